@@ -1,0 +1,55 @@
+#pragma once
+// The driver behind the D2XX-shaped API: one small interface that the libftdi, tty and
+// simulated backends implement. Exactly one backend is in use per run.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace ravik {
+
+// One opened device. Destroying it releases everything it holds (handles, threads).
+class LinkDevice {
+public:
+    virtual ~LinkDevice() = default;
+
+    virtual bool Reset() = 0;
+    // Codes as in Ftd2xx.h: stop bits 0 = one, 2 = two; parity 0 none, 1 odd, 2 even, 3 mark,
+    // 4 space.
+    virtual bool SetDataCharacteristics(std::uint8_t wordLength, std::uint8_t stopBits,
+                                        std::uint8_t parity) = 0;
+    // 0 means no time-out.
+    virtual bool SetTimeouts(std::uint32_t readTimeoutMs, std::uint32_t writeTimeoutMs) = 0;
+    // Fails when the rate cannot be set exactly enough for the device to understand us.
+    virtual bool SetBaudRate(std::uint32_t baudRate) = 0;
+    // Blocks until `count` bytes arrived or the read time-out ran out; returns false only on a
+    // driver failure (device gone, I/O error). A time-out is success with got < count.
+    virtual bool Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& got) = 0;
+    virtual bool Write(const std::uint8_t* buffer, std::uint32_t count,
+                       std::uint32_t& written) = 0;
+    // Bytes waiting to be read and bytes still to be transmitted.
+    virtual bool GetStatus(std::uint32_t& rxBytes, std::uint32_t& txBytes) = 0;
+    // Releases the device; false when the driver reported a failure while doing so.
+    virtual bool Close() = 0;
+};
+
+class LinkBackend {
+public:
+    virtual ~LinkBackend() = default;
+    virtual bool CountDevices(std::uint32_t& count) = 0;
+    // Null when the device cannot be opened (absent, in use, no permission).
+    virtual std::unique_ptr<LinkDevice> OpenDevice(int index) = 0;
+};
+
+// Installs the backend that every FT_* call of this run goes to. Called once at start (tests
+// may call it again between cases); the backend stays alive until replaced or program exit.
+void UseLinkBackend(std::shared_ptr<LinkBackend> backend);
+std::shared_ptr<LinkBackend> CurrentLinkBackend();
+
+// The libftdi backend (device index 0 = the first FTDI device libftdi finds).
+std::shared_ptr<LinkBackend> MakeUsbBackend();
+// The kernel's serial driver on one device path (/dev/ttyUSB0, a pseudo-terminal); it offers
+// exactly one device, index 0.
+std::shared_ptr<LinkBackend> MakeTtyBackend(std::string path);
+
+}  // namespace ravik

@@ -1,0 +1,122 @@
+#include "Uart.h"
+
+#include <chrono>
+#include <thread>
+
+namespace ravik {
+
+bool TSerialPort::Open(std::int32_t baudRate, std::int32_t readTimeoutMs, std::uint8_t stopBits,
+                       std::uint8_t parity)
+{
+    Error = 0;
+    DWORD count = 0;
+    if (FT_ListDevices(&count, nullptr, FT_LIST_NUMBER_ONLY) != FT_OK)
+        return false;
+    if (FT_Open(0, &Handle) != FT_OK)
+        return false;
+    if (FT_ResetDevice(Handle) != FT_OK)
+        return false;
+    if (FT_SetDataCharacteristics(Handle, FT_BITS_8, stopBits, parity) != FT_OK)
+        return false;
+    if (FT_SetTimeouts(Handle, static_cast<ULONG>(readTimeoutMs), 0) != FT_OK)
+        return false;
+    return FT_SetBaudRate(Handle, static_cast<ULONG>(baudRate)) == FT_OK;
+}
+
+std::int32_t TSerialPort::Close()
+{
+    if (!Handle)
+        return 0;
+    const FT_STATUS status = FT_Close(Handle);
+    Handle = nullptr;
+    if (status != FT_OK)
+        Error = PORT_ERR_NOT_OPEN;
+    return static_cast<std::int32_t>(status);
+}
+
+std::int32_t TSerialPort::Read(void* buffer, std::int32_t count)
+{
+    Error = 0;
+    if (!Handle) {
+        Error = PORT_ERR_NOT_OPEN;
+        return 0;
+    }
+    DWORD got = 0;
+    if (FT_Read(Handle, buffer, static_cast<DWORD>(count), &got) != FT_OK) {
+        Error = PORT_ERR_DRIVER;
+        return 0;
+    }
+    if (got != static_cast<DWORD>(count))
+        Error = PORT_ERR_RECEIVE;
+    return static_cast<std::int32_t>(got);
+}
+
+std::int32_t TSerialPort::Write(const void* buffer, std::int32_t count)
+{
+    Error = 0;
+    if (!Handle) {
+        Error = PORT_ERR_NOT_OPEN;
+        return 0;
+    }
+    DWORD written = 0;
+    if (FT_Write(Handle, const_cast<void*>(buffer), static_cast<DWORD>(count), &written) !=
+        FT_OK) {
+        Error = PORT_ERR_DRIVER;
+        return 0;
+    }
+    if (written != static_cast<DWORD>(count))
+        Error = PORT_ERR_TRANSMIT;
+    return static_cast<std::int32_t>(written);
+}
+
+bool TSerialPort::QueueStatus(DWORD& rx, DWORD& tx)
+{
+    Error = 0;
+    DWORD events = 0;
+    if (!Handle || FT_GetStatus(Handle, &rx, &tx, &events) != FT_OK) {
+        Error = PORT_ERR_NOT_OPEN;
+        return false;
+    }
+    return true;
+}
+
+std::int32_t TSerialPort::RxQueue()
+{
+    DWORD rx = 0, tx = 0;
+    return QueueStatus(rx, tx) ? static_cast<std::int32_t>(rx) : 0;
+}
+
+std::int32_t TSerialPort::TxQueue()
+{
+    DWORD rx = 0, tx = 0;
+    return QueueStatus(rx, tx) ? static_cast<std::int32_t>(tx) : 0;
+}
+
+bool InitConnect(TSerialPort& port, std::int32_t baudRate, std::int32_t readTimeoutMs,
+                 std::uint8_t stopBits, std::uint8_t parity, MessageList& messages)
+{
+    port.Close();
+    if (!port.Open(baudRate, readTimeoutMs, stopBits, parity)) {
+        port.Close();
+        messages.Append("InitConnect: Не удается создать порт!");
+        return false;
+    }
+    while (port.TxQueue() != 0) {
+    }
+    std::uint8_t dropped = 0;
+    while (port.RxQueue() != 0)
+        port.Read(&dropped, 1);
+    return true;
+}
+
+void SendKbCommand(TSerialPort& port, bool flag)
+{
+    const std::uint8_t command[] = {kKbCommandFirst, kKbCommandSecond,
+                                    flag ? kKbCommandFlagSet : kKbCommandFlagClear};
+    port.Write(command, sizeof command);
+    // The device needs the bytes on the wire before the link closes. A monotonic clock
+    // waits the full time without burning the core.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+}  // namespace ravik

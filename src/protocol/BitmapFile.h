@@ -1,0 +1,29 @@
+#pragma once
+// The picture as a 24-bit Windows bitmap file: a 54-byte header (resolution fields 0), then
+// the rows bottom first, each pixel blue, green, red, each row padded to 4 bytes. A 640 x 480
+// picture gives 921,654 bytes.
+
+#include "FrameFormat.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace ravik {
+
+inline constexpr int kBitmapHeaderBytes = 54;
+
+// `readRow(y, row)` fills `row` (width colour values) with row y, top row being 0.
+using RowReader = std::function<void(int y, std::span<Colour> row)>;
+std::vector<std::uint8_t> EncodeBitmap24(int width, int height, const RowReader& readRow);
+
+struct DecodedBitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<Colour> pixels;  // row-major, top row first
+};
+// Reads uncompressed 24- and 32-bit bitmaps, either row order. False for anything else.
+bool DecodeBitmap(std::span<const std::uint8_t> file, DecodedBitmap& out);
+
+}  // namespace ravik

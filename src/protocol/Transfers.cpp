@@ -1,0 +1,170 @@
+#include "Transfers.h"
+
+#include <array>
+#include <string>
+
+namespace ravik {
+namespace {
+
+using GroupBuffer = std::array<std::uint8_t, kGroupBytes>;
+using ColourRow = std::array<Colour, kScreenWidth>;
+
+void Report(MessageList* messages, std::string_view line)
+{
+    if (messages)
+        messages->Append(line);
+}
+
+void Report(MessageList* messages, std::string_view text, int number)
+{
+    if (messages)
+        messages->Append(std::string(text) + std::to_string(number));
+}
+
+void SetProgress(ProgressIndicator* progress, int position)
+{
+    if (progress)
+        progress->SetPosition(position);
+}
+
+void SendByte(TSerialPort& port, std::uint8_t byte)
+{
+    port.Write(&byte, 1);
+}
+
+// The byte read, or -1 when the read left an error.
+int ReadAnswer(TSerialPort& port)
+{
+    std::uint8_t byte = 0;
+    port.Read(&byte, 1);
+    return port.LastError() == 0 ? byte : -1;
+}
+
+int FirstRowOf(int group)
+{
+    return group * kRowsPerGroup;
+}
+
+void DrawGroup(PixelSurface& surface, int group, const GroupBuffer& words)
+{
+    ColourRow row;
+    for (int r = 0; r < kRowsPerGroup; ++r) {
+        const std::size_t first = static_cast<std::size_t>(r) * kScreenWidth;
+        for (int x = 0; x < kScreenWidth; ++x)
+            row[x] = DeviceToColor(WordAt(words, first + x));
+        surface.WriteRow(FirstRowOf(group) + r, row);
+    }
+}
+
+// Fills `words` with the group's pixels as the device takes them and returns their sum.
+std::uint16_t EncodeGroup(const PixelSurface& surface, int group, GroupBuffer& words)
+{
+    ColourRow row;
+    std::uint16_t sum = 0;
+    for (int r = 0; r < kRowsPerGroup; ++r) {
+        surface.ReadRow(FirstRowOf(group) + r, row);
+        const std::size_t first = static_cast<std::size_t>(r) * kScreenWidth;
+        for (int x = 0; x < kScreenWidth; ++x) {
+            const std::uint16_t word = ColorToDevice(row[x]);
+            PutWord(words, first + x, word);
+            sum = static_cast<std::uint16_t>(sum + word);
+        }
+    }
+    return sum;
+}
+
+}  // namespace
+
+bool ReceiveImage(TSerialPort& port, PixelSurface& surface, MessageList* messages,
+                  ProgressIndicator* progress)
+{
+    SendByte(port, kSnapshotRequest);
+    const int first = ReadAnswer(port);
+    if (first < 0) {
+        Report(messages, "ReceiveImage: Нет первого ответа");
+        return false;
+    }
+    if (first != kAnswerOk) {
+        Report(messages, "ReceiveImage: Неверный первый ответ: ", first);
+        return false;
+    }
+
+    GroupBuffer words{};  // one buffer for every group: a short read keeps the older tail
+    for (int g = 0; g < kGroupCount; ++g) {
+        SendByte(port, kGroupRequest);
+        port.Read(words.data(), kGroupBytes);
+        std::array<std::uint8_t, kSumBytes> sum{};
+        port.Read(sum.data(), kSumBytes);
+        // Only the sum read is tested: a short block shows up as a wrong sum.
+        if (port.LastError() != 0) {
+            Report(messages, "ReceiveImage: Ошибка приема данных в группе строк: ", g);
+            return false;
+        }
+        if (GroupSum(words) != WordAt(sum, 0)) {
+            Report(messages, "ReceiveImage: Ошибка контрольной суммы в группе строк: ", g);
+            return false;
+        }
+        DrawGroup(surface, g, words);
+        SetProgress(progress, ProgressAfterGroup(g));
+    }
+
+    const int second = ReadAnswer(port);
+    if (second < 0) {
+        Report(messages, "ReceiveImage: Нет второго ответа");
+        return false;
+    }
+    if (second != kAnswerOk) {
+        Report(messages, "ReceiveImage: Неверный второй ответ: ", second);
+        return false;
+    }
+    return true;
+}
+
+bool SaveLogo(TSerialPort& port, const PixelSurface& surface, MessageList* messages,
+              ProgressIndicator* progress)
+{
+    SendByte(port, kLogoRequest);
+    const int first = ReadAnswer(port);
+    if (first < 0) {
+        Report(messages, "SaveLogo: Нет первого ответа");
+        return false;
+    }
+    if (first != kAnswerOk) {
+        Report(messages, "SaveLogo: Неверный первый ответ: ", first);
+        return false;
+    }
+
+    GroupBuffer words{};
+    for (int g = 0; g < kGroupCount; ++g) {
+        const int goAhead = ReadAnswer(port);
+        if (goAhead < 0) {
+            Report(messages, "SaveLogo: Ошибка приема байта подтверждения пакета №: ", g + 1);
+            SetProgress(progress, 0);
+            return false;
+        }
+        if (goAhead != kGoAhead) {
+            Report(messages, "SaveLogo: Неверный байт подтверждения пакета: ", goAhead);
+            SetProgress(progress, 0);
+            return false;
+        }
+        std::array<std::uint8_t, kSumBytes> sum{};
+        PutWord(sum, 0, EncodeGroup(surface, g, words));
+        port.Write(words.data(), kGroupBytes);
+        port.Write(sum.data(), kSumBytes);
+        SetProgress(progress, ProgressAfterGroup(g));
+    }
+    SetProgress(progress, 0);
+
+    const int closing = ReadAnswer(port);
+    if (closing < 0) {
+        Report(messages, "SaveLogo: Нет второго ответа");
+        return false;
+    }
+    if (closing != kAnswerOk) {
+        Report(messages, "SaveLogo: Неверный второй ответ: ", closing);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace ravik

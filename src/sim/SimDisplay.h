@@ -1,0 +1,115 @@
+#pragma once
+// The simulated display: a model of the device's side of the link. It holds a 640 x 480
+// screen of 16-bit pixel words and a stored start-up picture, runs the device's protocol on
+// the bytes the host sends, records a wire log, counts requests, and follows a fault plan.
+// It knows nothing of transports: the in-process backend and the pseudo-terminal emulator
+// feed it bytes and carry its answers.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace ravik::sim {
+
+// What the device does wrong. Group numbers count from 0, packet numbers from 1; -1 / 0 mean
+// "no such fault".
+struct FaultPlan {
+    bool absent = false;         // the device cannot be opened
+    bool silent = false;         // the device never answers
+    bool closeFails = false;     // closing the link reports a driver failure
+    std::optional<std::uint8_t> firstAnswer;    // sent instead of '4' after a request
+    std::optional<std::uint8_t> closingAnswer;  // sent instead of the closing '4'
+    int badSumGroup = -1;        // this group is sent with its sum off by one
+    int shortGroup = -1;         // this group is sent without its last shortGroupMissing bytes
+    int shortGroupMissing = 2;
+    int pauseGroup = -1;         // this group stalls after pauseAfterBytes bytes for longer
+    int pauseAfterBytes = 4000;  //   than any read time-out, then the rest follows
+    int stopAfterGroup = -1;     // the device falls silent once this group is sent (59: no
+                                 //   closing answer); in an upload, once it has been received
+    int noGoAheadPacket = 0;     // the device falls silent instead of asking for this packet
+    int wrongGoAheadPacket = 0;  // this packet is asked for with wrongGoAheadByte
+    std::uint8_t wrongGoAheadByte = 0;
+    std::size_t pendingBytes = 0;  // bytes already waiting for the host when the link opens
+};
+
+enum class Direction { ToDevice, FromDevice };
+
+// Consecutive bytes in one direction at one baud rate.
+struct WireChunk {
+    Direction direction;
+    std::uint32_t baud;
+    std::vector<std::uint8_t> bytes;
+};
+
+struct Counters {
+    int linkOpens = 0;
+    int snapshotRequests = 0;   // 'w'
+    int groupRequests = 0;      // 'A'
+    int framesSent = 0;         // snapshots answered to the closing '4'
+    int logoRequests = 0;       // 0x88
+    int groupsReceived = 0;     // upload groups whose sum was right
+    int logosReceived = 0;      // uploads stored as the start-up picture
+    int kbCommands = 0;         // 4B 62 xx at 2,400 baud
+    int noiseBytes = 0;         // bytes that meant nothing to the device
+};
+
+// What the device sends back: bytes, with the places where it stalls.
+struct OutputItem {
+    std::uint8_t byte = 0;
+    bool pauseBefore = false;  // the device stalls before sending this byte
+};
+
+class SimDisplay {
+public:
+    SimDisplay();  // shows the built-in test pattern
+
+    static std::vector<std::uint16_t> TestPattern();
+
+    // 640 * 480 words, row-major.
+    void SetScreen(std::vector<std::uint16_t> words);
+    const std::vector<std::uint16_t>& Screen() const { return screen_; }
+    // Empty until an upload has been received.
+    const std::vector<std::uint16_t>& StartupPicture() const { return startupPicture_; }
+    std::optional<std::uint8_t> LastKbFlagByte() const { return lastKbFlag_; }
+
+    FaultPlan& Faults() { return faults_; }
+    const FaultPlan& Faults() const { return faults_; }
+
+    // The host opened the link: the protocol starts afresh, and bytes of the
+    // pendingBytes fault are queued for the host.
+    void LinkOpened();
+    // Bytes the host sent while the line ran at `baud`. The device answers the protocol only
+    // at 8,000,000 baud and the three-byte command only at 2,400; other bytes are noise.
+    void HostSends(std::span<const std::uint8_t> bytes, std::uint32_t baud);
+
+    // The device's answers waiting to go out, oldest first; the transport takes them.
+    std::deque<OutputItem>& Output() { return output_; }
+    // The transport reports each answer byte when it actually leaves (for the wire log).
+    void DeviceSent(std::span<const std::uint8_t> bytes, std::uint32_t baud);
+
+    const std::vector<WireChunk>& WireLog() const { return log_; }
+    // All bytes logged in one direction, optionally only those at one baud rate.
+    std::vector<std::uint8_t> LoggedBytes(Direction direction,
+                                          std::optional<std::uint32_t> baud = std::nullopt) const;
+    const Counters& Count() const { return counters_; }
+    // The wire log and the counters as one JSON document.
+    std::string ReportJson() const;
+
+private:
+    // Implementation state; see SimDisplay.cpp.
+    void Log(Direction direction, std::uint32_t baud, std::span<const std::uint8_t> bytes);
+
+    std::vector<std::uint16_t> screen_;
+    std::vector<std::uint16_t> startupPicture_;
+    std::optional<std::uint8_t> lastKbFlag_;
+    FaultPlan faults_;
+    std::deque<OutputItem> output_;
+    std::vector<WireChunk> log_;
+    Counters counters_;
+};
+
+}  // namespace ravik::sim
