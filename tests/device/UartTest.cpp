@@ -1,0 +1,235 @@
+#include "LinkBackend.h"
+#include "SimBackend.h"
+#include "Uart.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+using namespace ravik;
+
+namespace {
+
+// A driver that records what the port asks of it and fails where a test says.
+class RecordingBackend final : public LinkBackend {
+public:
+    struct Script {
+        std::string failAt;            // the call that reports failure ("" = none)
+        std::uint32_t readDelivers = 0xFFFFFFFF;   // bytes a read hands over at most
+        std::uint32_t writeAccepts = 0xFFFFFFFF;
+    };
+
+    explicit RecordingBackend(Script script) : script_(std::move(script)) {}
+
+    std::vector<std::string> calls;
+
+    bool CountDevices(std::uint32_t& count) override
+    {
+        count = 1;
+        return Record("list");
+    }
+    std::unique_ptr<LinkDevice> OpenDevice(int index) override
+    {
+        if (!Record("open " + std::to_string(index)))
+            return nullptr;
+        return std::make_unique<Device>(*this);
+    }
+
+private:
+    class Device final : public LinkDevice {
+    public:
+        explicit Device(RecordingBackend& owner) : owner_(owner) {}
+        bool Reset() override { return owner_.Record("reset"); }
+        bool SetDataCharacteristics(std::uint8_t bits, std::uint8_t stop, std::uint8_t parity) override
+        {
+            return owner_.Record("data " + std::to_string(bits) + " " + std::to_string(stop) + " " +
+                                 std::to_string(parity));
+        }
+        bool SetTimeouts(std::uint32_t readMs, std::uint32_t writeMs) override
+        {
+            return owner_.Record("timeouts " + std::to_string(readMs) + " " + std::to_string(writeMs));
+        }
+        bool SetBaudRate(std::uint32_t baud) override
+        {
+            return owner_.Record("baud " + std::to_string(baud));
+        }
+        bool Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& got) override
+        {
+            got = std::min(count, owner_.script_.readDelivers);
+            std::fill_n(buffer, got, 0x5A);
+            return owner_.Record("read");
+        }
+        bool Write(const std::uint8_t*, std::uint32_t count, std::uint32_t& written) override
+        {
+            written = std::min(count, owner_.script_.writeAccepts);
+            return owner_.Record("write");
+        }
+        bool GetStatus(std::uint32_t& rx, std::uint32_t& tx) override
+        {
+            rx = tx = 0;
+            return owner_.Record("status");
+        }
+        bool Close() override { return owner_.Record("close"); }
+
+    private:
+        RecordingBackend& owner_;
+    };
+
+    bool Record(std::string call)
+    {
+        const bool fails = !script_.failAt.empty() && call.rfind(script_.failAt, 0) == 0;
+        calls.push_back(std::move(call));
+        return !fails;
+    }
+
+    Script script_;
+};
+
+class PortTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        port.Close();
+        UseLinkBackend(nullptr);
+    }
+
+    std::shared_ptr<RecordingBackend> UseRecording(RecordingBackend::Script script = {})
+    {
+        auto backend = std::make_shared<RecordingBackend>(std::move(script));
+        UseLinkBackend(backend);
+        return backend;
+    }
+
+    std::shared_ptr<sim::SimDisplay> UseSim()
+    {
+        auto display = std::make_shared<sim::SimDisplay>();
+        UseLinkBackend(sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
+        return display;
+    }
+
+    TSerialPort port;
+    MessageLines messages;
+};
+
+}  // namespace
+
+TEST_F(PortTest, OpenConfiguresDeviceZeroInOrder)
+{
+    auto driver = UseRecording();
+    ASSERT_TRUE(port.Open(8'000'000, 300, 0, 0));
+    EXPECT_EQ(driver->calls, (std::vector<std::string>{"list", "open 0", "reset", "data 8 0 0",
+                                                       "timeouts 300 0", "baud 8000000"}));
+    EXPECT_EQ(port.LastError(), 0);
+}
+
+TEST_F(PortTest, OpenStopsAtTheFirstFailureAndInitConnectReleasesTheHandle)
+{
+    const char* steps[] = {"list", "open", "reset", "data", "timeouts", "baud"};
+    for (std::size_t failing = 0; failing < std::size(steps); ++failing) {
+        SCOPED_TRACE(steps[failing]);
+        auto driver = UseRecording({.failAt = steps[failing]});
+        messages.lines.clear();
+        EXPECT_FALSE(InitConnect(port, 2400, 1000, 0, 0, messages));
+        EXPECT_EQ(messages.lines, std::vector<std::string>{"InitConnect: Не удается создать порт!"});
+        EXPECT_FALSE(port.IsOpen());
+        EXPECT_EQ(port.LastError(), 0);
+        // Every step up to the failing one ran; once the device was open it was closed again.
+        ASSERT_EQ(driver->calls.size(), failing + 1 + (failing >= 2 ? 1 : 0));
+        EXPECT_EQ(driver->calls[failing].rfind(steps[failing], 0), 0u);
+        if (failing >= 2)
+            EXPECT_EQ(driver->calls.back(), "close");
+    }
+}
+
+TEST_F(PortTest, ErrorDescribesTheLatestOperationOnly)
+{
+    UseRecording({.readDelivers = 4000});
+    ASSERT_TRUE(port.Open(8'000'000, 300, 0, 0));
+    std::vector<std::uint8_t> block(10240);
+    EXPECT_EQ(port.Read(block.data(), 10240), 4000);
+    EXPECT_EQ(port.LastError(), PORT_ERR_RECEIVE);
+    std::uint8_t sum[2];
+    EXPECT_EQ(port.Read(sum, 2), 2);
+    EXPECT_EQ(port.LastError(), 0);
+    port.Close();
+
+    UseRecording({.writeAccepts = 1});
+    ASSERT_TRUE(port.Open(8'000'000, 300, 0, 0));
+    EXPECT_EQ(port.Write(block.data(), 3), 1);
+    EXPECT_EQ(port.LastError(), PORT_ERR_TRANSMIT);
+    EXPECT_EQ(port.TxQueue(), 0);
+    EXPECT_EQ(port.LastError(), 0);
+    port.Close();
+
+    for (const char* failing : {"read", "write"}) {
+        UseRecording({.failAt = failing});
+        ASSERT_TRUE(port.Open(8'000'000, 300, 0, 0));
+        const int n = failing[0] == 'r' ? port.Read(block.data(), 10) : port.Write(block.data(), 10);
+        EXPECT_EQ(n, 0) << failing;
+        EXPECT_EQ(port.LastError(), PORT_ERR_DRIVER) << failing;
+        port.Close();
+    }
+
+    UseRecording({.failAt = "status"});
+    ASSERT_TRUE(port.Open(8'000'000, 300, 0, 0));
+    EXPECT_EQ(port.RxQueue(), 0);
+    EXPECT_EQ(port.LastError(), PORT_ERR_NOT_OPEN);
+}
+
+TEST_F(PortTest, ClosedPortRefusesEverythingAndCloseLeavesTheErrorAlone)
+{
+    std::uint8_t byte = 0;
+    EXPECT_EQ(port.Write(&byte, 1), 0);
+    EXPECT_EQ(port.LastError(), PORT_ERR_NOT_OPEN);
+    EXPECT_EQ(port.Read(&byte, 1), 0);
+    EXPECT_EQ(port.LastError(), PORT_ERR_NOT_OPEN);
+    EXPECT_EQ(port.RxQueue(), 0);
+    EXPECT_EQ(port.TxQueue(), 0);
+    EXPECT_EQ(port.LastError(), PORT_ERR_NOT_OPEN);
+
+    EXPECT_EQ(port.Close(), 0);
+    EXPECT_EQ(port.LastError(), PORT_ERR_NOT_OPEN);
+}
+
+TEST_F(PortTest, FailedCloseStillReleasesTheHandle)
+{
+    auto display = UseSim();
+    display->Faults().closeFails = true;
+    ASSERT_TRUE(port.Open(8'000'000, 300, 0, 0));
+    EXPECT_NE(port.Close(), 0);
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(port.LastError(), PORT_ERR_NOT_OPEN);
+    EXPECT_EQ(port.Close(), 0);  // nothing left to close
+}
+
+TEST_F(PortTest, InitConnectWithoutDeviceLeavesThePortClosed)
+{
+    auto display = UseSim();
+    display->Faults().absent = true;
+    EXPECT_FALSE(InitConnect(port, 8'000'000, 300, 0, 0, messages));
+    EXPECT_EQ(messages.lines, std::vector<std::string>{"InitConnect: Не удается создать порт!"});
+    EXPECT_FALSE(port.IsOpen());
+
+    // The same port object serves the next command once the device is there.
+    display->Faults().absent = false;
+    messages.lines.clear();
+    EXPECT_TRUE(InitConnect(port, 8'000'000, 300, 0, 0, messages));
+    EXPECT_TRUE(messages.lines.empty());
+}
+
+TEST_F(PortTest, InitConnectDropsEverythingAlreadyReceived)
+{
+    auto display = UseSim();
+    display->Faults().pendingBytes = 5000;
+    ASSERT_TRUE(InitConnect(port, 8'000'000, 300, 0, 0, messages));
+    EXPECT_EQ(port.RxQueue(), 0);
+    EXPECT_EQ(display->LoggedBytes(sim::Direction::FromDevice).size(), 5000u);
+
+    // A reopen closes the old handle first and drains again.
+    ASSERT_TRUE(InitConnect(port, 2400, 1000, 0, 0, messages));
+    EXPECT_EQ(port.RxQueue(), 0);
+    EXPECT_EQ(display->Count().linkOpens, 2);
+}

@@ -1,0 +1,120 @@
+#include "BitmapFile.h"
+#include "FrameFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace ravik;
+
+TEST(PixelConversion, KnownWordsAndColours)
+{
+    struct Case {
+        std::uint16_t word;
+        Colour colour;
+    };
+    const Case toColour[] = {
+        {0x001F, 0x0000FF}, {0x03E0, 0x00FF00}, {0x7C00, 0xFF0000},
+        {0x7FFF, 0xFFFFFF}, {0xFFFF, 0xFFFFFF}, {0x0421, 0x080808}, {0x0000, 0x000000},
+    };
+    for (const auto& c : toColour)
+        EXPECT_EQ(DeviceToColor(c.word), c.colour) << std::hex << c.word;
+
+    const Case toWord[] = {
+        {0x7FFF, 0xFFFFFF}, {0x0000, 0x000000}, {0x0000, 0x070707},
+        {0x0421, 0x080808}, {0x7FFF, kColourOutside},
+    };
+    for (const auto& c : toWord)
+        EXPECT_EQ(ColorToDevice(c.colour), c.word) << std::hex << c.colour;
+}
+
+TEST(PixelConversion, EveryWordSurvivesTheRoundTripWithoutBit15)
+{
+    for (std::uint32_t w = 0; w <= 0xFFFF; ++w)
+        ASSERT_EQ(ColorToDevice(DeviceToColor(static_cast<std::uint16_t>(w))), w & 0x7FFF) << w;
+}
+
+TEST(GroupSum, AddsWordsModulo65536IncludingBit15)
+{
+    std::vector<std::uint8_t> allOnes(kGroupBytes, 0xFF);
+    EXPECT_EQ(GroupSum(allOnes), 0xEC00);
+
+    std::vector<std::uint8_t> bytes = {0x34, 0x12, 0x01, 0x80};  // 0x1234 + 0x8001
+    EXPECT_EQ(GroupSum(bytes), 0x9235);
+}
+
+TEST(Progress, StepsToExactly100)
+{
+    EXPECT_EQ(ProgressAfterGroup(0), 1);
+    EXPECT_EQ(ProgressAfterGroup(1), 3);
+    EXPECT_EQ(ProgressAfterGroup(2), 5);
+    EXPECT_EQ(ProgressAfterGroup(3), 6);
+    EXPECT_EQ(ProgressAfterGroup(58), 98);
+    EXPECT_EQ(ProgressAfterGroup(59), 100);
+}
+
+TEST(BitmapFile, FullFrameHasTheExpectedLayout)
+{
+    const auto file = EncodeBitmap24(kScreenWidth, kScreenHeight, [](int y, std::span<Colour> row) {
+        for (std::size_t x = 0; x < row.size(); ++x)
+            row[x] = y == 0 && x == 0 ? 0x112233 : 0x000000;  // top-left pixel stands out
+    });
+    ASSERT_EQ(file.size(), 921654u);
+    const auto u32 = [&](std::size_t at) {
+        std::uint32_t v;
+        std::memcpy(&v, file.data() + at, 4);
+        return v;
+    };
+    const auto u16 = [&](std::size_t at) { return static_cast<std::uint32_t>(file[at] | file[at + 1] << 8); };
+    EXPECT_EQ(file[0], 'B');
+    EXPECT_EQ(file[1], 'M');
+    EXPECT_EQ(u32(2), 921654u);
+    EXPECT_EQ(u32(6), 0u);
+    EXPECT_EQ(u32(10), 54u);
+    EXPECT_EQ(u32(14), 40u);
+    EXPECT_EQ(u32(18), 640u);
+    EXPECT_EQ(u32(22), 480u);
+    EXPECT_EQ(u16(26), 1u);
+    EXPECT_EQ(u16(28), 24u);
+    EXPECT_EQ(u32(30), 0u);
+    EXPECT_EQ(u32(34), 921600u);
+    for (std::size_t at = 38; at < 54; ++at)
+        EXPECT_EQ(file[at], 0) << at;
+    // Bottom row first: the top-left pixel is the first pixel of the last stored row,
+    // stored blue, green, red.
+    const std::size_t topRow = 54 + 1920u * 479;
+    EXPECT_EQ(file[topRow], 0x11);
+    EXPECT_EQ(file[topRow + 1], 0x22);
+    EXPECT_EQ(file[topRow + 2], 0x33);
+}
+
+TEST(BitmapFile, OddWidthsArePaddedAndDecodeBack)
+{
+    const int width = 3, height = 2;
+    const auto colourAt = [](int x, int y) { return static_cast<Colour>(0x010203 * (1 + x + 3 * y)); };
+    const auto file = EncodeBitmap24(width, height, [&](int y, std::span<Colour> row) {
+        for (int x = 0; x < width; ++x)
+            row[x] = colourAt(x, y);
+    });
+    EXPECT_EQ(file.size(), 54u + 2 * 12);  // 9 bytes a row padded to 12
+
+    DecodedBitmap decoded;
+    ASSERT_TRUE(DecodeBitmap(file, decoded));
+    ASSERT_EQ(decoded.width, width);
+    ASSERT_EQ(decoded.height, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            EXPECT_EQ(decoded.pixels[y * width + x], colourAt(x, y));
+}
+
+TEST(BitmapFile, RejectsTruncatedAndForeignFiles)
+{
+    auto file = EncodeBitmap24(4, 4, [](int, std::span<Colour> row) { std::fill(row.begin(), row.end(), 0); });
+    DecodedBitmap decoded;
+    std::vector<std::uint8_t> truncated(file.begin(), file.end() - 1);
+    EXPECT_FALSE(DecodeBitmap(truncated, decoded));
+    file[0] = 'P';
+    EXPECT_FALSE(DecodeBitmap(file, decoded));
+    EXPECT_FALSE(DecodeBitmap(std::vector<std::uint8_t>(10, 0), decoded));
+}

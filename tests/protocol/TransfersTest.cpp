@@ -1,0 +1,252 @@
+#include "MemorySurface.h"
+#include "SimBackend.h"
+#include "Transfers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+using namespace ravik;
+using sim::Direction;
+
+namespace {
+
+// A link to a simulated display that answers at once, opened the way the snapshot and logo
+// commands open it.
+class TransferTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UseLinkBackend(sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
+    }
+    void TearDown() override
+    {
+        port.Close();
+        UseLinkBackend(nullptr);
+    }
+
+    bool Connect(std::int32_t baud = kTransferBaudRate, std::int32_t timeoutMs = 300)
+    {
+        return InitConnect(port, baud, timeoutMs, 0, 0, messages);
+    }
+
+    std::vector<std::uint8_t> SentToDevice() const
+    {
+        return display->LoggedBytes(Direction::ToDevice, kTransferBaudRate);
+    }
+
+    std::shared_ptr<sim::SimDisplay> display = std::make_shared<sim::SimDisplay>();
+    TSerialPort port;
+    MessageLines messages;
+    ProgressTrace progress;
+};
+
+Colour ScreenColour(const sim::SimDisplay& display, int x, int y)
+{
+    return DeviceToColor(display.Screen()[static_cast<std::size_t>(y) * kScreenWidth + x]);
+}
+
+// Rows [0, rows) of `surface` equal the display's screen; the rows below still hold `fill`.
+void ExpectRowsDrawn(const MemorySurface& surface, const sim::SimDisplay& display, int rows,
+                     Colour fill)
+{
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) {
+            const Colour expected = y < rows ? ScreenColour(display, x, y) : fill;
+            ASSERT_EQ(surface.Pixel(x, y), expected) << "at " << x << "," << y;
+        }
+}
+
+constexpr Colour kFill = 0x123456;
+
+}  // namespace
+
+TEST_F(TransferTest, SnapshotReceivesTheWholeScreen)
+{
+    ASSERT_TRUE(Connect());
+    MemorySurface surface(kScreenWidth, kScreenHeight, kFill);
+    EXPECT_TRUE(ReceiveImage(port, surface, &messages, &progress));
+    EXPECT_TRUE(messages.lines.empty());
+    ExpectRowsDrawn(surface, *display, kScreenHeight, kFill);
+
+    ASSERT_EQ(progress.positions.size(), 60u);
+    for (int g = 0; g < 60; ++g)
+        EXPECT_EQ(progress.positions[g], ProgressAfterGroup(g));
+
+    // 'w' then 60 'A': 61 request bytes, nothing else.
+    std::vector<std::uint8_t> expected{kSnapshotRequest};
+    expected.insert(expected.end(), 60, kGroupRequest);
+    EXPECT_EQ(SentToDevice(), expected);
+    EXPECT_EQ(display->LoggedBytes(Direction::FromDevice).size(), 60u * 10242 + 2);
+}
+
+TEST_F(TransferTest, SnapshotFailuresGiveOneLineAndKeepWhatWasDrawn)
+{
+    struct Case {
+        const char* name;
+        std::function<void(sim::FaultPlan&)> fault;
+        std::string line;
+        int rowsDrawn;
+        std::size_t groupRequests;
+    };
+    const Case cases[] = {
+        {"silent", [](auto& f) { f.silent = true; }, "ReceiveImage: Нет первого ответа", 0, 0},
+        {"answers 5", [](auto& f) { f.firstAnswer = '5'; },
+         "ReceiveImage: Неверный первый ответ: 53", 0, 0},
+        {"bad sum in group 10", [](auto& f) { f.badSumGroup = 10; },
+         "ReceiveImage: Ошибка контрольной суммы в группе строк: 10", 80, 11},
+        {"bad sum in the last group", [](auto& f) { f.badSumGroup = 59; },
+         "ReceiveImage: Ошибка контрольной суммы в группе строк: 59", 472, 60},
+        {"group 3 two bytes short", [](auto& f) { f.shortGroup = 3; },
+         "ReceiveImage: Ошибка приема данных в группе строк: 3", 24, 4},
+        {"stops after group 20", [](auto& f) { f.stopAfterGroup = 20; },
+         "ReceiveImage: Ошибка приема данных в группе строк: 21", 168, 22},
+        {"no closing answer", [](auto& f) { f.stopAfterGroup = 59; },
+         "ReceiveImage: Нет второго ответа", 480, 60},
+        {"wrong closing answer", [](auto& f) { f.closingAnswer = 0; },
+         "ReceiveImage: Неверный второй ответ: 0", 480, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        display = std::make_shared<sim::SimDisplay>();
+        c.fault(display->Faults());
+        SetUp();
+        messages.lines.clear();
+        progress.positions.clear();
+
+        ASSERT_TRUE(Connect());
+        MemorySurface surface(kScreenWidth, kScreenHeight, kFill);
+        EXPECT_FALSE(ReceiveImage(port, surface, &messages, &progress));
+        EXPECT_EQ(messages.lines, std::vector<std::string>{c.line});
+        ExpectRowsDrawn(surface, *display, c.rowsDrawn, kFill);
+        const int groups = c.rowsDrawn / kRowsPerGroup;
+        EXPECT_EQ(progress.Last(), groups ? ProgressAfterGroup(groups - 1) : -1);
+        const auto sent = SentToDevice();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), kGroupRequest),
+                  static_cast<long>(c.groupRequests));
+        port.Close();
+    }
+}
+
+TEST_F(TransferTest, ShortBlockWithArrivingSumIsJudgedByTheSum)
+{
+    // The block read comes up short at a stall, the sum read then gets the next two bytes:
+    // not a reception error, the comparison decides.
+    display->Faults().pauseGroup = 7;
+    ASSERT_TRUE(Connect());
+    MemorySurface surface;
+    EXPECT_FALSE(ReceiveImage(port, surface, &messages, nullptr));
+    EXPECT_EQ(messages.lines,
+              std::vector<std::string>{"ReceiveImage: Ошибка контрольной суммы в группе строк: 7"});
+}
+
+TEST_F(TransferTest, WithoutListOrIndicatorTheWireIsTheSame)
+{
+    ASSERT_TRUE(Connect());
+    MemorySurface surface;
+    EXPECT_TRUE(ReceiveImage(port, surface, nullptr, nullptr));
+    const auto withNothing = display->WireLog();
+
+    display = std::make_shared<sim::SimDisplay>();
+    SetUp();
+    ASSERT_TRUE(Connect());
+    EXPECT_TRUE(ReceiveImage(port, surface, &messages, &progress));
+    const auto withBoth = display->WireLog();
+    ASSERT_EQ(withNothing.size(), withBoth.size());
+    for (std::size_t i = 0; i < withBoth.size(); ++i)
+        EXPECT_EQ(withNothing[i].bytes, withBoth[i].bytes);
+}
+
+TEST_F(TransferTest, UploadDeliversThePictureAndLeavesProgressAtZero)
+{
+    MemorySurface picture;
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+            picture.SetPixel(x, y, static_cast<Colour>((x * 7) | (y * 3) << 8 | ((x ^ y) & 0xFF) << 16));
+
+    ASSERT_TRUE(Connect(kTransferBaudRate, kLogoReadTimeoutMs));
+    EXPECT_TRUE(SaveLogo(port, picture, &messages, &progress));
+    EXPECT_TRUE(messages.lines.empty());
+    EXPECT_EQ(progress.Last(), 0);
+    EXPECT_EQ(progress.positions[59], 100);
+
+    const auto& stored = display->StartupPicture();
+    ASSERT_EQ(stored.size(), static_cast<std::size_t>(kScreenWidth * kScreenHeight));
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+            ASSERT_EQ(stored[y * kScreenWidth + x], ColorToDevice(picture.Pixel(x, y)));
+}
+
+TEST_F(TransferTest, UploadOfASmallerPictureSendsWhiteOutsideIt)
+{
+    MemorySurface quarter(320, 240, 0x000000);
+    ASSERT_TRUE(Connect(kTransferBaudRate, kLogoReadTimeoutMs));
+    ASSERT_TRUE(SaveLogo(port, quarter, &messages, nullptr));
+    const auto& stored = display->StartupPicture();
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(stored[0], 0x0000);
+    EXPECT_EQ(stored[239 * 640 + 319], 0x0000);
+    EXPECT_EQ(stored[239 * 640 + 320], 0x7FFF);
+    EXPECT_EQ(stored[240 * 640 + 0], 0x7FFF);
+    EXPECT_EQ(stored[479 * 640 + 639], 0x7FFF);
+}
+
+TEST_F(TransferTest, UploadFailuresGiveOneLineAndResetProgress)
+{
+    struct Case {
+        const char* name;
+        std::function<void(sim::FaultPlan&)> fault;
+        std::string line;
+        int groupsSent;
+        int lastProgress;  // -1: never set
+    };
+    const Case cases[] = {
+        {"silent", [](auto& f) { f.silent = true; }, "SaveLogo: Нет первого ответа", 0, -1},
+        {"answers 0", [](auto& f) { f.firstAnswer = 0; }, "SaveLogo: Неверный первый ответ: 0", 0,
+         -1},
+        {"no go-ahead at all", [](auto& f) { f.noGoAheadPacket = 1; },
+         "SaveLogo: Ошибка приема байта подтверждения пакета №: 1", 0, 0},
+        {"go-ahead 0x00 for group 5", [](auto& f) {
+             f.wrongGoAheadPacket = 6;
+             f.wrongGoAheadByte = 0;
+         },
+         "SaveLogo: Неверный байт подтверждения пакета: 0", 5, 0},
+        {"no go-ahead for packet 60", [](auto& f) { f.noGoAheadPacket = 60; },
+         "SaveLogo: Ошибка приема байта подтверждения пакета №: 60", 59, 0},
+        {"no closing answer", [](auto& f) { f.stopAfterGroup = 59; }, "SaveLogo: Нет второго ответа",
+         60, 0},
+        {"wrong closing answer", [](auto& f) { f.closingAnswer = 'X'; },
+         "SaveLogo: Неверный второй ответ: 88", 60, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        display = std::make_shared<sim::SimDisplay>();
+        c.fault(display->Faults());
+        SetUp();
+        messages.lines.clear();
+        progress.positions.clear();
+
+        ASSERT_TRUE(Connect(kTransferBaudRate, kLogoReadTimeoutMs));
+        MemorySurface picture;
+        EXPECT_FALSE(SaveLogo(port, picture, &messages, &progress));
+        EXPECT_EQ(messages.lines, std::vector<std::string>{c.line});
+        EXPECT_EQ(progress.Last(), c.lastProgress);
+        EXPECT_EQ(SentToDevice().size(), 1u + c.groupsSent * 10242u);
+        port.Close();
+    }
+}
+
+TEST_F(TransferTest, KbCommandGoesOutAt2400Baud)
+{
+    ASSERT_TRUE(Connect(kCommandBaudRate, kCommandReadTimeoutMs));
+    SendKbCommand(port, false);
+    EXPECT_EQ(display->LoggedBytes(Direction::ToDevice, kCommandBaudRate),
+              (std::vector<std::uint8_t>{0x4B, 0x62, 0xAA}));
+    EXPECT_EQ(display->LastKbFlagByte(), 0xAA);
+
+    ASSERT_TRUE(Connect(kCommandBaudRate, kCommandReadTimeoutMs));
+    SendKbCommand(port, true);
+    EXPECT_EQ(display->LastKbFlagByte(), 0x55);
+    EXPECT_EQ(display->Count().kbCommands, 2);
+}
