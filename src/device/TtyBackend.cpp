@@ -1,15 +1,367 @@
+// The kernel's serial driver behind one device path. The line is set up with termios2 so any
+// baud rate can be asked for; <termios.h> must stay out of this file, its definitions clash
+// with the kernel's <asm/termbits.h>.
+
 #include "LinkBackend.h"
 
-namespace ravik {
+#include <asm/ioctls.h>
+#include <asm/termbits.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace ravik {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+using Deadline = std::optional<Clock::time_point>;
+
+// One read() takes up to this much; what the caller did not ask for waits for the next Read.
+constexpr std::size_t kReadChunkSize = 65536;
+// A rate read back further off than this is one the device would not understand.
+constexpr std::uint32_t kBaudTolerancePercent = 3;
+
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd) : fd(fd) {}
+    FileDescriptor(FileDescriptor&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept
+    {
+        if (this != &other) {
+            Close();
+            fd = std::exchange(other.fd, -1);
+        }
+        return *this;
+    }
+    ~FileDescriptor() { Close(); }
+
+    int Get() const { return fd; }
+    bool IsOpen() const { return fd >= 0; }
+    // False when the kernel reported an error while closing.
+    bool Close()
+    {
+        if (fd < 0)
+            return true;
+        const int result = ::close(std::exchange(fd, -1));
+        return result == 0 || errno == EINTR;  // after EINTR the descriptor is gone on Linux
+    }
+
+private:
+    int fd = -1;
+};
+
+Deadline DeadlineAfter(std::uint32_t timeoutMs)
+{
+    if (timeoutMs == 0)
+        return std::nullopt;
+    return Clock::now() + std::chrono::milliseconds(timeoutMs);
+}
+
+// Waits for `events` until the deadline. Returns the poll events that happened, 0 when the
+// deadline passed, -1 on a poll failure.
+int WaitFor(int fd, short events, const Deadline& deadline)
+{
+    for (;;) {
+        timespec remaining{};
+        timespec* limit = nullptr;
+        if (deadline) {
+            const auto left = std::max(Clock::duration::zero(), *deadline - Clock::now());
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+            remaining.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+            remaining.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+            limit = &remaining;
+        }
+        pollfd entry{fd, events, 0};
+        const int result = ::ppoll(&entry, 1, limit, nullptr);
+        if (result > 0)
+            return entry.revents;
+        if (result == 0)
+            return 0;
+        if (errno != EINTR)
+            return -1;
+    }
+}
+
+bool GetLine(int fd, termios2& line)
+{
+    return ::ioctl(fd, TCGETS2, &line) == 0;
+}
+
+bool SetLine(int fd, const termios2& line)
+{
+    return ::ioctl(fd, TCSETS2, &line) == 0;
+}
+
+// Raw bytes both ways, 8 data bits, 1 stop bit, no parity, no flow control, reads that never
+// wait inside the kernel (waiting is done with poll).
+bool MakeRaw(int fd)
+{
+    termios2 line{};
+    if (!GetLine(fd, line))
+        return false;
+    line.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF |
+                      IXANY | INPCK);
+    line.c_oflag &= ~OPOST;
+    line.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    line.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
+    line.c_cflag |= CS8 | CREAD | CLOCAL;
+    line.c_cc[VMIN] = 0;
+    line.c_cc[VTIME] = 0;
+    return SetLine(fd, line);
+}
+
+std::optional<tcflag_t> WordLengthFlags(std::uint8_t wordLength)
+{
+    switch (wordLength) {
+    case 7: return CS7;
+    case 8: return CS8;
+    default: return std::nullopt;
+    }
+}
+
+// The kernel has no one-and-a-half stop bits.
+std::optional<tcflag_t> StopBitFlags(std::uint8_t code)
+{
+    switch (code) {
+    case 0: return 0;
+    case 2: return CSTOPB;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<tcflag_t> ParityFlags(std::uint8_t code)
+{
+    switch (code) {
+    case 0: return 0;
+    case 1: return PARENB | PARODD;
+    case 2: return PARENB;
+    case 3: return PARENB | CMSPAR | PARODD;
+    case 4: return PARENB | CMSPAR;
+    default: return std::nullopt;
+    }
+}
+
+bool CloseEnough(std::uint32_t asked, std::uint32_t got)
+{
+    const std::uint64_t difference = asked > got ? asked - got : got - asked;
+    return difference * 100 <= std::uint64_t{asked} * kBaudTolerancePercent;
+}
+
+class TtyDevice final : public LinkDevice {
+public:
+    // Opens the path for this program alone, in raw mode; null when that fails. An advisory
+    // lock keeps out other instances even when they run as root (which TIOCEXCL lets
+    // through), TIOCEXCL keeps out everyone else.
+    static std::unique_ptr<LinkDevice> Open(const std::string& path)
+    {
+        FileDescriptor fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+        if (!fd.IsOpen() || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
+            return nullptr;
+        if (::ioctl(fd.Get(), TIOCEXCL) != 0)
+            return nullptr;
+        // From here on the device's Close undoes the exclusive mode.
+        std::unique_ptr<TtyDevice> device(new TtyDevice(std::move(fd)));
+        if (!MakeRaw(device->fd.Get()))
+            return nullptr;
+        return device;
+    }
+
+    ~TtyDevice() override { Close(); }
+
+    bool Reset() override
+    {
+        DropPending();
+        return ::ioctl(fd.Get(), TCFLSH, TCIOFLUSH) == 0;
+    }
+
+    bool SetDataCharacteristics(std::uint8_t wordLength, std::uint8_t stopBits,
+                                std::uint8_t parity) override
+    {
+        const auto size = WordLengthFlags(wordLength);
+        const auto stop = StopBitFlags(stopBits);
+        const auto par = ParityFlags(parity);
+        termios2 line{};
+        if (!size || !stop || !par || !GetLine(fd.Get(), line))
+            return false;
+        line.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR);
+        line.c_cflag |= *size | *stop | *par;
+        return SetLine(fd.Get(), line);
+    }
+
+    bool SetTimeouts(std::uint32_t readMs, std::uint32_t writeMs) override
+    {
+        readTimeoutMs = readMs;
+        writeTimeoutMs = writeMs;
+        return true;
+    }
+
+    bool SetBaudRate(std::uint32_t baudRate) override
+    {
+        termios2 line{};
+        if (baudRate == 0 || !GetLine(fd.Get(), line))
+            return false;
+        // Input speed bits left at zero mean "same as output".
+        line.c_cflag &= ~(CBAUD | (CBAUD << IBSHIFT));
+        line.c_cflag |= BOTHER;
+        line.c_ispeed = baudRate;
+        line.c_ospeed = baudRate;
+        if (!SetLine(fd.Get(), line) || !GetLine(fd.Get(), line))
+            return false;
+        // A driver that cannot make the rate silently picks another one.
+        return CloseEnough(baudRate, line.c_ospeed);
+    }
+
+    bool Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& got) override
+    {
+        got = 0;
+        const Deadline deadline = DeadlineAfter(readTimeoutMs);
+        for (;;) {
+            got += TakePending(buffer + got, count - got);
+            if (got == count)
+                return true;
+            const int events = WaitFor(fd.Get(), POLLIN, deadline);
+            if (events == 0)
+                return true;  // time-out: fewer bytes
+            if (events < 0 || !FillPending(events))
+                return false;
+        }
+    }
+
+    bool Write(const std::uint8_t* buffer, std::uint32_t count, std::uint32_t& written) override
+    {
+        written = 0;
+        const Deadline deadline = DeadlineAfter(writeTimeoutMs);
+        while (written < count) {
+            const ssize_t sent = ::write(fd.Get(), buffer + written, count - written);
+            if (sent > 0) {
+                written += static_cast<std::uint32_t>(sent);
+                continue;
+            }
+            if (sent < 0 && errno == EINTR)
+                continue;
+            if (sent < 0 && errno != EAGAIN)
+                return false;
+            const int events = WaitFor(fd.Get(), POLLOUT, deadline);
+            if (events == 0)
+                return true;  // time-out: fewer bytes
+            if (events < 0 || (events & (POLLHUP | POLLERR | POLLNVAL)))
+                return false;
+        }
+        return true;
+    }
+
+    bool GetStatus(std::uint32_t& rxBytes, std::uint32_t& txBytes) override
+    {
+        int waiting = 0;
+        int unsent = 0;
+        if (::ioctl(fd.Get(), FIONREAD, &waiting) != 0 ||
+            ::ioctl(fd.Get(), TIOCOUTQ, &unsent) != 0)
+            return false;
+        rxBytes = static_cast<std::uint32_t>(PendingSize() + static_cast<std::size_t>(waiting));
+        txBytes = static_cast<std::uint32_t>(unsent);
+        return true;
+    }
+
+    bool Close() override
+    {
+        if (!fd.IsOpen())
+            return true;
+        DropPending();
+        // The exclusive flag belongs to the tty, not to our descriptor: on a pseudo-terminal
+        // whose other side stays open it would outlive us and lock out the next open.
+        ::ioctl(fd.Get(), TIOCNXCL);
+        return fd.Close();
+    }
+
+private:
+    explicit TtyDevice(FileDescriptor fd) : fd(std::move(fd)) {}
+
+    std::size_t PendingSize() const { return pendingEnd - pendingBegin; }
+
+    void DropPending() { pendingBegin = pendingEnd = 0; }
+
+    std::uint32_t TakePending(std::uint8_t* dest, std::uint32_t wanted)
+    {
+        const auto taken = static_cast<std::uint32_t>(std::min<std::size_t>(PendingSize(), wanted));
+        if (taken > 0)
+            std::memcpy(dest, pending.data() + pendingBegin, taken);
+        pendingBegin += taken;
+        if (pendingBegin == pendingEnd)
+            DropPending();
+        return taken;
+    }
+
+    // Called with the pending buffer empty, once poll reported `events`. Reads as much as the
+    // kernel has; false when the device is gone or failed.
+    bool FillPending(int events)
+    {
+        if (events & POLLNVAL)
+            return false;
+        for (;;) {
+            const ssize_t got = ::read(fd.Get(), pending.data(), pending.size());
+            if (got > 0) {
+                pendingBegin = 0;
+                pendingEnd = static_cast<std::size_t>(got);
+                return true;
+            }
+            if (got < 0 && errno == EINTR)
+                continue;
+            // Nothing to read although poll said so: fine unless it said the line hung up.
+            if (got < 0 && errno == EAGAIN)
+                return !(events & (POLLHUP | POLLERR));
+            return got == 0;  // end of file or an I/O error (EIO: the device vanished)
+        }
+    }
+
+    FileDescriptor fd;
+    std::uint32_t readTimeoutMs = 0;
+    std::uint32_t writeTimeoutMs = 0;
+    std::array<std::uint8_t, kReadChunkSize> pending{};
+    std::size_t pendingBegin = 0;
+    std::size_t pendingEnd = 0;
+};
+
 class TtyBackend final : public LinkBackend {
 public:
-    bool CountDevices(std::uint32_t& count) override { count = 1; return true; }
-    std::unique_ptr<LinkDevice> OpenDevice(int) override { return nullptr; }
+    explicit TtyBackend(std::string path) : path(std::move(path)) {}
+
+    bool CountDevices(std::uint32_t& count) override
+    {
+        struct stat info {};
+        count = ::stat(path.c_str(), &info) == 0 ? 1 : 0;
+        return true;
+    }
+
+    std::unique_ptr<LinkDevice> OpenDevice(int index) override
+    {
+        return index == 0 ? TtyDevice::Open(path) : nullptr;
+    }
+
+private:
+    std::string path;
 };
+
 }  // namespace
 
-std::shared_ptr<LinkBackend> MakeTtyBackend(std::string) { return std::make_shared<TtyBackend>(); }
+std::shared_ptr<LinkBackend> MakeTtyBackend(std::string path)
+{
+    return std::make_shared<TtyBackend>(std::move(path));
+}
 
 }  // namespace ravik

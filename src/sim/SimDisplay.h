@@ -16,7 +16,8 @@
 namespace ravik::sim {
 
 // What the device does wrong. Group numbers count from 0, packet numbers from 1; -1 / 0 mean
-// "no such fault".
+// "no such fault". The group faults (sum, short, pause) concern the groups the device sends in
+// a snapshot; the go-ahead faults concern an upload; the answer faults and stopAfterGroup both.
 struct FaultPlan {
     bool absent = false;         // the device cannot be opened
     bool silent = false;         // the device never answers
@@ -49,7 +50,7 @@ struct Counters {
     int linkOpens = 0;
     int snapshotRequests = 0;   // 'w'
     int groupRequests = 0;      // 'A'
-    int framesSent = 0;         // snapshots answered to the closing '4'
+    int framesSent = 0;         // snapshots sent to the end, the closing answer included
     int logoRequests = 0;       // 0x88
     int groupsReceived = 0;     // upload groups whose sum was right
     int logosReceived = 0;      // uploads stored as the start-up picture

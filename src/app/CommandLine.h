@@ -1,0 +1,42 @@
+#pragma once
+// The program's command line: the window form and the forms that work without a display
+// (snapshot, logo, devices, help, version).
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ravik {
+
+enum class Command { Window, Snapshot, Logo, Devices, Help, Version };
+
+struct Invocation {
+    Command command = Command::Window;
+    std::string device;  // the --device argument; the default backend when empty
+    std::string file;    // FILE of snapshot and logo
+};
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitNoLink = 1;          // the link could not be opened
+inline constexpr int kExitTransferFailed = 2;  // the device did not complete the transfer
+inline constexpr int kExitFileError = 3;       // a picture file could not be read or written
+inline constexpr int kExitUsage = 64;          // the arguments make no sense (as sysexits.h)
+
+// Parses the arguments that follow the program's name. On a usage error returns nothing and
+// puts a one-line hint into `error`.
+std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
+                                           std::string& error);
+
+// The text of --help.
+std::string UsageText();
+
+// Runs every form but the window: parses `args`, installs the backend --device names, runs
+// the command and returns the exit code. Failure lines go to `err`; a snapshot to "-" goes to
+// `out`. With `progressBar` a text progress bar is drawn on `err` during transfers. Needs a
+// QCoreApplication; never touches the window's settings file. The window form is a usage
+// error here: the entry point starts the window itself.
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   bool progressBar = false);
+
+}  // namespace ravik

@@ -1,0 +1,161 @@
+#include "Commands.h"
+
+#include "ImageSurface.h"
+#include "Main.h"
+#include "PictureArea.h"
+#include "PictureFile.h"
+#include "Texts.h"
+#include "Transfers.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+
+namespace ravik {
+namespace {
+
+// Holds the busy guard of one device command and ends the command on every way out.
+class DeviceOperation {
+public:
+    DeviceOperation() : begun_(TryBeginOperation()) {}
+    ~DeviceOperation()
+    {
+        if (begun_)
+            EndOperation();
+    }
+    DeviceOperation(const DeviceOperation&) = delete;
+    DeviceOperation& operator=(const DeviceOperation&) = delete;
+
+    bool Begun() const { return begun_; }
+
+private:
+    bool begun_;
+};
+
+// The one place where a running device command lets other window messages run.
+void LetPendingMessagesRun()
+{
+    QCoreApplication::processEvents();
+}
+
+void ShowMsgLabel(TMainForm& form, const char* caption)
+{
+    form.MsgLabel->setText(QString::fromUtf8(caption));
+    form.MsgLabel->adjustSize();
+    form.MsgLabel->show();
+}
+
+void ResetProgressBar(TMainForm& form, bool visible)
+{
+    form.MainProgressBar->setValue(0);
+    form.MainProgressBar->setVisible(visible);
+}
+
+std::string CannotLoadLogoLine(const std::string& logoFileName)
+{
+    if (logoFileName.empty())
+        return std::string(texts::kNoLogoChosen);
+    return std::string(texts::kCannotOpenLogoBefore) + logoFileName +
+           std::string(texts::kCannotOpenLogoAfter);
+}
+
+bool LoadIntoPictureArea(TMainForm& form, const QString& path, QString& error)
+{
+    if (!LoadPictureFile(path, form.Image->Picture(), error))
+        return false;
+    form.Image->update();
+    return true;
+}
+
+}  // namespace
+
+bool TryBeginOperation()
+{
+    if (Busy)
+        return false;
+    Busy = true;
+    return true;
+}
+
+void EndOperation()
+{
+    Busy = false;
+    Port.Close();
+}
+
+void ScreenButtonClick(TMainForm& form)
+{
+    const DeviceOperation operation;
+    if (!operation.Begun())
+        return;
+    form.MsgLabel->hide();
+    form.Messages().Clear();
+    LetPendingMessagesRun();
+
+    if (!InitConnect(Port, kTransferBaudRate, kSnapshotReadTimeoutMs, 0, 0, form.Messages())) {
+        form.MainProgressBar->hide();
+        ShowMsgLabel(form, texts::kLinkFailed);
+        return;
+    }
+    ResetProgressBar(form, true);
+    // A picture of another size becomes 640 x 480 first, so no received pixel is lost.
+    FitPictureToScreen(form.Image->Picture());
+    ImageSurface surface(form.Image->Picture());
+    const bool received = ReceiveImage(Port, surface, &form.Messages(), &form.Progress());
+    form.Image->update();
+    if (!received)
+        ShowMsgLabel(form, texts::kTransferFailed);
+    ResetProgressBar(form, false);
+}
+
+void SaveScreenButtonClick(TMainForm& form)
+{
+    const std::optional<QString> chosen = form.Dialogs().AskSaveFile(
+        PathText(Settings.ScreenFileName), QString::fromUtf8(texts::kBitmapFilter));
+    if (!chosen)
+        return;
+    Settings.ScreenFileName = PathBytes(*chosen);
+    QString error;
+    if (!SaveBitmapFile(*chosen, form.Image->Picture(), error))
+        form.Dialogs().ShowError(error);
+}
+
+void LogoOpenButtonClick(TMainForm& form)
+{
+    const std::optional<QString> chosen = form.Dialogs().AskOpenFile(PathText(Settings.LogoFileName));
+    if (!chosen)
+        return;
+    Settings.LogoFileName = PathBytes(*chosen);
+    form.Logo_Label->setText(*chosen);
+    form.Logo_Label->adjustSize();
+    QString error;
+    if (!LoadIntoPictureArea(form, *chosen, error))
+        form.Dialogs().ShowError(error);
+}
+
+void LogoProgButtonClick(TMainForm& form)
+{
+    const DeviceOperation operation;
+    if (!operation.Begun())
+        return;
+    form.Messages().Clear();
+    LetPendingMessagesRun();
+
+    QString error;
+    if (!LoadIntoPictureArea(form, PathText(Settings.LogoFileName), error)) {
+        form.Messages().Append(CannotLoadLogoLine(Settings.LogoFileName));
+        return;
+    }
+    LetPendingMessagesRun();
+
+    if (!InitConnect(Port, kTransferBaudRate, kLogoReadTimeoutMs, 0, 0, form.Messages()))
+        return;
+    const ImageSurface surface(form.Image->Picture());
+    if (!SaveLogo(Port, surface, &form.Messages(), &form.Progress()))
+        return;
+    if (!InitConnect(Port, kCommandBaudRate, kCommandReadTimeoutMs, 0, 0, form.Messages()))
+        return;
+    SendKbCommand(Port, false);
+}
+
+}  // namespace ravik

@@ -1,0 +1,277 @@
+#include "Main.h"
+
+#include "Commands.h"
+#include "PictureArea.h"
+#include "PictureFile.h"
+#include "Texts.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+
+#include <exception>
+
+// Resources of a static library must be registered by name, outside any namespace.
+static void RegisterAppResources()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(app);
+        return true;
+    }();
+    (void)registered;
+}
+
+namespace ravik {
+
+TSerialPort Port;
+ProgramSettings Settings;
+std::string SettingsPath;
+bool Busy = false;
+
+namespace {
+
+// The window's size and where it likes to open.
+constexpr QSize kClientSize(652, 668);
+constexpr QPoint kDesignedPosition(529, 261);
+
+// Positions and sizes in logical pixels, so they keep their size on any screen scale. The
+// first activation sets these again, as its layout.
+constexpr QRect kScreenButtonRect(15, 15, 160, 60);
+constexpr QRect kSaveScreenButtonRect(195, 15, 160, 60);
+constexpr QRect kLogoProgButtonRect(375, 15, 160, 60);
+constexpr QRect kLogoOpenButtonRect(585, 15, 60, 60);
+constexpr QRect kMainProgressBarRect(10, 120, 640, 50);
+constexpr QPoint kMsgLabelPosition(280, 135);
+// The layout asks for a taller picture area; its fixed size holds it at 640 x 480.
+constexpr QRect kImageRequestedRect(10, 180, 640, 640);
+constexpr QSize kImageSize(640, 480);
+// As the window is designed; the layout leaves these alone.
+constexpr QRect kLogoLabelRect(16, 88, 72, 16);
+constexpr QSize kMsgLabelSize(96, 23);
+constexpr QRect kSettingsMemoRect(360, 264, 209, 337);
+constexpr QRect kMessageMemoRect(72, 264, 209, 337);
+
+constexpr int kWindowFontPixels = 13;
+constexpr int kMsgLabelFontPixels = 20;
+
+QString Text(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+template <typename Control, typename... Args>
+Control* MakeControl(QWidget* parent, const char* name, Args&&... args)
+{
+    auto* control = new Control(std::forward<Args>(args)..., parent);
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
+QPlainTextEdit* MakeHiddenMemo(QWidget* parent, const char* name)
+{
+    auto* memo = MakeControl<QPlainTextEdit>(parent, name);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setEnabled(false);
+    memo->hide();
+    return memo;
+}
+
+QFont WindowFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(kWindowFontPixels);
+    return font;
+}
+
+QFont MsgLabelFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setBold(true);
+    font.setPixelSize(kMsgLabelFontPixels);
+    return font;
+}
+
+// A handler must not let an error reach Qt's event loop: it goes to the error report.
+template <typename Handler>
+void RunHandler(TMainForm& form, Handler handler)
+{
+    try {
+        handler(form);
+    } catch (const std::exception& error) {
+        form.Dialogs().ShowError(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+}  // namespace
+
+TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
+{
+    RegisterAppResources();
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(Text(texts::kCaption));
+    setWindowIcon(QIcon(QStringLiteral(":/ravik-display.png")));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(kClientSize);
+    setFont(WindowFont());
+
+    CreateControls();
+    SetDesignedGeometry();
+    SetTabOrder();
+    ConnectCommands();
+    messages_ = std::make_unique<MemoMessageList>(*MessageMemo);
+    progress_ = std::make_unique<ProgressBarIndicator>(*MainProgressBar);
+    qtDialogs_ = std::make_unique<QtUserDialogs>(this);
+    dialogs_ = qtDialogs_.get();
+    Image->Picture() = WhiteScreenPicture();
+    ScreenButton->setFocus();
+    PlaceOnScreen();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::CreateControls()
+{
+    ScreenButton = MakeControl<QPushButton>(this, "ScreenButton", Text(texts::kScreenButton));
+    SaveScreenButton =
+        MakeControl<QPushButton>(this, "SaveScreenButton", Text(texts::kSaveScreenButton));
+    LogoProgButton = MakeControl<QPushButton>(this, "LogoProgButton", Text(texts::kLogoProgButton));
+    LogoOpenButton = MakeControl<QPushButton>(this, "LogoOpenButton", Text(texts::kLogoOpenButton));
+    Logo_Label = MakeControl<QLabel>(this, "Logo_Label", Text(texts::kLogoLabel));
+    MainProgressBar = MakeControl<QProgressBar>(this, "MainProgressBar");
+    MsgLabel = MakeControl<QLabel>(this, "MsgLabel", Text(texts::kMsgLabel));
+    Image = MakeControl<PictureArea>(this, "Image");
+    SettingsMemo = MakeHiddenMemo(this, "SettingsMemo");
+    MessageMemo = MakeHiddenMemo(this, "MessageMemo");
+
+    LogoProgButton->hide();
+    LogoOpenButton->hide();
+    Logo_Label->hide();
+    MainProgressBar->setRange(0, 100);
+    MainProgressBar->setValue(0);
+    MainProgressBar->setTextVisible(false);
+    MainProgressBar->hide();
+    MsgLabel->setFont(MsgLabelFont());
+    MsgLabel->hide();
+    Image->setFixedSize(kImageSize);
+}
+
+void TMainForm::SetDesignedGeometry()
+{
+    ApplyLayout();
+    Logo_Label->setGeometry(kLogoLabelRect);
+    MsgLabel->resize(kMsgLabelSize);
+    SettingsMemo->setGeometry(kSettingsMemoRect);
+    MessageMemo->setGeometry(kMessageMemoRect);
+}
+
+void TMainForm::SetTabOrder()
+{
+    QWidget* const order[] = {MainProgressBar, SettingsMemo,     ScreenButton, LogoProgButton,
+                              LogoOpenButton,  SaveScreenButton, MessageMemo};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void TMainForm::ConnectCommands()
+{
+    const auto wire = [this](QPushButton* button, void (*command)(TMainForm&)) {
+        connect(button, &QPushButton::clicked, this, [this, command] { RunHandler(*this, command); });
+    };
+    wire(ScreenButton, ScreenButtonClick);
+    wire(SaveScreenButton, SaveScreenButtonClick);
+    wire(LogoProgButton, LogoProgButtonClick);
+    wire(LogoOpenButton, LogoOpenButtonClick);
+}
+
+void TMainForm::PlaceOnScreen()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && screen->availableGeometry().contains(QRect(kDesignedPosition, kClientSize)))
+        move(kDesignedPosition);
+}
+
+void TMainForm::SetDialogs(UserDialogs* dialogs)
+{
+    dialogs_ = dialogs ? dialogs : qtDialogs_.get();
+}
+
+bool TMainForm::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && !activated_) {
+        activated_ = true;
+        RunHandler(*this, [](TMainForm& form) { form.FormActivate(); });
+    }
+    return QWidget::event(event);
+}
+
+void TMainForm::FormActivate()
+{
+    ApplyLayout();
+    LoadSettings();
+    ClearPicture();
+}
+
+void TMainForm::ApplyLayout()
+{
+    Image->setGeometry(kImageRequestedRect);
+    MainProgressBar->setGeometry(kMainProgressBarRect);
+    ScreenButton->setGeometry(kScreenButtonRect);
+    SaveScreenButton->setGeometry(kSaveScreenButtonRect);
+    LogoProgButton->setGeometry(kLogoProgButtonRect);
+    LogoOpenButton->setGeometry(kLogoOpenButtonRect);
+    MsgLabel->move(kMsgLabelPosition);
+}
+
+void TMainForm::LoadSettings()
+{
+    SettingsPath = CurrentSettingsPath();
+    std::vector<std::string> lines;
+    if (!ReadSettingsFile(SettingsPath, lines)) {
+        CreateEmptySettingsFile(SettingsPath);
+        return;
+    }
+    QStringList shown;
+    for (const std::string& line : lines)
+        shown << PathText(line);
+    SettingsMemo->setPlainText(shown.join(QLatin1Char('\n')));
+    TakeSettingsLines(lines, Settings);
+    Logo_Label->setText(PathText(Settings.LogoFileName));
+    Logo_Label->adjustSize();
+}
+
+void TMainForm::ClearPicture()
+{
+    Image->Picture().fill(Qt::white);
+    Image->update();
+}
+
+bool TMainForm::FormClose(QString& error)
+{
+    // Before the first activation nothing was read, so there is nothing to keep.
+    if (SettingsPath.empty())
+        return true;
+    return WriteSettingsFile(SettingsPath, Settings, error);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    QString error;
+    if (FormClose(error)) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    Dialogs().ShowError(error);
+}
+
+}  // namespace ravik

@@ -1,0 +1,106 @@
+#include "Settings.h"
+
+#include "Texts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace ravik {
+namespace {
+
+constexpr std::size_t kLogoFileLine = 3;    // 0-based: the fourth line
+constexpr std::size_t kScreenFileLine = 4;  // the fifth
+
+constexpr char kLineEnd[] = "\r\n";
+
+std::string LineOrEmpty(const std::vector<std::string>& lines, std::size_t index)
+{
+    return index < lines.size() ? lines[index] : std::string();
+}
+
+}  // namespace
+
+std::vector<std::string> SplitSettingsLines(std::string_view bytes)
+{
+    bytes = bytes.substr(0, bytes.find('\0'));
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        lines.emplace_back(bytes.substr(start, std::min(end - start, kSettingsLineLimit)));
+        start = end;
+        if (start < bytes.size() && bytes[start] == '\r')
+            ++start;
+        if (start < bytes.size() && bytes[start] == '\n' && (start == end || bytes[end] == '\r'))
+            ++start;
+    }
+    return lines;
+}
+
+void TakeSettingsLines(const std::vector<std::string>& lines, ProgramSettings& settings)
+{
+    settings.LogoFileName = LineOrEmpty(lines, kLogoFileLine);
+    settings.ScreenFileName = LineOrEmpty(lines, kScreenFileLine);
+}
+
+std::string FormatSettings(const ProgramSettings& settings)
+{
+    std::string text;
+    for (const std::string* line : {&settings.Line1, &settings.Line2, &settings.Line3,
+                                    &settings.LogoFileName, &settings.ScreenFileName}) {
+        text += *line;
+        text += kLineEnd;
+    }
+    return text;
+}
+
+std::string CurrentSettingsPath()
+{
+    return PathBytes(QDir::current().absoluteFilePath(QString::fromLatin1(kSettingsFileName)));
+}
+
+bool ReadSettingsFile(const std::string& path, std::vector<std::string>& lines)
+{
+    QFile file(PathText(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    lines = SplitSettingsLines(std::string_view(bytes.constData(), bytes.size()));
+    return true;
+}
+
+void CreateEmptySettingsFile(const std::string& path)
+{
+    QFile file(PathText(path));
+    (void)file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+bool WriteSettingsFile(const std::string& path, const ProgramSettings& settings, QString& error)
+{
+    const std::string text = FormatSettings(settings);
+    QSaveFile file(PathText(path));
+    const bool written = file.open(QIODevice::WriteOnly) &&
+                         file.write(text.data(), static_cast<qint64>(text.size())) ==
+                             static_cast<qint64>(text.size()) &&
+                         file.commit();
+    if (!written)
+        error = QString::fromUtf8(texts::kCannotCreateFile).arg(PathText(path));
+    return written;
+}
+
+QString PathText(const std::string& bytes)
+{
+    return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+std::string PathBytes(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+}  // namespace ravik

@@ -1,0 +1,55 @@
+#pragma once
+// "Settings.txt": five lines of plain text in the locale's 8-bit encoding. Lines 1 to 3 are
+// empty, line 4 names the start-up picture file, line 5 the file last saved. The strings are
+// kept as the bytes the file holds, as Linux file names are.
+
+#include <QString>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ravik {
+
+// The program's five settings strings, one per line of the file.
+struct ProgramSettings {
+    // Never assigned, so always written empty; whatever the file held there is dropped.
+    std::string Line1;
+    std::string Line2;
+    std::string Line3;
+    std::string LogoFileName;
+    std::string ScreenFileName;
+};
+
+inline constexpr char kSettingsFileName[] = "Settings.txt";
+inline constexpr std::size_t kSettingsLineLimit = 4096;
+
+// The file's bytes as lines: CR LF, a lone CR and a lone LF each end a line, a last line
+// without an end counts, a NUL ends the text, and a line keeps its first 4,096 bytes.
+std::vector<std::string> SplitSettingsLines(std::string_view bytes);
+
+// Takes the two file names from lines 4 and 5; a line the file does not have reads as empty.
+void TakeSettingsLines(const std::vector<std::string>& lines, ProgramSettings& settings);
+
+// The file as written: the five strings, each ending in CR LF.
+std::string FormatSettings(const ProgramSettings& settings);
+
+// The absolute path of "Settings.txt" in the current directory, as bytes.
+std::string CurrentSettingsPath();
+
+// False when the file cannot be read (missing, not a regular file, no permission).
+bool ReadSettingsFile(const std::string& path, std::vector<std::string>& lines);
+
+// Creates the file empty (emptying it when it exists); failures are not reported.
+void CreateEmptySettingsFile(const std::string& path);
+
+// Replaces the file only once the new one is complete. On failure returns false with the
+// user's text in `error`.
+bool WriteSettingsFile(const std::string& path, const ProgramSettings& settings, QString& error);
+
+// The settings strings hold file names as bytes; Qt takes them as text.
+QString PathText(const std::string& bytes);
+std::string PathBytes(const QString& path);
+
+}  // namespace ravik

@@ -1,0 +1,34 @@
+#pragma once
+// Every text the window shows or writes, in one place.
+
+#include <string_view>
+
+namespace ravik::texts {
+
+inline constexpr char kCaption[] = "Ravik Display";
+inline constexpr char kScreenButton[] = "Снимок";
+inline constexpr char kSaveScreenButton[] = "Сохранить";
+inline constexpr char kLogoProgButton[] = "Заставка";
+inline constexpr char kLogoOpenButton[] = "...";
+inline constexpr char kLogoLabel[] = "Logo_Label";
+inline constexpr char kMsgLabel[] = "MsgLabel";
+
+// What the user sees after a failed snapshot.
+inline constexpr char kLinkFailed[] = "Error 1!";
+inline constexpr char kTransferFailed[] = "Error 2!";
+
+// Lines of the logo command in the message list.
+inline constexpr std::string_view kNoLogoChosen = "Файл заставки не выбран";
+inline constexpr std::string_view kCannotOpenLogoBefore = "Не удается открыть файл '";
+inline constexpr std::string_view kCannotOpenLogoAfter = "'";
+
+// The save dialog's one filter.
+inline constexpr char kBitmapFilter[] = "Bitmap (*.bmp)";
+
+// Error reports; %1 is the file name, or the extension without its dot.
+inline constexpr char kUnknownExtension[] = "Unknown picture file extension (.%1)";
+inline constexpr char kCannotOpenFile[] = "Cannot open file %1";
+inline constexpr char kInvalidBitmap[] = "Bitmap image is not valid";
+inline constexpr char kCannotCreateFile[] = "Cannot create file %1";
+
+}  // namespace ravik::texts

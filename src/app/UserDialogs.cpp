@@ -1,0 +1,69 @@
+#include "UserDialogs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace ravik {
+namespace {
+
+std::optional<QString> RunFileDialog(QFileDialog& dialog, const QString& preset)
+{
+    if (!preset.isEmpty())
+        dialog.selectFile(preset);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString chosen = dialog.selectedFiles().constFirst();
+    QDir::setCurrent(QFileInfo(chosen).absolutePath());
+    return chosen;
+}
+
+}  // namespace
+
+void ShowErrorReport(QWidget* parent, const QString& text)
+{
+    QMessageBox::critical(parent, QCoreApplication::applicationName(), text);
+}
+
+QFileDialog* MakeLogoOpenDialog(QWidget* parent)
+{
+    auto* dialog = new QFileDialog(parent);
+    dialog->setObjectName(QStringLiteral("Logo_OpenDialog"));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    return dialog;
+}
+
+QFileDialog* MakeScreenSaveDialog(QWidget* parent, const QString& filter)
+{
+    auto* dialog = new QFileDialog(parent);
+    dialog->setObjectName(QStringLiteral("ScreenSaveDialog"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(filter);
+    dialog->setDefaultSuffix(QString());
+    return dialog;
+}
+
+std::optional<QString> QtUserDialogs::AskOpenFile(const QString& preset)
+{
+    if (!openDialog_)
+        openDialog_ = MakeLogoOpenDialog(parent_);
+    return RunFileDialog(*openDialog_, preset);
+}
+
+std::optional<QString> QtUserDialogs::AskSaveFile(const QString& preset, const QString& filter)
+{
+    if (!saveDialog_)
+        saveDialog_ = MakeScreenSaveDialog(parent_, filter);
+    return RunFileDialog(*saveDialog_, preset);
+}
+
+void QtUserDialogs::ShowError(const QString& text)
+{
+    ShowErrorReport(parent_, text);
+}
+
+}  // namespace ravik

@@ -1,0 +1,53 @@
+#pragma once
+// The receive queue of the usb link: the reader thread appends whatever the chip delivered,
+// the program's thread waits for and takes the bytes it asked for. Kept apart from libftdi so
+// its waiting rules can be tested without a device.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace ravik {
+
+class UsbReadBuffer {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    struct TakeResult {
+        std::uint32_t taken = 0;
+        // The reader stopped on an error and the bytes asked for never all arrived.
+        bool failed = false;
+    };
+
+    // Reader side.
+    void Append(const std::uint8_t* data, std::size_t count);
+    // The reader has stopped for good (device gone, transfer error): waiting readers wake up.
+    void MarkFailed();
+
+    // Waits until `count` bytes are queued, the deadline passed (none: no time-out) or the
+    // reader failed, then moves up to `count` bytes into `dest`, oldest first.
+    TakeResult WaitAndTake(std::uint8_t* dest, std::uint32_t count,
+                           std::optional<Clock::time_point> deadline);
+    std::size_t Size() const;
+    bool Failed() const;
+    // Drops every queued byte and forgets an earlier failure.
+    void Reset();
+
+private:
+    std::size_t QueuedLocked() const { return bytes.size() - head; }
+    void CompactLocked();
+
+    mutable std::mutex mutex;
+    std::condition_variable arrived;
+    // Queued bytes are bytes[head, end): taking only moves `head`, appending compacts now and
+    // then, so neither side copies more than amortised once per byte.
+    std::vector<std::uint8_t> bytes;
+    std::size_t head = 0;
+    bool failed = false;
+};
+
+}  // namespace ravik

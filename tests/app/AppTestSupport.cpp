@@ -1,0 +1,106 @@
+#include "AppTestSupport.h"
+
+#include "ImageSurface.h"
+#include "LinkBackend.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace ravik::test {
+
+ScratchDirectory::ScratchDirectory() : previous_(QDir::currentPath())
+{
+    EXPECT_TRUE(dir_.isValid());
+    QDir::setCurrent(dir_.path());
+}
+
+ScratchDirectory::~ScratchDirectory()
+{
+    QDir::setCurrent(previous_);
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+std::optional<QString> ScriptedDialogs::AskOpenFile(const QString& preset)
+{
+    openPresets << preset;
+    return openAnswer();
+}
+
+std::optional<QString> ScriptedDialogs::AskSaveFile(const QString& preset, const QString& filter)
+{
+    savePresets << preset;
+    saveFilters << filter;
+    return saveAnswer();
+}
+
+void ResetProgramState()
+{
+    Port.Close();
+    Settings = ProgramSettings{};
+    SettingsPath.clear();
+    Busy = false;
+}
+
+void ActivateForm(TMainForm& form)
+{
+    form.show();
+    form.activateWindow();
+    const QDeadlineTimer deadline(5000);
+    while (!form.Activated() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(form.Activated()) << "the window was never activated";
+    QCoreApplication::processEvents();
+}
+
+FormOnSimulator::FormOnSimulator()
+{
+    ResetProgramState();
+    UseLinkBackend(sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
+}
+
+FormOnSimulator::~FormOnSimulator()
+{
+    form.reset();
+    ResetProgramState();
+}
+
+TMainForm& FormOnSimulator::OpenForm()
+{
+    form = std::make_unique<TMainForm>();
+    form->SetDialogs(&dialogs);
+    ActivateForm(*form);
+    return *form;
+}
+
+Colour ScreenColour(const sim::SimDisplay& display, int x, int y)
+{
+    return DeviceToColor(display.Screen()[static_cast<std::size_t>(y) * kScreenWidth + x]);
+}
+
+int CountDifferences(const QImage& picture, int firstRow, int endRow, int width,
+                     const std::function<Colour(int x, int y)>& expected)
+{
+    int differences = 0;
+    for (int y = firstRow; y < endRow; ++y)
+        for (int x = 0; x < width; ++x)
+            differences += ColourFromRgb(picture.pixel(x, y)) != expected(x, y);
+    return differences;
+}
+
+}  // namespace ravik::test

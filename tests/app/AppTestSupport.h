@@ -1,0 +1,83 @@
+#pragma once
+// What the window's tests share: a scratch working directory, dialogs the test answers, and a
+// window on the simulated display.
+
+#include "Main.h"
+#include "SimBackend.h"
+#include "SimDisplay.h"
+#include "UserDialogs.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ravik::test {
+
+// A fresh directory that is the current one while the object lives.
+class ScratchDirectory {
+public:
+    ScratchDirectory();
+    ~ScratchDirectory();
+    QString Path() const { return dir_.path(); }
+    QString File(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+    QString previous_;
+};
+
+QByteArray ReadBytes(const QString& path);
+void WriteBytes(const QString& path, const QByteArray& bytes);
+
+// Answers the window's questions as the test says and records what it was asked.
+class ScriptedDialogs final : public UserDialogs {
+public:
+    std::optional<QString> AskOpenFile(const QString& preset) override;
+    std::optional<QString> AskSaveFile(const QString& preset, const QString& filter) override;
+    void ShowError(const QString& text) override { errors << text; }
+
+    std::function<std::optional<QString>()> openAnswer = [] { return std::nullopt; };
+    std::function<std::optional<QString>()> saveAnswer = [] { return std::nullopt; };
+    QStringList openPresets;
+    QStringList savePresets;
+    QStringList saveFilters;
+    QStringList errors;
+};
+
+// Puts the program-wide objects back to how a run starts.
+void ResetProgramState();
+
+// Shows the window and waits for its first activation.
+void ActivateForm(TMainForm& form);
+
+// A window on an unpaced simulated display, in a scratch directory.
+class FormOnSimulator {
+public:
+    FormOnSimulator();
+    ~FormOnSimulator();
+
+    // Creates, shows and activates the window (settings are read from the scratch directory).
+    TMainForm& OpenForm();
+
+    ScratchDirectory directory;
+    std::shared_ptr<sim::SimDisplay> display = std::make_shared<sim::SimDisplay>();
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TMainForm> form;
+};
+
+// The colour the picture should show for the display's pixel (x, y).
+Colour ScreenColour(const sim::SimDisplay& display, int x, int y);
+// How many pixels of rows [firstRow, endRow) of `picture` differ from `expected(x, y)`.
+int CountDifferences(const QImage& picture, int firstRow, int endRow, int width,
+                     const std::function<Colour(int x, int y)>& expected);
+
+}  // namespace ravik::test

@@ -1,0 +1,481 @@
+// The window as a user meets it: its start-up state, the settings file across a run, and the
+// four commands on the simulated display.
+
+#include "AppTestSupport.h"
+#include "BitmapFile.h"
+#include "Commands.h"
+#include "ImageSurface.h"
+#include "PictureArea.h"
+#include "PictureFile.h"
+
+#include <QApplication>
+#include <QtEndian>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+
+namespace ravik {
+namespace {
+
+using test::FormOnSimulator;
+using test::ReadBytes;
+using test::WriteBytes;
+
+constexpr Colour kWhite = 0xFFFFFF;
+const QByteArray kFiveEmptyLines = "\r\n\r\n\r\n\r\n\r\n";
+
+class MainFormTest : public ::testing::Test, public FormOnSimulator {
+protected:
+    QString SettingsFile() const { return directory.File("Settings.txt"); }
+    QStringList MessageLines() { return form->Messages().Lines(); }
+    Colour Pixel(int x, int y) const { return ColourFromRgb(form->Image->Picture().pixel(x, y)); }
+
+    // A 320 x 240 bitmap whose colours survive the device's 5 bits a channel unchanged.
+    QString WriteQuarterBitmap()
+    {
+        QImage picture(320, 240, kPictureFormat);
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x)
+                picture.setPixel(x, y, qRgb(x % 32 * 8, y % 32 * 8, (x / 32 + y / 32) % 32 * 8));
+        const QString path = directory.File("quarter.bmp");
+        EXPECT_TRUE(picture.save(path, "BMP"));
+        return path;
+    }
+};
+
+// --- Start-up ---------------------------------------------------------------------------
+
+TEST_F(MainFormTest, StartsWithTheDesignedWindowAndAWhitePicture)
+{
+    TMainForm& f = OpenForm();
+    EXPECT_EQ(f.windowTitle(), QString::fromUtf8("Ravik Display"));
+    EXPECT_EQ(f.minimumSize(), QSize(652, 668));
+    EXPECT_EQ(f.maximumSize(), QSize(652, 668));
+    EXPECT_FALSE(f.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(f.windowFlags() & Qt::WindowMinimizeButtonHint);
+
+    struct Control {
+        QWidget* widget;
+        const char* name;
+        bool visible;
+        QRect geometry;  // empty: as designed, not checked
+    };
+    const Control controls[] = {
+        {f.ScreenButton, "ScreenButton", true, {15, 15, 160, 60}},
+        {f.SaveScreenButton, "SaveScreenButton", true, {195, 15, 160, 60}},
+        {f.LogoProgButton, "LogoProgButton", false, {375, 15, 160, 60}},
+        {f.LogoOpenButton, "LogoOpenButton", false, {585, 15, 60, 60}},
+        {f.Logo_Label, "Logo_Label", false, {}},
+        {f.MainProgressBar, "MainProgressBar", false, {10, 120, 640, 50}},
+        {f.MsgLabel, "MsgLabel", false, {}},
+        {f.Image, "Image", true, {10, 180, 640, 480}},
+        {f.SettingsMemo, "SettingsMemo", false, {360, 264, 209, 337}},
+        {f.MessageMemo, "MessageMemo", false, {72, 264, 209, 337}},
+    };
+    for (const Control& control : controls) {
+        SCOPED_TRACE(control.name);
+        EXPECT_EQ(f.findChild<QWidget*>(control.name), control.widget);
+        EXPECT_EQ(control.widget->isVisible(), control.visible);
+        if (!control.geometry.isEmpty()) {
+            EXPECT_EQ(control.widget->geometry(), control.geometry);
+        }
+    }
+    EXPECT_EQ(f.MsgLabel->pos(), QPoint(280, 135));
+    EXPECT_EQ(f.ScreenButton->text(), QString::fromUtf8("Снимок"));
+    EXPECT_EQ(f.SaveScreenButton->text(), QString::fromUtf8("Сохранить"));
+    EXPECT_EQ(f.LogoProgButton->text(), QString::fromUtf8("Заставка"));
+    EXPECT_EQ(f.LogoOpenButton->text(), QString::fromUtf8("..."));
+    EXPECT_EQ(f.MsgLabel->text(), QString::fromUtf8("MsgLabel"));
+    EXPECT_FALSE(f.SettingsMemo->isEnabled());
+    EXPECT_FALSE(f.MessageMemo->isEnabled());
+    EXPECT_EQ(f.MainProgressBar->minimum(), 0);
+    EXPECT_EQ(f.MainProgressBar->maximum(), 100);
+
+    EXPECT_EQ(QApplication::focusWidget(), f.ScreenButton);
+    const QWidget* const tabOrder[] = {f.MainProgressBar, f.SettingsMemo,     f.ScreenButton,
+                                       f.LogoProgButton,  f.LogoOpenButton,   f.SaveScreenButton,
+                                       f.MessageMemo};
+    // The focus chain also runs through the memos' own parts; only the controls count.
+    std::vector<const QWidget*> chain;
+    const QWidget* widget = f.MainProgressBar;
+    for (int step = 0; step < 1000 && chain.size() < std::size(tabOrder); ++step) {
+        if (std::find(std::begin(tabOrder), std::end(tabOrder), widget) != std::end(tabOrder))
+            chain.push_back(widget);
+        widget = widget->nextInFocusChain();
+    }
+    EXPECT_EQ(chain, std::vector<const QWidget*>(std::begin(tabOrder), std::end(tabOrder)));
+
+    const QImage& picture = f.Image->Picture();
+    ASSERT_EQ(picture.size(), QSize(640, 480));
+    EXPECT_EQ(test::CountDifferences(picture, 0, 480, 640, [](int, int) { return kWhite; }), 0);
+}
+
+// --- The settings file ------------------------------------------------------------------
+
+TEST_F(MainFormTest, FirstRunCreatesAnEmptyFileAndClosesWithFiveEmptyLines)
+{
+    OpenForm();
+    EXPECT_TRUE(QFileInfo::exists(SettingsFile()));
+    EXPECT_EQ(ReadBytes(SettingsFile()), QByteArray());
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(ReadBytes(SettingsFile()), kFiveEmptyLines);
+}
+
+TEST_F(MainFormTest, ATwoLineFileIsLeftAloneAtStartAndLosesItsLinesAtClose)
+{
+    WriteBytes(SettingsFile(), "first\r\nsecond\r\n");
+    OpenForm();
+    EXPECT_EQ(ReadBytes(SettingsFile()), "first\r\nsecond\r\n");
+    EXPECT_EQ(Settings.LogoFileName, "");
+    EXPECT_EQ(Settings.ScreenFileName, "");
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(ReadBytes(SettingsFile()), kFiveEmptyLines);
+}
+
+TEST_F(MainFormTest, AnLfOnlyFilePresetsTheDialogsAndIsWrittenBackWithCrLf)
+{
+    WriteBytes(SettingsFile(), "\n\n\n/pics/logo.png\n/shots/s.bmp\n");
+    OpenForm();
+    EXPECT_EQ(form->Logo_Label->text(), QString::fromUtf8("/pics/logo.png"));
+    LogoOpenButtonClick(*form);
+    SaveScreenButtonClick(*form);  // both cancelled
+    EXPECT_EQ(dialogs.openPresets, QStringList{"/pics/logo.png"});
+    EXPECT_EQ(dialogs.savePresets, QStringList{"/shots/s.bmp"});
+    EXPECT_EQ(dialogs.saveFilters, QStringList{"Bitmap (*.bmp)"});
+    EXPECT_EQ(Settings.ScreenFileName, "/shots/s.bmp");  // a cancel keeps the name
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(ReadBytes(SettingsFile()), "\r\n\r\n\r\n/pics/logo.png\r\n/shots/s.bmp\r\n");
+}
+
+TEST_F(MainFormTest, TheFileStaysWhereItWasReadAfterADialogChangedDirectory)
+{
+    OpenForm();
+    const QString elsewhere = directory.File("elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    dialogs.saveAnswer = [&] {
+        QDir::setCurrent(elsewhere);  // as the save dialog does
+        return std::optional(elsewhere + "/snap.bmp");
+    };
+    SaveScreenButtonClick(*form);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(ReadBytes(SettingsFile()),
+              "\r\n\r\n\r\n\r\n" + QFile::encodeName(elsewhere) + "/snap.bmp\r\n");
+    EXPECT_FALSE(QFileInfo::exists(elsewhere + "/Settings.txt"));
+}
+
+TEST_F(MainFormTest, AFailedWriteKeepsTheWindowOpenAndReportsIt)
+{
+    OpenForm();
+    ASSERT_TRUE(QFile::remove(SettingsFile()));
+    ASSERT_TRUE(QDir().mkdir(SettingsFile()));  // the file cannot be replaced now
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(dialogs.errors, QStringList{"Cannot create file " + SettingsFile()});
+
+    ASSERT_TRUE(QDir().rmdir(SettingsFile()));
+    EXPECT_TRUE(form->close());  // the next close tries again
+    EXPECT_EQ(ReadBytes(SettingsFile()), kFiveEmptyLines);
+}
+
+TEST_F(MainFormTest, ADeepDirectoryKeepsTheWholeSettingsPath)
+{
+    QString deep = directory.Path();
+    while (deep.size() < 400)
+        deep += "/a-rather-long-folder-name-to-go-deeper";
+    ASSERT_TRUE(QDir().mkpath(deep));
+    QDir::setCurrent(deep);
+    OpenForm();
+    EXPECT_EQ(SettingsPath, QFile::encodeName(deep + "/Settings.txt").toStdString());
+    QDir::setCurrent(directory.Path());
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(ReadBytes(deep + "/Settings.txt"), kFiveEmptyLines);
+}
+
+// --- Snapshot ---------------------------------------------------------------------------
+
+TEST_F(MainFormTest, ASnapshotShowsTheDevicesScreen)
+{
+    OpenForm();
+    ScreenButtonClick(*form);
+    EXPECT_EQ(test::CountDifferences(form->Image->Picture(), 0, 480, 640,
+                                     [&](int x, int y) { return test::ScreenColour(*display, x, y); }),
+              0);
+    EXPECT_TRUE(MessageLines().isEmpty());
+    EXPECT_FALSE(form->MsgLabel->isVisible());
+    EXPECT_FALSE(form->MainProgressBar->isVisible());
+    EXPECT_EQ(form->MainProgressBar->value(), 0);
+    EXPECT_FALSE(Busy);
+    EXPECT_FALSE(Port.IsOpen());
+    EXPECT_EQ(display->Count().framesSent, 1);
+}
+
+TEST_F(MainFormTest, NoDeviceShowsError1)
+{
+    display->Faults().absent = true;
+    OpenForm();
+    ScreenButtonClick(*form);
+    EXPECT_EQ(MessageLines(), QStringList{QString::fromUtf8("InitConnect: Не удается создать порт!")});
+    EXPECT_TRUE(form->MsgLabel->isVisible());
+    EXPECT_EQ(form->MsgLabel->text(), "Error 1!");
+    EXPECT_FALSE(form->MainProgressBar->isVisible());
+    EXPECT_FALSE(Busy);
+    EXPECT_FALSE(Port.IsOpen());
+}
+
+TEST_F(MainFormTest, ASumFaultInGroup10ShowsError2AndKeepsRows0To79)
+{
+    display->Faults().badSumGroup = 10;
+    OpenForm();
+    ScreenButtonClick(*form);
+    const QImage& picture = form->Image->Picture();
+    EXPECT_EQ(test::CountDifferences(picture, 0, 80, 640,
+                                     [&](int x, int y) { return test::ScreenColour(*display, x, y); }),
+              0);
+    EXPECT_EQ(test::CountDifferences(picture, 80, 480, 640, [](int, int) { return kWhite; }), 0);
+    EXPECT_EQ(MessageLines(),
+              QStringList{QString::fromUtf8("ReceiveImage: Ошибка контрольной суммы в группе строк: 10")});
+    EXPECT_EQ(form->MsgLabel->text(), "Error 2!");
+    EXPECT_TRUE(form->MsgLabel->isVisible());
+    EXPECT_FALSE(form->MainProgressBar->isVisible());
+    EXPECT_EQ(form->MainProgressBar->value(), 0);
+    EXPECT_FALSE(Busy);
+    EXPECT_FALSE(Port.IsOpen());
+
+    display->Faults().badSumGroup = -1;  // the next snapshot starts afresh
+    ScreenButtonClick(*form);
+    EXPECT_FALSE(form->MsgLabel->isVisible());
+    EXPECT_TRUE(MessageLines().isEmpty());
+}
+
+TEST_F(MainFormTest, AClickHandledWhileASnapshotRunsStartsNoSecondOneButASaveRunsInside)
+{
+    OpenForm();
+    std::optional<bool> busyDuringSave;
+    dialogs.saveAnswer = [&] {
+        busyDuringSave = Busy;
+        return std::optional<QString>();
+    };
+    // Both clicks wait in the queue until the command lets messages run.
+    QMetaObject::invokeMethod(form->ScreenButton, "click", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(form->SaveScreenButton, "click", Qt::QueuedConnection);
+    ScreenButtonClick(*form);
+
+    EXPECT_EQ(display->Count().snapshotRequests, 1);
+    const std::vector<std::uint8_t> sent =
+        display->LoggedBytes(sim::Direction::ToDevice, kTransferBaudRate);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), kSnapshotRequest), 1);
+    EXPECT_EQ(busyDuringSave, std::optional(true));
+    EXPECT_FALSE(Busy);
+
+    ScreenButtonClick(*form);  // once the command has ended, a click works again
+    EXPECT_EQ(display->Count().snapshotRequests, 2);
+}
+
+TEST_F(MainFormTest, ASnapshotAfterASmallerPictureKeepsEveryReceivedPixel)
+{
+    OpenForm();
+    const QString quarter = WriteQuarterBitmap();
+    dialogs.openAnswer = [&] { return std::optional(quarter); };
+    LogoOpenButtonClick(*form);
+    const QImage loaded = form->Image->Picture();
+    ASSERT_EQ(loaded.size(), QSize(320, 240));
+
+    display->Faults().badSumGroup = 10;  // rows 0-79 arrive, the rest shows what was there
+    ScreenButtonClick(*form);
+    const QImage& picture = form->Image->Picture();
+    ASSERT_EQ(picture.size(), QSize(640, 480));
+    EXPECT_EQ(test::CountDifferences(picture, 0, 80, 640,
+                                     [&](int x, int y) { return test::ScreenColour(*display, x, y); }),
+              0);
+    EXPECT_EQ(test::CountDifferences(picture, 80, 480, 640,
+                                     [&](int x, int y) {
+                                         return x < 320 && y < 240
+                                                    ? ColourFromRgb(loaded.pixel(x, y))
+                                                    : kWhite;
+                                     }),
+              0);
+}
+
+// --- Save -------------------------------------------------------------------------------
+
+TEST_F(MainFormTest, SavingToANameWithoutExtensionWritesThatFileAsABitmap)
+{
+    OpenForm();
+    ScreenButtonClick(*form);
+    const QString path = directory.File("shot");
+    dialogs.saveAnswer = [&] { return std::optional(path); };
+    SaveScreenButtonClick(*form);
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_EQ(Settings.ScreenFileName, QFile::encodeName(path).toStdString());
+    EXPECT_FALSE(QFileInfo::exists(path + ".bmp"));
+
+    const QByteArray bytes = ReadBytes(path);
+    ASSERT_EQ(bytes.size(), 921654);
+    const QByteArray header = bytes.left(54);
+    const auto u32 = [&](int at) { return qFromLittleEndian<quint32>(header.constData() + at); };
+    const auto u16 = [&](int at) { return qFromLittleEndian<quint16>(header.constData() + at); };
+    EXPECT_EQ(header.left(2), "BM");
+    EXPECT_EQ(u32(2), 921654u);
+    EXPECT_EQ(u32(6), 0u);
+    EXPECT_EQ(u32(10), 54u);
+    EXPECT_EQ(u32(14), 40u);
+    EXPECT_EQ(u32(18), 640u);
+    EXPECT_EQ(u32(22), 480u);
+    EXPECT_EQ(u16(26), 1u);
+    EXPECT_EQ(u16(28), 24u);
+    EXPECT_EQ(u32(30), 0u);
+    EXPECT_EQ(u32(34), 921600u);
+    EXPECT_EQ(header.mid(38), QByteArray(16, '\0'));
+
+    DecodedBitmap decoded;
+    ASSERT_TRUE(DecodeBitmap(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                       static_cast<std::size_t>(bytes.size())),
+                             decoded));
+    int differences = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            differences += decoded.pixels[static_cast<std::size_t>(y) * 640 + x] !=
+                           test::ScreenColour(*display, x, y);
+    EXPECT_EQ(differences, 0);
+}
+
+// Writes fail with EFBIG past `limit` bytes while the object lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(MainFormTest, ASaveThatFailsHalfWayIsReportedAndLeavesTheOldFileWhole)
+{
+    OpenForm();
+    const QString path = directory.File("shot.bmp");
+    WriteBytes(path, "the picture saved last time");
+    dialogs.saveAnswer = [&] { return std::optional(path); };
+    {
+        const FileSizeLimit limit(64 * 1024);
+        SaveScreenButtonClick(*form);
+    }
+    EXPECT_EQ(dialogs.errors, QStringList{"Cannot create file " + path});
+    EXPECT_EQ(ReadBytes(path), "the picture saved last time");
+    EXPECT_EQ(Settings.ScreenFileName, QFile::encodeName(path).toStdString());
+    EXPECT_EQ(QDir(directory.Path()).entryList(QDir::Files),
+              (QStringList{"Settings.txt", "shot.bmp"}));  // no half-written file left
+}
+
+TEST(ScreenSaveDialogTest, AsksBeforeReplacingAFileAndAddsNoExtension)
+{
+    QWidget parent;
+    QFileDialog* dialog = MakeScreenSaveDialog(&parent, "Bitmap (*.bmp)");
+    EXPECT_EQ(dialog->objectName(), "ScreenSaveDialog");
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_EQ(dialog->nameFilters(), QStringList{"Bitmap (*.bmp)"});
+    EXPECT_EQ(dialog->defaultSuffix(), QString());
+
+    QFileDialog* open = MakeLogoOpenDialog(&parent);
+    EXPECT_EQ(open->objectName(), "Logo_OpenDialog");
+    EXPECT_EQ(open->fileMode(), QFileDialog::AnyFile);  // a name of a missing file is taken
+}
+
+// --- Logo -------------------------------------------------------------------------------
+
+struct LogoLoadFailure {
+    const char* name;
+    const char* logoFileName;  // relative to the scratch directory unless empty
+    const char* line;          // %1 is the stored name
+};
+
+class LogoLoadFailureTest : public ::testing::TestWithParam<LogoLoadFailure>,
+                            public FormOnSimulator {};
+
+TEST_P(LogoLoadFailureTest, WritesOneLineAndSendsNothing)
+{
+    OpenForm();
+    const std::string name = *GetParam().logoFileName == '\0'
+                                 ? std::string()
+                                 : QFile::encodeName(directory.File(GetParam().logoFileName))
+                                       .toStdString();
+    Settings.LogoFileName = name;
+    LogoProgButtonClick(*form);
+    EXPECT_EQ(form->Messages().Lines(),
+              QStringList{QString::fromUtf8(GetParam().line).replace("%1", QString::fromStdString(name))});
+    EXPECT_EQ(display->Count().linkOpens, 0);
+    EXPECT_FALSE(Busy);
+    EXPECT_FALSE(Port.IsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LogoLoadFailureTest,
+    ::testing::Values(LogoLoadFailure{"EmptyName", "", "Файл заставки не выбран"},
+                      LogoLoadFailure{"MissingFile", "missing.bmp", "Не удается открыть файл '%1'"},
+                      LogoLoadFailure{"UnknownExtension", "logo.txt",
+                                      "Не удается открыть файл '%1'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainFormTest, ASmallerLogoGoesOutWithWhiteAroundItThenTheCommandAt2400Baud)
+{
+    OpenForm();
+    const QString quarter = WriteQuarterBitmap();
+    Settings.LogoFileName = QFile::encodeName(quarter).toStdString();
+    LogoProgButtonClick(*form);
+
+    EXPECT_TRUE(form->Messages().Lines().isEmpty()) << form->Messages().Lines().join('\n').toStdString();
+    const QImage& picture = form->Image->Picture();
+    ASSERT_EQ(picture.size(), QSize(320, 240));  // shown as loaded, not scaled
+    const std::vector<std::uint16_t>& stored = display->StartupPicture();
+    ASSERT_EQ(stored.size(), std::size_t{640 * 480});
+    int differences = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const std::uint16_t expected =
+                x < 320 && y < 240 ? ColorToDevice(ColourFromRgb(picture.pixel(x, y))) : 0x7FFF;
+            differences += stored[static_cast<std::size_t>(y) * 640 + x] != expected;
+        }
+    EXPECT_EQ(differences, 0);
+    EXPECT_EQ(display->LoggedBytes(sim::Direction::ToDevice, kCommandBaudRate),
+              (std::vector<std::uint8_t>{0x4B, 0x62, 0xAA}));
+    EXPECT_FALSE(form->MainProgressBar->isVisible());
+    EXPECT_FALSE(Busy);
+    EXPECT_FALSE(Port.IsOpen());
+}
+
+TEST_F(MainFormTest, OpeningALogoThatCannotLoadReportsItAndKeepsTheName)
+{
+    OpenForm();
+    const QString path = directory.File("missing.png");
+    dialogs.openAnswer = [&] { return std::optional(path); };
+    LogoOpenButtonClick(*form);
+    EXPECT_EQ(dialogs.errors, QStringList{"Cannot open file " + path});
+    EXPECT_EQ(Settings.LogoFileName, QFile::encodeName(path).toStdString());
+    EXPECT_EQ(form->Logo_Label->text(), path);
+    EXPECT_EQ(form->Image->Picture().size(), QSize(640, 480));  // the old picture stays
+}
+
+}  // namespace
+}  // namespace ravik

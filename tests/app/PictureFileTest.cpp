@@ -1,0 +1,177 @@
+// Picture files and the surface over the picture: loading by extension, the three failure
+// texts, the bitmap written, the colour order.
+
+#include "AppTestSupport.h"
+#include "BitmapFile.h"
+#include "ImageSurface.h"
+#include "PictureFile.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace ravik {
+namespace {
+
+using test::ReadBytes;
+using test::ScratchDirectory;
+using test::WriteBytes;
+
+QImage Pattern(int width, int height)
+{
+    QImage image(width, height, kPictureFormat);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x * 8 % 256, y * 8 % 256, (x + y) * 16 % 256));
+    return image;
+}
+
+QImage Sentinel()
+{
+    QImage image(2, 2, kPictureFormat);
+    image.fill(Qt::magenta);
+    return image;
+}
+
+struct LoadFailure {
+    const char* name;
+    const char* fileName;
+    QByteArray content;  // the file is not created when null
+    const char* error;   // %1 is the file's path
+};
+
+class LoadPictureFileFailureTest : public ::testing::TestWithParam<LoadFailure> {};
+
+TEST_P(LoadPictureFileFailureTest, ReportsTheUsersTextAndKeepsThePicture)
+{
+    const ScratchDirectory directory;
+    const QString path = directory.File(QString::fromLatin1(GetParam().fileName));
+    if (!GetParam().content.isNull())
+        WriteBytes(path, GetParam().content);
+    QImage picture = Sentinel();
+    QString error;
+    EXPECT_FALSE(LoadPictureFile(path, picture, error));
+    EXPECT_EQ(error, QString::fromLatin1(GetParam().error).replace("%1", path));
+    EXPECT_EQ(picture, Sentinel());
+}
+
+QByteArray PngBytes()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    Pattern(4, 4).save(&buffer, "PNG");
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadPictureFileFailureTest,
+    ::testing::Values(
+        LoadFailure{"UnknownExtension", "notes.txt", "text", "Unknown picture file extension (.txt)"},
+        LoadFailure{"ExtensionKeepsItsCase", "notes.TXT", "text",
+                    "Unknown picture file extension (.TXT)"},
+        LoadFailure{"MetafileHasNoReader", "drawing.wmf", "\xd7\xcd\xc6\x9a",
+                    "Unknown picture file extension (.wmf)"},
+        LoadFailure{"NoExtension", "picture", "text", "Unknown picture file extension (.)"},
+        LoadFailure{"MissingFile", "missing.bmp", QByteArray(), "Cannot open file %1"},
+        LoadFailure{"DamagedBitmap", "damaged.bmp", "BM\x10\0\0\0", "Bitmap image is not valid"},
+        LoadFailure{"PngNamedBmp", "photo.bmp", PngBytes(), "Bitmap image is not valid"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LoadPictureFileTest, LoadsEveryFormatQtReadsByItsExtensionInAnyCase)
+{
+    const ScratchDirectory directory;
+    const QStringList extensions = PictureFileExtensions();
+    for (const char* expected : {"bmp", "png", "jpg", "jpeg", "ppm", "pgm", "pbm", "xbm", "xpm"})
+        EXPECT_TRUE(extensions.contains(QString::fromLatin1(expected))) << expected;
+
+    const QImage pattern = Pattern(7, 5);
+    for (const QString& extension : extensions) {
+        if (!QImageWriter::supportedImageFormats().contains(extension.toLatin1()))
+            continue;
+        const QString path = directory.File("picture." + extension.toUpper());
+        QImageWriter writer(path, extension.toLatin1());
+        ASSERT_TRUE(writer.write(pattern)) << extension.toStdString();
+        QImage picture;
+        QString error;
+        ASSERT_TRUE(LoadPictureFile(path, picture, error)) << extension.toStdString() << ": "
+                                                           << error.toStdString();
+        EXPECT_EQ(picture.size(), pattern.size()) << extension.toStdString();
+        EXPECT_EQ(picture.format(), kPictureFormat) << extension.toStdString();
+        if (extension == "bmp" || extension == "png" || extension == "ppm") {
+            EXPECT_EQ(picture, pattern) << extension.toStdString();
+        }
+    }
+}
+
+TEST(LoadPictureFileTest, ShowsTransparentPartsOverWhite)
+{
+    const ScratchDirectory directory;
+    // A 1 x 1 GIF whose only pixel is transparent (GIF has no writer in Qt).
+    WriteBytes(directory.File("clear.gif"),
+               QByteArray::fromBase64("R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw=="));
+    QImage png(2, 1, QImage::Format_ARGB32);
+    png.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    png.setPixel(1, 0, qRgba(10, 20, 30, 255));
+    ASSERT_TRUE(png.save(directory.File("half.png")));
+
+    QImage picture;
+    QString error;
+    ASSERT_TRUE(LoadPictureFile(directory.File("clear.gif"), picture, error)) << error.toStdString();
+    EXPECT_EQ(picture.pixel(0, 0), qRgb(255, 255, 255));
+    ASSERT_TRUE(LoadPictureFile(directory.File("half.png"), picture, error)) << error.toStdString();
+    EXPECT_EQ(picture.pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(picture.pixel(1, 0), qRgb(10, 20, 30));
+}
+
+TEST(SaveBitmapFileTest, PadsRowsOfAnyWidthAndReadsBackTheSame)
+{
+    const ScratchDirectory directory;
+    const QImage picture = Pattern(3, 2);
+    QString error;
+    ASSERT_TRUE(SaveBitmapFile(directory.File("small"), picture, error)) << error.toStdString();
+    const QByteArray bytes = ReadBytes(directory.File("small"));
+    ASSERT_EQ(bytes.size(), 54 + 2 * 12);  // 9 bytes of pixels padded to 12 per row
+
+    DecodedBitmap decoded;
+    ASSERT_TRUE(DecodeBitmap(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                       static_cast<std::size_t>(bytes.size())),
+                             decoded));
+    ASSERT_EQ(decoded.width, 3);
+    ASSERT_EQ(decoded.height, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(decoded.pixels[static_cast<std::size_t>(y) * 3 + x],
+                      ColourFromRgb(picture.pixel(x, y)));
+}
+
+TEST(ImageSurfaceTest, KeepsTheColourOrderAndTheEdgesOfASmallerPicture)
+{
+    QImage picture(320, 240, QImage::Format_RGB888);  // another format is brought to ours
+    picture.fill(Qt::black);
+    ImageSurface surface(picture);
+    EXPECT_EQ(picture.format(), kPictureFormat);
+
+    std::array<Colour, kScreenWidth> row{};
+    row.fill(0x0000FF);  // red is the low byte
+    row[1] = 0xFF0000;   // blue the high one
+    surface.WriteRow(10, row);
+    surface.WriteRow(240, row);  // below the picture: dropped
+    EXPECT_EQ(picture.pixel(0, 10), qRgb(255, 0, 0));
+    EXPECT_EQ(picture.pixel(1, 10), qRgb(0, 0, 255));
+    EXPECT_EQ(picture.pixel(319, 10), qRgb(255, 0, 0));
+
+    surface.ReadRow(10, row);
+    EXPECT_EQ(row[0], 0x0000FFu);
+    EXPECT_EQ(row[1], 0xFF0000u);
+    EXPECT_EQ(row[319], 0x0000FFu);
+    EXPECT_EQ(row[320], kColourOutside);
+    surface.ReadRow(240, row);
+    EXPECT_EQ(row[0], kColourOutside);
+}
+
+}  // namespace
+}  // namespace ravik

@@ -1,0 +1,62 @@
+// The libftdi backend on a machine without an FTDI device: every way in fails cleanly.
+
+#include "Ftd2xx.h"
+#include "LinkBackend.h"
+#include "Uart.h"
+#include "UsbDevices.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace ravik;
+
+namespace {
+
+class UsbBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        if (!ListUsbDevices(error).empty())
+            GTEST_SKIP() << "an FTDI device is attached";
+        UseLinkBackend(MakeUsbBackend());
+    }
+    void TearDown() override { UseLinkBackend(nullptr); }
+};
+
+TEST_F(UsbBackendTest, NoDeviceListsNoneAndOpensNone)
+{
+    DWORD count = 99;
+    ASSERT_EQ(FT_ListDevices(&count, nullptr, FT_LIST_NUMBER_ONLY), FT_OK);
+    EXPECT_EQ(count, 0u);
+    for (const int index : {0, 1, -1}) {
+        FT_HANDLE handle = reinterpret_cast<FT_HANDLE>(1);
+        EXPECT_NE(FT_Open(index, &handle), FT_OK) << index;
+        EXPECT_EQ(handle, nullptr);
+    }
+    std::string error = "stale";
+    EXPECT_TRUE(ListUsbDevices(error).empty());
+    EXPECT_EQ(error, "");
+}
+
+TEST_F(UsbBackendTest, NoDeviceIsTheCleanInitConnectFailure)
+{
+    TSerialPort port;
+    EXPECT_FALSE(port.Open(kTransferBaudRate, kSnapshotReadTimeoutMs, 0, 0));
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(port.LastError(), 0);
+
+    MessageLines messages;
+    messages.Append("earlier line");
+    EXPECT_FALSE(InitConnect(port, kTransferBaudRate, kSnapshotReadTimeoutMs, 0, 0, messages));
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(messages.lines, (std::vector<std::string>{
+                                  "earlier line", "InitConnect: Не удается создать порт!"}));
+    // The port object stays usable for the next command.
+    EXPECT_FALSE(InitConnect(port, kCommandBaudRate, kCommandReadTimeoutMs, 0, 0, messages));
+    EXPECT_EQ(messages.lines.size(), 3u);
+}
+
+}  // namespace

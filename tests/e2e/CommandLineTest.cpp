@@ -1,0 +1,301 @@
+// ravik-display's command line against ravik-display-sim, both as real processes talking over
+// a real pseudo-terminal.
+
+#include "E2eSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <fstream>
+
+namespace ravik::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr std::size_t kSnapshotFileBytes = 921'654;
+
+std::vector<Colour> ScreenOf(const DecodedBitmap& bitmap)
+{
+    EXPECT_EQ(bitmap.width, kScreenWidth);
+    EXPECT_EQ(bitmap.height, kScreenHeight);
+    return bitmap.pixels;
+}
+
+class SnapshotCommand : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SnapshotCommand, WritesTheScreenPixelForPixelAndLeavesNoSettingsFile)
+{
+    const bool paced = GetParam();
+    TemporaryDirectory dir;
+    const std::vector<Colour> screen = DevicePicture(1);
+    WriteBitmap(dir / "screen.bmp", kScreenWidth, kScreenHeight, screen);
+    std::vector<std::string> simArgs{"--screen", (dir / "screen.bmp").string(), "--log",
+                                     (dir / "log.json").string()};
+    if (paced)
+        simArgs.push_back("--pace");
+    Emulator sim(simArgs);
+    ASSERT_FALSE(sim.Device().empty());
+
+    const fs::path work = dir / "work";
+    fs::create_directory(work);
+    const ProcessResult run =
+        RunDisplay({"snapshot", "--device", sim.Device(), "shot.bmp"}, {.workingDirectory = work});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");  // not a terminal: no progress bar
+    EXPECT_EQ(run.out, "");
+
+    EXPECT_EQ(fs::file_size(work / "shot.bmp"), kSnapshotFileBytes);
+    const std::optional<DecodedBitmap> shot = ReadBitmap(work / "shot.bmp");
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(ScreenOf(*shot) == screen);
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(work), {}),
+              std::vector<fs::path>{work / "shot.bmp"});
+
+    EXPECT_EQ(sim.Stop(), 0);
+    const std::optional<WireReport> report = ReadWireReport(dir / "log.json");
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->counters["framesSent"].toInt(), 1);
+    EXPECT_EQ(report->counters["groupRequests"].toInt(), kGroupCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wire, SnapshotCommand, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Paced" : "Unpaced"; });
+
+struct FailedSnapshot {
+    const char* name;
+    std::vector<std::string> simArgs;
+    int exitCode;
+    std::string err;
+};
+
+class FailedSnapshotCommand : public ::testing::TestWithParam<FailedSnapshot> {};
+
+TEST_P(FailedSnapshotCommand, ReportsTheLineAndWritesNoFile)
+{
+    const FailedSnapshot& c = GetParam();
+    TemporaryDirectory dir;
+    Emulator sim(c.simArgs);
+    ASSERT_FALSE(sim.Device().empty());
+    const ProcessResult run =
+        RunDisplay({"snapshot", "--device", sim.Device(), (dir / "shot.bmp").string()});
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_FALSE(fs::exists(dir / "shot.bmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FailedSnapshotCommand,
+    ::testing::Values(
+        FailedSnapshot{"BadSum", {"--fault", "bad-sum=10"}, 2,
+                       "ReceiveImage: Ошибка контрольной суммы в группе строк: 10\nError 2!\n"},
+        FailedSnapshot{"WrongFirstAnswer", {"--fault", "first-answer=53"}, 2,
+                       "ReceiveImage: Неверный первый ответ: 53\nError 2!\n"},
+        FailedSnapshot{"NoClosingAnswer", {"--fault", "stop-after=59"}, 2,
+                       "ReceiveImage: Нет второго ответа\nError 2!\n"},
+        // The stall outlasts both the block read and the sum read after it.
+        FailedSnapshot{"StallInGroup", {"--fault", "pause-group=3", "--pause-ms", "1000"}, 2,
+                       "ReceiveImage: Ошибка приема данных в группе строк: 3\nError 2!\n"},
+        FailedSnapshot{"Absent", {"--fault", "absent"}, 1,
+                       "InitConnect: Не удается создать порт!\nError 1!\n"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(SnapshotCommand, SilentDeviceFailsAfterAboutTheReadTimeOut)
+{
+    TemporaryDirectory dir;
+    Emulator sim({"--fault", "silent"});
+    ASSERT_FALSE(sim.Device().empty());
+    const ProcessResult run =
+        RunDisplay({"snapshot", "--device", sim.Device(), (dir / "shot.bmp").string()});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "ReceiveImage: Нет первого ответа\nError 2!\n");
+    EXPECT_FALSE(fs::exists(dir / "shot.bmp"));
+    // The snapshot's read time-out is 300 ms; the upload's would be 2,000 ms.
+    EXPECT_GE(run.elapsed, 300ms);
+    EXPECT_LT(run.elapsed, 1900ms);
+}
+
+TEST(SnapshotCommand, MissingDevicePathIsALinkFailure)
+{
+    TemporaryDirectory dir;
+    const ProcessResult run = RunDisplay(
+        {"snapshot", "--device", (dir / "no-such-tty").string(), (dir / "shot.bmp").string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "InitConnect: Не удается создать порт!\nError 1!\n");
+    EXPECT_FALSE(fs::exists(dir / "shot.bmp"));
+}
+
+// One emulator serves both snapshots (the client closes and reopens the line) and ends by
+// itself after them.
+TEST(SnapshotCommand, WritesPngByItsNameAndBitmapToStandardOutput)
+{
+    TemporaryDirectory dir;
+    const std::vector<Colour> screen = DevicePicture(3);
+    WriteBitmap(dir / "screen.bmp", kScreenWidth, kScreenHeight, screen);
+    Emulator sim({"--screen", (dir / "screen.bmp").string(), "--exit-after", "2"});
+    ASSERT_FALSE(sim.Device().empty());
+
+    const ProcessResult png =
+        RunDisplay({"snapshot", "--device", sim.Device(), (dir / "SHOT.PNG").string()});
+    EXPECT_EQ(png.exitCode, 0) << png.err;
+    QImage picture;
+    ASSERT_TRUE(picture.load(QString::fromStdString((dir / "SHOT.PNG").string()), "png"));
+    ASSERT_EQ(picture.size(), QSize(kScreenWidth, kScreenHeight));
+    int differing = 0;
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) {
+            const QRgb rgb = picture.pixel(x, y);
+            const Colour c = static_cast<Colour>(qRed(rgb) | qGreen(rgb) << 8 | qBlue(rgb) << 16);
+            differing += c != screen[static_cast<std::size_t>(y) * kScreenWidth + x];
+        }
+    EXPECT_EQ(differing, 0);
+
+    const ProcessResult stdoutShot = RunDisplay({"snapshot", "--device", sim.Device(), "-"});
+    EXPECT_EQ(stdoutShot.exitCode, 0) << stdoutShot.err;
+    EXPECT_EQ(stdoutShot.out.size(), kSnapshotFileBytes);
+    DecodedBitmap bitmap;
+    ASSERT_TRUE(DecodeBitmap(std::span(reinterpret_cast<const std::uint8_t*>(stdoutShot.out.data()),
+                                       stdoutShot.out.size()),
+                             bitmap));
+    EXPECT_TRUE(ScreenOf(bitmap) == screen);
+
+    EXPECT_EQ(sim.WaitForExit(5s), 0);
+}
+
+TEST(LogoCommand, DeviceStoresThePictureThenGetsTheCommandAt2400Baud)
+{
+    TemporaryDirectory dir;
+    const std::vector<Colour> logo = DevicePicture(2);
+    WriteBitmap(dir / "logo.bmp", kScreenWidth, kScreenHeight, logo);
+    Emulator sim({"--logo-out", (dir / "stored.bmp").string(), "--log",
+                  (dir / "log.json").string()});
+    ASSERT_FALSE(sim.Device().empty());
+
+    const ProcessResult run =
+        RunDisplay({"logo", "--device", sim.Device(), (dir / "logo.bmp").string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(sim.Stop(), 0);
+
+    const std::optional<DecodedBitmap> stored = ReadBitmap(dir / "stored.bmp");
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(ScreenOf(*stored) == logo);
+    const std::optional<WireReport> report = ReadWireReport(dir / "log.json");
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->Bytes("to-device", 2400), (std::vector<std::uint8_t>{0x4B, 0x62, 0xAA}));
+    EXPECT_EQ(report->counters["logosReceived"].toInt(), 1);
+    EXPECT_EQ(report->counters["kbCommands"].toInt(), 1);
+}
+
+TEST(LogoCommand, SmallPngGoesToTheTopLeftOnWhite)
+{
+    TemporaryDirectory dir;
+    QImage small(320, 240, QImage::Format_RGB32);
+    const std::vector<Colour> colours = DevicePicture(4);
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const Colour c = colours[static_cast<std::size_t>(y) * kScreenWidth + x];
+            small.setPixel(x, y, qRgb(c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF));
+        }
+    ASSERT_TRUE(small.save(QString::fromStdString((dir / "small.png").string()), "png"));
+    Emulator sim({"--logo-out", (dir / "stored.bmp").string()});
+    ASSERT_FALSE(sim.Device().empty());
+
+    const ProcessResult run =
+        RunDisplay({"logo", "--device", sim.Device(), (dir / "small.png").string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(sim.Stop(), 0);
+
+    const std::optional<DecodedBitmap> stored = ReadBitmap(dir / "stored.bmp");
+    ASSERT_TRUE(stored);
+    int differing = 0;
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * kScreenWidth + x;
+            const Colour expected = x < 320 && y < 240 ? colours[i] : 0xFFFFFF;
+            differing += stored->pixels[i] != expected;
+        }
+    EXPECT_EQ(differing, 0);
+}
+
+TEST(LogoCommand, RejectedUploadSendsNoCommand)
+{
+    TemporaryDirectory dir;
+    WriteBitmap(dir / "logo.bmp", kScreenWidth, kScreenHeight, DevicePicture(5));
+    Emulator sim({"--fault", "first-answer=53", "--logo-out", (dir / "stored.bmp").string(),
+                  "--log", (dir / "log.json").string()});
+    ASSERT_FALSE(sim.Device().empty());
+
+    const ProcessResult run =
+        RunDisplay({"logo", "--device", sim.Device(), (dir / "logo.bmp").string()});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "SaveLogo: Неверный первый ответ: 53\nError 2!\n");
+    EXPECT_EQ(sim.Stop(), 0);
+    EXPECT_FALSE(fs::exists(dir / "stored.bmp"));
+    const std::optional<WireReport> report = ReadWireReport(dir / "log.json");
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(report->Bytes("to-device", 2400).empty());
+    EXPECT_EQ(report->Bytes("to-device"), std::vector<std::uint8_t>{0x88});
+}
+
+// A picture that cannot be loaded is a file error before any link is opened.
+TEST(LogoCommand, UnreadablePictureIsAFileError)
+{
+    TemporaryDirectory dir;
+    const std::string missing = (dir / "missing.bmp").string();
+    const std::string text = (dir / "notes.txt").string();
+    std::ofstream(text) << "not a picture";
+    struct Case {
+        std::string file;
+        std::string err;
+    };
+    for (const Case& c : {
+             Case{missing, "Cannot open file " + missing + "\nНе удается открыть файл '" +
+                               missing + "'\n"},
+             Case{text, "Unknown picture file extension (.txt)\nНе удается открыть файл '" +
+                            text + "'\n"},
+         }) {
+        const ProcessResult run =
+            RunDisplay({"logo", "--device", (dir / "no-such-tty").string(), c.file});
+        EXPECT_EQ(run.exitCode, 3) << c.file;
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+TEST(CommandLine, UsageErrorsGiveOneLineHint)
+{
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"snapshot"},
+             {"snapshot", "a.bmp", "b.bmp"},
+             {"logo"},
+             {"snapshot", "--device"},
+             {"snapshot", "--device=", "a.bmp"},
+             {"--bogus"},
+             {"frobnicate"},
+             {"devices", "extra"},
+         }) {
+        const ProcessResult run = RunDisplay(args);
+        EXPECT_EQ(run.exitCode, 64) << args.front();
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find("--help"), std::string::npos) << run.err;
+    }
+}
+
+TEST(CommandLine, HelpAndVersion)
+{
+    const ProcessResult help = RunDisplay({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("ravik-display snapshot [--device DEV] FILE"), std::string::npos);
+    EXPECT_NE(help.out.find("ravik-display logo [--device DEV] FILE"), std::string::npos);
+    EXPECT_NE(help.out.find("ravik-display devices"), std::string::npos);
+    const ProcessResult version = RunDisplay({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, std::string("ravik-display ") + RAVIK_VERSION + "\n");
+}
+
+}  // namespace
+}  // namespace ravik::e2e

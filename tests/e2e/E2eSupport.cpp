@@ -1,0 +1,117 @@
+#include "E2eSupport.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace ravik::e2e {
+namespace {
+
+std::string FromEnvironment(const char* name, const char* fallback)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? value : fallback;
+}
+
+}  // namespace
+
+std::string DisplayProgram()
+{
+    return FromEnvironment("RAVIK_DISPLAY", RAVIK_DISPLAY_EXE);
+}
+
+std::string EmulatorProgram()
+{
+    return FromEnvironment("RAVIK_DISPLAY_SIM", RAVIK_DISPLAY_SIM_EXE);
+}
+
+std::vector<Colour> DevicePicture(int seed)
+{
+    std::vector<Colour> pixels;
+    pixels.reserve(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) {
+            const auto word = static_cast<std::uint16_t>(
+                ((x * 7 + y * 13 + seed * 101) ^ (x / 16) << 5 ^ (y / 16 + seed) << 10) & 0x7FFF);
+            pixels.push_back(DeviceToColor(word));
+        }
+    return pixels;
+}
+
+void WriteBitmap(const std::filesystem::path& path, int width, int height,
+                 const std::vector<Colour>& pixels)
+{
+    const std::vector<std::uint8_t> file =
+        EncodeBitmap24(width, height, [&](int y, std::span<Colour> row) {
+            std::copy_n(pixels.begin() + static_cast<long>(y) * width, width, row.begin());
+        });
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<long>(file.size()));
+}
+
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::optional<DecodedBitmap> ReadBitmap(const std::filesystem::path& path)
+{
+    DecodedBitmap bitmap;
+    if (!DecodeBitmap(ReadBytes(path), bitmap))
+        return std::nullopt;
+    return bitmap;
+}
+
+Emulator::Emulator(const std::vector<std::string>& args)
+    : process_([&] {
+          std::vector<std::string> argv{EmulatorProgram()};
+          argv.insert(argv.end(), args.begin(), args.end());
+          return argv;
+      }())
+{
+    if (auto line = process_.ReadLine(std::chrono::seconds(10)))
+        device_ = *line;
+}
+
+std::vector<std::uint8_t> WireReport::Bytes(const std::string& direction,
+                                            std::optional<int> baud) const
+{
+    std::vector<std::uint8_t> bytes;
+    for (const QJsonValue& chunk : document["wire"].toArray()) {
+        const QJsonObject c = chunk.toObject();
+        if (c["direction"].toString().toStdString() != direction)
+            continue;
+        if (baud && c["baud"].toInt() != *baud)
+            continue;
+        const QByteArray raw = QByteArray::fromHex(c["bytes"].toString().toLatin1());
+        bytes.insert(bytes.end(), raw.begin(), raw.end());
+    }
+    return bytes;
+}
+
+std::optional<WireReport> ReadWireReport(const std::filesystem::path& path)
+{
+    const std::vector<std::uint8_t> bytes = ReadBytes(path);
+    const QJsonDocument document = QJsonDocument::fromJson(
+        QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size())));
+    if (!document.isObject())
+        return std::nullopt;
+    WireReport report;
+    report.document = document.object();
+    report.counters = report.document["counters"].toObject();
+    return report;
+}
+
+ProcessResult RunDisplay(const std::vector<std::string>& args, ProcessOptions options)
+{
+    std::vector<std::string> argv{DisplayProgram()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProcess(argv, options);
+}
+
+}  // namespace ravik::e2e

@@ -1,0 +1,287 @@
+#include "Emulator.h"
+
+#include "BitmapFile.h"
+#include "FrameFormat.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+namespace ravik::sim {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The host has finished an exchange once the line has been quiet this long; real clients go
+// on within a few milliseconds between the steps of one exchange.
+constexpr auto kQuietPeriod = 200ms;
+// Upper bound of one wait, so a signal or a link open is noticed soon.
+constexpr auto kLongestWait = 50ms;
+// A paced wire hands its bytes over in bursts at least this far apart.
+constexpr auto kShortestWait = 500us;
+constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr int kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
+
+// Replaces `path` only once the new content is complete, so a reader never sees half a file.
+bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size)
+{
+    const std::string temporary = path + ".tmp" + std::to_string(getpid());
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+        if (!out.flush()) {
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+timespec ToTimespec(std::chrono::nanoseconds d)
+{
+    if (d < 0ns)
+        d = 0ns;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(d);
+    return timespec{static_cast<time_t>(seconds.count()),
+                    static_cast<long>((d - seconds).count())};
+}
+
+}  // namespace
+
+Emulator::Emulator(SimDisplay& display, PtyLine& line, const EmulatorOptions& options)
+    : display_(display), line_(line), options_(options)
+{
+    scratch_.reserve(kChunkBytes);
+}
+
+Emulator::Clock::duration Emulator::ByteTime() const
+{
+    if (!options_.paced || baud_ == 0)
+        return Clock::duration::zero();
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::nanoseconds(1'000'000'000LL * kBitsPerByte / baud_));
+}
+
+int Emulator::ExchangesServed() const
+{
+    const Counters& c = display_.Count();
+    return c.snapshotRequests + c.logoRequests + c.kbCommands;
+}
+
+// A pseudo-terminal does not tell us when a client opens the slave, since our own descriptor
+// keeps it open. Two things give an open away: our tty client (and most others) claims the
+// line with TIOCEXCL, and a client sets its line settings right after opening. Either one,
+// before the host has sent a byte on the new link, counts as one link open.
+void Emulator::NoticeLinkOpen()
+{
+    bool opened = line_.TakeExclusiveClaim();
+    const std::optional<LineSettings> settings = line_.Settings();
+    if (settings && settings_ && !(*settings == *settings_))
+        opened = true;
+    if (settings) {
+        settings_ = settings;
+        baud_ = settings->baud;
+    }
+    if (!opened || linkFresh_)
+        return;
+    linkFresh_ = true;
+    fromHost_.clear();
+    stallUntil_.reset();
+    display_.LinkOpened();
+    lastActivity_ = Clock::now();
+    reportDue_ = true;
+}
+
+void Emulator::ReadFromHost()
+{
+    std::uint8_t buffer[kChunkBytes];
+    for (;;) {
+        if (options_.paced && fromHost_.size() >= kChunkBytes)
+            return;  // let the pty's buffer fill up, so the host's writes wait for the wire
+        const ssize_t n = read(line_.MasterFd(), buffer, sizeof buffer);
+        if (n <= 0)
+            return;
+        linkFresh_ = false;
+        lastActivity_ = Clock::now();
+        reportDue_ = true;
+        if (options_.paced && baud_ != 0) {
+            if (fromHost_.empty())
+                inWireFreeAt_ = std::max(inWireFreeAt_, lastActivity_);
+            fromHost_.insert(fromHost_.end(), buffer, buffer + n);
+        } else {
+            display_.HostSends(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(n)),
+                               baud_);
+        }
+    }
+}
+
+void Emulator::DeliverToDevice(Clock::time_point now)
+{
+    if (fromHost_.empty())
+        return;
+    const Clock::duration byteTime = ByteTime();
+    std::size_t count = fromHost_.size();
+    if (byteTime > Clock::duration::zero()) {
+        const auto arrived = (now - inWireFreeAt_) / byteTime;
+        count = std::min<std::size_t>(count, arrived > 0 ? static_cast<std::size_t>(arrived) : 0);
+        inWireFreeAt_ += byteTime * static_cast<long>(count);
+    }
+    if (count == 0)
+        return;
+    scratch_.assign(fromHost_.begin(), fromHost_.begin() + static_cast<long>(count));
+    fromHost_.erase(fromHost_.begin(), fromHost_.begin() + static_cast<long>(count));
+    display_.HostSends(scratch_, baud_);
+}
+
+void Emulator::SendToHost(Clock::time_point now)
+{
+    std::deque<OutputItem>& output = display_.Output();
+    if (output.empty()) {
+        sending_ = false;
+        return;
+    }
+    if (stallUntil_) {
+        if (now < *stallUntil_)
+            return;
+        stallUntil_.reset();
+        sending_ = false;  // the wire was idle during the stall
+    }
+    if (output.front().pauseBefore) {
+        output.front().pauseBefore = false;
+        stallUntil_ = now + std::chrono::milliseconds(options_.pauseMs);
+        return;
+    }
+    if (!sending_) {
+        sending_ = true;
+        outWireFreeAt_ = std::max(outWireFreeAt_, now);
+    }
+
+    std::size_t limit = std::min(output.size(), kChunkBytes);
+    const Clock::duration byteTime = ByteTime();
+    if (byteTime > Clock::duration::zero()) {
+        const auto sent = (now - outWireFreeAt_) / byteTime;
+        limit = std::min<std::size_t>(limit, sent > 0 ? static_cast<std::size_t>(sent) : 0);
+    }
+    scratch_.clear();
+    for (std::size_t i = 0; i < limit; ++i) {
+        if (i > 0 && output[i].pauseBefore)
+            break;
+        scratch_.push_back(output[i].byte);
+    }
+    if (scratch_.empty())
+        return;
+    const ssize_t written = write(line_.MasterFd(), scratch_.data(), scratch_.size());
+    if (written <= 0)
+        return;  // the client has not read what we sent; try again when the line takes more
+    const auto count = static_cast<std::size_t>(written);
+    output.erase(output.begin(), output.begin() + static_cast<long>(count));
+    display_.DeviceSent(std::span<const std::uint8_t>(scratch_.data(), count), baud_);
+    outWireFreeAt_ += byteTime * static_cast<long>(count);
+    lastActivity_ = now;
+    reportDue_ = true;
+}
+
+void Emulator::SaveNewStartupPicture()
+{
+    const int received = display_.Count().logosReceived;
+    if (received == logosSaved_)
+        return;
+    logosSaved_ = received;
+    const std::vector<std::uint16_t>& words = display_.StartupPicture();
+    if (options_.logoOutFile.empty() ||
+        words.size() != static_cast<std::size_t>(kScreenWidth) * kScreenHeight)
+        return;
+    const std::vector<std::uint8_t> file =
+        EncodeBitmap24(kScreenWidth, kScreenHeight, [&](int y, std::span<Colour> row) {
+            const std::uint16_t* source = words.data() + static_cast<std::size_t>(y) * kScreenWidth;
+            std::transform(source, source + kScreenWidth, row.begin(), DeviceToColor);
+        });
+    if (!WriteFileAtomically(options_.logoOutFile, file.data(), file.size()))
+        std::cerr << "ravik-display-sim: cannot write " << options_.logoOutFile << '\n';
+}
+
+bool Emulator::WriteLog()
+{
+    if (options_.logFile.empty())
+        return true;
+    const std::string report = display_.ReportJson();
+    if (WriteFileAtomically(options_.logFile, report.data(), report.size()))
+        return true;
+    std::cerr << "ravik-display-sim: cannot write " << options_.logFile << '\n';
+    return false;
+}
+
+void Emulator::AfterQuietPeriod(Clock::time_point now)
+{
+    const bool idle = display_.Output().empty() && fromHost_.empty() && !stallUntil_;
+    if (!reportDue_ || !idle || now - lastActivity_ < kQuietPeriod)
+        return;
+    reportDue_ = false;
+    WriteLog();
+    if (options_.exitAfter > 0 && ExchangesServed() >= options_.exitAfter)
+        done_ = true;
+}
+
+Emulator::Clock::time_point Emulator::NextWake(Clock::time_point now) const
+{
+    Clock::time_point wake = now + kLongestWait;
+    const Clock::duration byteTime = ByteTime();
+    if (!fromHost_.empty() && byteTime > Clock::duration::zero())
+        wake = std::min(wake, inWireFreeAt_ + byteTime);
+    if (stallUntil_)
+        wake = std::min(wake, *stallUntil_);
+    else if (!display_.Output().empty() && byteTime > Clock::duration::zero())
+        wake = std::min(wake, outWireFreeAt_ + byteTime);
+    if (reportDue_)
+        wake = std::min(wake, lastActivity_ + kQuietPeriod);
+    return std::max(wake, now + kShortestWait);
+}
+
+int Emulator::Serve(const volatile std::sig_atomic_t& stopRequested)
+{
+    settings_ = line_.Settings();
+    if (settings_)
+        baud_ = settings_->baud;
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    while (!stopRequested && !done_) {
+        NoticeLinkOpen();
+        ReadFromHost();
+        Clock::time_point now = Clock::now();
+        DeliverToDevice(now);
+        SaveNewStartupPicture();
+        SendToHost(now);
+        AfterQuietPeriod(now);
+        if (done_)
+            break;
+
+        now = Clock::now();
+        const bool unsent = !display_.Output().empty() && !stallUntil_;
+        const bool wirePaced = options_.paced && baud_ != 0;
+        pollfd fd{line_.MasterFd(), 0, 0};
+        if (!(options_.paced && fromHost_.size() >= kChunkBytes))
+            fd.events |= POLLIN;
+        if (unsent && !wirePaced)
+            fd.events |= POLLOUT;  // paced output waits for its wire time instead
+        const timespec timeout = ToTimespec(NextWake(now) - now);
+        if (ppoll(&fd, 1, &timeout, &unblocked) < 0 && errno != EINTR) {
+            std::perror("ravik-display-sim: ppoll");
+            return 1;
+        }
+    }
+    WriteLog();
+    return 0;
+}
+
+}  // namespace ravik::sim

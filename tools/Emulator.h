@@ -1,0 +1,63 @@
+#pragma once
+// Serves a SimDisplay on a pseudo-terminal: carries the client's bytes to the device model at
+// the baud rate the client set, and the model's answers back, optionally at the wire's real
+// speed.
+
+#include "EmulatorOptions.h"
+#include "PtyLine.h"
+#include "SimDisplay.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace ravik::sim {
+
+class Emulator {
+public:
+    Emulator(SimDisplay& display, PtyLine& line, const EmulatorOptions& options);
+
+    // Serves until `stopRequested` turns non-zero (a signal handler sets it; the signals must
+    // be blocked outside this call) or --exit-after is reached. Returns the exit code.
+    int Serve(const volatile std::sig_atomic_t& stopRequested);
+
+    // Writes the JSON report now (no-op without --log).
+    bool WriteLog();
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void NoticeLinkOpen();
+    void ReadFromHost();
+    void DeliverToDevice(Clock::time_point now);
+    void SendToHost(Clock::time_point now);
+    void SaveNewStartupPicture();
+    void AfterQuietPeriod(Clock::time_point now);
+    Clock::time_point NextWake(Clock::time_point now) const;
+    Clock::duration ByteTime() const;
+    int ExchangesServed() const;
+
+    SimDisplay& display_;
+    PtyLine& line_;
+    const EmulatorOptions& options_;
+
+    std::uint32_t baud_ = 0;
+    std::optional<LineSettings> settings_;
+    bool linkFresh_ = false;  // a link open was noticed and the host has sent nothing since
+
+    std::deque<std::uint8_t> fromHost_;  // read from the line, not yet "arrived" (paced)
+    Clock::time_point inWireFreeAt_{};
+    bool sending_ = false;
+    Clock::time_point outWireFreeAt_{};
+    std::optional<Clock::time_point> stallUntil_;
+
+    Clock::time_point lastActivity_{};
+    bool reportDue_ = false;
+    int logosSaved_ = 0;
+    bool done_ = false;
+    std::vector<std::uint8_t> scratch_;
+};
+
+}  // namespace ravik::sim

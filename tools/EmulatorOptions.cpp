@@ -1,0 +1,188 @@
+#include "EmulatorOptions.h"
+
+#include "FrameFormat.h"
+
+#include <charconv>
+#include <functional>
+#include <string_view>
+
+namespace ravik::sim {
+namespace {
+
+// Decimal, or hexadecimal with 0x.
+std::optional<long> ParseNumber(std::string_view text)
+{
+    int base = 10;
+    if (text.starts_with("0x") || text.starts_with("0X")) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+struct FaultKind {
+    std::string_view name;
+    std::string_view argument;  // empty: the fault takes no value
+    long min;
+    long max;
+    std::function<void(FaultPlan&, long)> apply;
+};
+
+const std::vector<FaultKind>& FaultKinds()
+{
+    static const std::vector<FaultKind> kinds = {
+        {"absent", "", 0, 0, [](FaultPlan& f, long) { f.absent = true; }},
+        {"silent", "", 0, 0, [](FaultPlan& f, long) { f.silent = true; }},
+        {"close-fails", "", 0, 0, [](FaultPlan& f, long) { f.closeFails = true; }},
+        {"first-answer", "BYTE", 0, 255,
+         [](FaultPlan& f, long v) { f.firstAnswer = static_cast<std::uint8_t>(v); }},
+        {"closing-answer", "BYTE", 0, 255,
+         [](FaultPlan& f, long v) { f.closingAnswer = static_cast<std::uint8_t>(v); }},
+        {"bad-sum", "GROUP", 0, kGroupCount - 1,
+         [](FaultPlan& f, long v) { f.badSumGroup = static_cast<int>(v); }},
+        {"short-group", "GROUP", 0, kGroupCount - 1,
+         [](FaultPlan& f, long v) { f.shortGroup = static_cast<int>(v); }},
+        {"short-missing", "BYTES", 1, kGroupBytes,
+         [](FaultPlan& f, long v) { f.shortGroupMissing = static_cast<int>(v); }},
+        {"pause-group", "GROUP", 0, kGroupCount - 1,
+         [](FaultPlan& f, long v) { f.pauseGroup = static_cast<int>(v); }},
+        {"pause-after", "BYTES", 0, kGroupBytes + kSumBytes - 1,
+         [](FaultPlan& f, long v) { f.pauseAfterBytes = static_cast<int>(v); }},
+        {"stop-after", "GROUP", 0, kGroupCount - 1,
+         [](FaultPlan& f, long v) { f.stopAfterGroup = static_cast<int>(v); }},
+        {"no-go-ahead", "PACKET", 1, kGroupCount,
+         [](FaultPlan& f, long v) { f.noGoAheadPacket = static_cast<int>(v); }},
+        {"wrong-go-ahead", "PACKET", 1, kGroupCount,
+         [](FaultPlan& f, long v) { f.wrongGoAheadPacket = static_cast<int>(v); }},
+        {"wrong-go-ahead-byte", "BYTE", 0, 255,
+         [](FaultPlan& f, long v) { f.wrongGoAheadByte = static_cast<std::uint8_t>(v); }},
+        {"pending", "BYTES", 1, 1 << 20,
+         [](FaultPlan& f, long v) { f.pendingBytes = static_cast<std::size_t>(v); }},
+    };
+    return kinds;
+}
+
+bool ApplyFault(std::string_view spec, FaultPlan& faults, std::string& error)
+{
+    const std::size_t eq = spec.find('=');
+    const std::string_view name = spec.substr(0, eq);
+    for (const FaultKind& kind : FaultKinds()) {
+        if (kind.name != name)
+            continue;
+        if (kind.argument.empty()) {
+            if (eq != std::string_view::npos) {
+                error = "--fault " + std::string(name) + " takes no value";
+                return false;
+            }
+            kind.apply(faults, 0);
+            return true;
+        }
+        const std::optional<long> value =
+            eq == std::string_view::npos ? std::nullopt : ParseNumber(spec.substr(eq + 1));
+        if (!value || *value < kind.min || *value > kind.max) {
+            error = "--fault " + std::string(name) + "=" + std::string(kind.argument) +
+                    " needs a number from " + std::to_string(kind.min) + " to " +
+                    std::to_string(kind.max);
+            return false;
+        }
+        kind.apply(faults, *value);
+        return true;
+    }
+    error = "unknown fault '" + std::string(name) + "'";
+    return false;
+}
+
+bool ParseCount(std::string_view option, std::string_view text, int min, int& out,
+                std::string& error)
+{
+    const std::optional<long> value = ParseNumber(text);
+    if (!value || *value < min || *value > 1'000'000'000) {
+        error = std::string(option) + " needs a number of at least " + std::to_string(min);
+        return false;
+    }
+    out = static_cast<int>(*value);
+    return true;
+}
+
+}  // namespace
+
+std::string EmulatorUsage()
+{
+    std::string text =
+        "Usage: ravik-display-sim [OPTION]...\n"
+        "Serves the simulated Ravik display on a pseudo-terminal. The first line on standard\n"
+        "output is the terminal's path; open it like a serial port, e.g.\n"
+        "  ravik-display snapshot --device /dev/pts/N shot.bmp\n"
+        "The device answers its protocol only at 8,000,000 baud and the 3-byte command only\n"
+        "at 2,400 baud; bytes at any other rate are logged as noise.\n"
+        "\n"
+        "  --screen FILE     what the screen shows: a 24- or 32-bit BMP (other sizes: its\n"
+        "                    top-left corner, white elsewhere); default a test pattern\n"
+        "  --logo-out FILE   write each start-up picture received as a 640 x 480 BMP\n"
+        "  --pace            hold the wire to 10 bits a byte at the rate in force\n"
+        "  --pause-ms MS     how long a pause-group stall lasts (default 500, longer than\n"
+        "                    the host's 300 ms snapshot time-out)\n"
+        "  --fault KIND[=N]  make the device misbehave (repeatable); KIND is one of:\n";
+    for (const FaultKind& kind : FaultKinds()) {
+        std::string line = "      " + std::string(kind.name);
+        if (!kind.argument.empty())
+            line += "=" + std::string(kind.argument);
+        text += line + "\n";
+    }
+    text +=
+        "                    GROUP counts from 0, PACKET from 1; BYTE is 0-255 (0x.. allowed)\n"
+        "  --log FILE        the wire log and counters as JSON, rewritten after each\n"
+        "                    exchange and on exit\n"
+        "  --exit-after N    exit once N exchanges (snapshots, uploads, 2,400-baud commands)\n"
+        "                    have been served\n"
+        "  --help            this text\n";
+    return text;
+}
+
+std::optional<EmulatorOptions> ParseEmulatorOptions(const std::vector<std::string>& args,
+                                                    std::string& error)
+{
+    EmulatorOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 == args.size() || args[i + 1].empty()) {
+                error = arg + " needs a value";
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--pace") {
+            options.paced = true;
+        } else if (arg == "--screen" || arg == "--logo-out" || arg == "--log" ||
+                   arg == "--fault" || arg == "--pause-ms" || arg == "--exit-after") {
+            const std::optional<std::string> v = value();
+            if (!v)
+                return std::nullopt;
+            if (arg == "--screen")
+                options.screenFile = *v;
+            else if (arg == "--logo-out")
+                options.logoOutFile = *v;
+            else if (arg == "--log")
+                options.logFile = *v;
+            else if (arg == "--fault" && !ApplyFault(*v, options.faults, error))
+                return std::nullopt;
+            else if (arg == "--pause-ms" && !ParseCount(arg, *v, 0, options.pauseMs, error))
+                return std::nullopt;
+            else if (arg == "--exit-after" && !ParseCount(arg, *v, 1, options.exitAfter, error))
+                return std::nullopt;
+        } else {
+            error = "unknown option '" + arg + "'";
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+}  // namespace ravik::sim

@@ -1,0 +1,29 @@
+#pragma once
+// The emulator's command line.
+
+#include "SimDisplay.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ravik::sim {
+
+struct EmulatorOptions {
+    std::string screenFile;  // a bitmap the screen shows; the test pattern when empty
+    std::string logoOutFile;
+    std::string logFile;
+    bool paced = false;
+    int pauseMs = 500;       // how long the device stalls at a pause mark
+    int exitAfter = 0;       // 0: serve until killed
+    FaultPlan faults;
+    bool help = false;
+};
+
+// On a usage error returns nothing and puts the reason into `error`.
+std::optional<EmulatorOptions> ParseEmulatorOptions(const std::vector<std::string>& args,
+                                                    std::string& error);
+
+std::string EmulatorUsage();
+
+}  // namespace ravik::sim

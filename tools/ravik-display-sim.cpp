@@ -1,0 +1,123 @@
+// ravik-display-sim: the simulated display served on a pseudo-terminal, for trying the program
+// (or any other client of the device) without the hardware.
+
+#include "BitmapFile.h"
+#include "Emulator.h"
+#include "EmulatorOptions.h"
+#include "FrameFormat.h"
+#include "PtyLine.h"
+#include "SimDisplay.h"
+
+#include <poll.h>
+#include <signal.h>
+
+#include <csignal>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void RequestStop(int)
+{
+    stopRequested = 1;
+}
+
+// The signals that end the emulator are blocked except while it waits, so none slips in
+// between a check and the wait.
+void CatchStopSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = RequestStop;
+    sigemptyset(&action.sa_mask);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+        sigaddset(&blocked, signal);
+    }
+    sigprocmask(SIG_BLOCK, &blocked, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+// The screen shows the bitmap's top-left 640 x 480; where the bitmap is smaller, white.
+bool LoadScreen(const std::string& path, ravik::sim::SimDisplay& display)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
+    ravik::DecodedBitmap bitmap;
+    if (!in.good() && !in.eof())
+        return false;
+    if (!ravik::DecodeBitmap(bytes, bitmap))
+        return false;
+    constexpr std::uint16_t kWhite = ravik::ColorToDevice(0xFFFFFF);
+    std::vector<std::uint16_t> words(
+        static_cast<std::size_t>(ravik::kScreenWidth) * ravik::kScreenHeight, kWhite);
+    for (int y = 0; y < std::min(bitmap.height, ravik::kScreenHeight); ++y)
+        for (int x = 0; x < std::min(bitmap.width, ravik::kScreenWidth); ++x)
+            words[static_cast<std::size_t>(y) * ravik::kScreenWidth + x] = ravik::ColorToDevice(
+                bitmap.pixels[static_cast<std::size_t>(y) * bitmap.width + x]);
+    display.SetScreen(std::move(words));
+    return true;
+}
+
+// An absent device: the path is printed, but the terminal behind it is gone already, so
+// opening it fails.
+int ServeAbsentDevice(ravik::sim::PtyLine& line, ravik::sim::Emulator& emulator)
+{
+    const std::string path = line.SlavePath();
+    line.Close();
+    std::cout << path << std::endl;
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    while (!stopRequested)
+        ppoll(nullptr, 0, nullptr, &unblocked);
+    emulator.WriteLog();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const std::optional<ravik::sim::EmulatorOptions> options =
+        ravik::sim::ParseEmulatorOptions(args, error);
+    if (!options) {
+        std::cerr << "ravik-display-sim: " << error << "; try 'ravik-display-sim --help'\n";
+        return 64;
+    }
+    if (options->help) {
+        std::cout << ravik::sim::EmulatorUsage();
+        return 0;
+    }
+
+    ravik::sim::SimDisplay display;
+    display.Faults() = options->faults;
+    if (!options->screenFile.empty() && !LoadScreen(options->screenFile, display)) {
+        std::cerr << "ravik-display-sim: " << options->screenFile
+                  << " is not a readable 24- or 32-bit bitmap\n";
+        return 3;
+    }
+    if (options->faults.closeFails)
+        std::cerr << "ravik-display-sim: close-fails has no effect on a pseudo-terminal (the "
+                     "kernel closes it); it applies to the in-process sim backend\n";
+
+    CatchStopSignals();
+    ravik::sim::PtyLine line;
+    if (!line.Open(error)) {
+        std::cerr << "ravik-display-sim: " << error << '\n';
+        return 1;
+    }
+    ravik::sim::Emulator emulator(display, line, *options);
+    if (options->faults.absent)
+        return ServeAbsentDevice(line, emulator);
+    std::cout << line.SlavePath() << std::endl;
+    return emulator.Serve(stopRequested);
+}
