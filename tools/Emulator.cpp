@@ -63,6 +63,10 @@ Emulator::Emulator(SimDisplay& display, PtyLine& line, const EmulatorOptions& op
     : display_(display), line_(line), options_(options)
 {
     scratch_.reserve(kChunkBytes);
+    // Taken before the path is published, so the first client's settings count as a change.
+    settings_ = line_.Settings();
+    if (settings_)
+        baud_ = settings_->baud;
 }
 
 Emulator::Clock::duration Emulator::ByteTime() const
@@ -250,9 +254,6 @@ Emulator::Clock::time_point Emulator::NextWake(Clock::time_point now) const
 
 int Emulator::Serve(const volatile std::sig_atomic_t& stopRequested)
 {
-    settings_ = line_.Settings();
-    if (settings_)
-        baud_ = settings_->baud;
     sigset_t unblocked;
     sigemptyset(&unblocked);
     while (!stopRequested && !done_) {

@@ -58,6 +58,7 @@ std::optional<QString> QtUserDialogs::AskSaveFile(const QString& preset, const Q
 {
     if (!saveDialog_)
         saveDialog_ = MakeScreenSaveDialog(parent_, filter);
+    saveDialog_->setNameFilter(filter);
     return RunFileDialog(*saveDialog_, preset);
 }
 

@@ -73,6 +73,11 @@ Deadline DeadlineAfter(std::uint32_t timeoutMs)
     return Clock::now() + std::chrono::milliseconds(timeoutMs);
 }
 
+bool Expired(const Deadline& deadline)
+{
+    return deadline && Clock::now() >= *deadline;
+}
+
 // Waits for `events` until the deadline. Returns the poll events that happened, 0 when the
 // deadline passed, -1 on a poll failure.
 int WaitFor(int fd, short events, const Deadline& deadline)
@@ -238,8 +243,11 @@ public:
             const int events = WaitFor(fd.Get(), POLLIN, deadline);
             if (events == 0)
                 return true;  // time-out: fewer bytes
-            if (events < 0 || !FillPending(events))
+            const auto filled = events < 0 ? std::nullopt : FillPending(events);
+            if (!filled)
                 return false;
+            if (*filled == 0 && Expired(deadline))
+                return true;  // ready but empty: do not spin past the deadline
         }
     }
 
@@ -257,6 +265,8 @@ public:
                 continue;
             if (sent < 0 && errno != EAGAIN)
                 return false;
+            if (Expired(deadline))
+                return true;  // time-out: fewer bytes
             const int events = WaitFor(fd.Get(), POLLOUT, deadline);
             if (events == 0)
                 return true;  // time-out: fewer bytes
@@ -308,24 +318,24 @@ private:
     }
 
     // Called with the pending buffer empty, once poll reported `events`. Reads as much as the
-    // kernel has; false when the device is gone or failed.
-    bool FillPending(int events)
+    // kernel has and returns the count; nothing when the device is gone or failed.
+    std::optional<std::size_t> FillPending(int events)
     {
         if (events & POLLNVAL)
-            return false;
+            return std::nullopt;
         for (;;) {
             const ssize_t got = ::read(fd.Get(), pending.data(), pending.size());
             if (got > 0) {
                 pendingBegin = 0;
                 pendingEnd = static_cast<std::size_t>(got);
-                return true;
+                return pendingEnd;
             }
             if (got < 0 && errno == EINTR)
                 continue;
             // Nothing to read although poll said so: fine unless it said the line hung up.
-            if (got < 0 && errno == EAGAIN)
-                return !(events & (POLLHUP | POLLERR));
-            return got == 0;  // end of file or an I/O error (EIO: the device vanished)
+            if (got < 0 && errno == EAGAIN && !(events & (POLLHUP | POLLERR)))
+                return 0;
+            return std::nullopt;  // end of file, hang-up or an I/O error (EIO: device gone)
         }
     }
 

@@ -1,1 +1,326 @@
 #include "SimBackend.h"
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <limits>
+#include <thread>
+
+namespace ravik::sim {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Nanoseconds = std::chrono::nanoseconds;
+
+constexpr std::int64_t kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
+// Bytes the device sent "long ago" are all there already.
+constexpr Clock::time_point kLongAgo{};
+constexpr std::size_t kNoStall = std::numeric_limits<std::size_t>::max();
+// What the chip runs at until the host sets a rate.
+constexpr std::uint32_t kDefaultBaud = 9'600;
+
+// The answer bytes that the device put on the wire at one moment (paced mode): they arrive one
+// wire time after another, but not before the previous ones have.
+struct OutputBurst {
+    std::size_t bytes;
+    Clock::time_point sentFrom;
+};
+
+// One open link to the shared display. It keeps the wire clocks of both directions when
+// paced; unpaced, it hands bytes over at once and keeps no clock at all.
+class SimLink final : public LinkDevice {
+public:
+    SimLink(std::shared_ptr<SimDisplay> display, SimOptions options)
+        : display_(std::move(display)), options_(options)
+    {
+        NoteDeviceOutput(kLongAgo);  // the pending bytes are already here
+        FindStall(0);
+        RememberOutput();
+    }
+
+    bool Reset() override
+    {
+        display_->HostDroppedOutput();
+        bursts_.clear();
+        NoteDeviceOutput(kLongAgo);
+        FindStall(0);
+        RememberOutput();
+        return true;
+    }
+
+    bool SetDataCharacteristics(std::uint8_t, std::uint8_t, std::uint8_t) override { return true; }
+
+    bool SetTimeouts(std::uint32_t readTimeoutMs, std::uint32_t) override
+    {
+        readTimeout_ = std::chrono::milliseconds(readTimeoutMs);
+        return true;
+    }
+
+    // Any rate is accepted; what the device makes of bytes at that rate is its own affair.
+    bool SetBaudRate(std::uint32_t baudRate) override
+    {
+        if (baudRate == 0)
+            return false;
+        baud_ = baudRate;
+        return true;
+    }
+
+    bool Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& got) override;
+    bool Write(const std::uint8_t* buffer, std::uint32_t count, std::uint32_t& written) override;
+
+    bool GetStatus(std::uint32_t& rxBytes, std::uint32_t& txBytes) override
+    {
+        CatchUpWithOutsideChanges();
+        rxBytes = static_cast<std::uint32_t>(
+            ReadyBytes(Clock::now(), std::numeric_limits<std::size_t>::max()));
+        txBytes = 0;  // a written byte is on the wire (or already at the device) at once
+        return true;
+    }
+
+    bool Close() override { return !display_->Faults().closeFails; }
+
+private:
+    Nanoseconds ByteTime() const { return Nanoseconds(1'000'000'000LL * kBitsPerByte / baud_); }
+    bool Paced() const { return options_.paced; }
+
+    void FindStall(std::size_t from);
+    void CatchUpWithOutsideChanges();
+    void RememberOutput() { knownOutput_ = display_->Output().size(); }
+    std::size_t BytesBeforePause(std::size_t limit) const;
+    std::size_t ReadyBytes(Clock::time_point now, std::size_t limit) const;
+    Clock::time_point ReadyTime(std::size_t bytes) const;
+    std::size_t Take(std::uint8_t* buffer, std::size_t count);
+    void NoteDeviceOutput(Clock::time_point sentFrom);
+    void WaitOut(Clock::time_point deadline, bool hasDeadline) const;
+
+    std::shared_ptr<SimDisplay> display_;
+    SimOptions options_;
+    std::uint32_t baud_ = kDefaultBaud;
+    Nanoseconds readTimeout_{0};
+    // Where the first stall mark of the output is (kNoStall: none), so that a status query
+    // costs the same however much is queued.
+    std::size_t stallAt_ = kNoStall;
+    // The output's size when this link last looked; another size means someone else (a test,
+    // a fuzzer) changed the output in between.
+    std::size_t knownOutput_ = 0;
+
+    // Paced mode only.
+    Clock::time_point toDeviceFreeAt_{};            // the host's wire is busy until then
+    Clock::time_point fromDeviceFreeAt_ = kLongAgo;  // the last byte read had arrived by then
+    std::deque<OutputBurst> bursts_;                // covers display_->Output(), in order
+};
+
+void SimLink::CatchUpWithOutsideChanges()
+{
+    const std::size_t queued = display_->Output().size();
+    if (queued == knownOutput_)
+        return;
+    if (queued < knownOutput_)
+        bursts_.clear();
+    NoteDeviceOutput(Clock::now());
+    FindStall(0);
+    RememberOutput();
+}
+
+void SimLink::FindStall(std::size_t from)
+{
+    const std::deque<OutputItem>& output = display_->Output();
+    stallAt_ = kNoStall;
+    for (std::size_t i = from; i < output.size(); ++i)
+        if (output[i].pauseBefore) {
+            stallAt_ = i;
+            return;
+        }
+}
+
+// Bytes at the front of the output up to (not including) the first stall, at most `limit`.
+std::size_t SimLink::BytesBeforePause(std::size_t limit) const
+{
+    return std::min({limit, display_->Output().size(), stallAt_});
+}
+
+// The bytes the host could read at `now`: those before the next stall whose wire time is over.
+std::size_t SimLink::ReadyBytes(Clock::time_point now, std::size_t limit) const
+{
+    const std::size_t unstalled = BytesBeforePause(limit);
+    if (!Paced())
+        return unstalled;
+    const Nanoseconds byteTime = ByteTime();
+    std::size_t ready = 0;
+    Clock::time_point wire = fromDeviceFreeAt_;
+    for (const OutputBurst& burst : bursts_) {
+        const Clock::time_point start = std::max(wire, burst.sentFrom);
+        if (now < start + byteTime)
+            break;
+        const auto arrived = static_cast<std::size_t>((now - start) / byteTime);
+        const std::size_t n = std::min(arrived, burst.bytes);
+        ready += n;
+        if (n < burst.bytes || ready >= unstalled)
+            break;
+        wire = start + byteTime * static_cast<std::int64_t>(n);
+    }
+    return std::min(ready, unstalled);
+}
+
+// When the first `bytes` bytes of the output will all have arrived (paced mode).
+Clock::time_point SimLink::ReadyTime(std::size_t bytes) const
+{
+    const Nanoseconds byteTime = ByteTime();
+    Clock::time_point wire = fromDeviceFreeAt_;
+    for (const OutputBurst& burst : bursts_) {
+        const Clock::time_point start = std::max(wire, burst.sentFrom);
+        const std::size_t n = std::min(bytes, burst.bytes);
+        wire = start + byteTime * static_cast<std::int64_t>(n);
+        bytes -= n;
+        if (bytes == 0)
+            break;
+    }
+    return wire;
+}
+
+// Moves `count` bytes from the front of the output into `buffer` and reports them as sent.
+std::size_t SimLink::Take(std::uint8_t* buffer, std::size_t count)
+{
+    if (count == 0)
+        return 0;
+    std::deque<OutputItem>& output = display_->Output();
+    for (std::size_t i = 0; i < count; ++i)
+        buffer[i] = output[i].byte;
+    output.erase(output.begin(), output.begin() + static_cast<std::ptrdiff_t>(count));
+    if (stallAt_ != kNoStall)
+        stallAt_ -= count;  // never taken past
+    display_->DeviceSent(std::span<const std::uint8_t>(buffer, count), baud_);
+
+    if (Paced()) {
+        fromDeviceFreeAt_ = ReadyTime(count);
+        std::size_t left = count;
+        while (left > 0 && !bursts_.empty()) {
+            const std::size_t n = std::min(left, bursts_.front().bytes);
+            bursts_.front().bytes -= n;
+            left -= n;
+            if (bursts_.front().bytes == 0)
+                bursts_.pop_front();
+        }
+    }
+    return count;
+}
+
+// Accounts for bytes the device has added to its output since the last look.
+void SimLink::NoteDeviceOutput(Clock::time_point sentFrom)
+{
+    if (!Paced())
+        return;
+    std::size_t covered = 0;
+    for (const OutputBurst& burst : bursts_)
+        covered += burst.bytes;
+    const std::size_t queued = display_->Output().size();
+    if (queued > covered)
+        bursts_.push_back({queued - covered, sentFrom});
+}
+
+void SimLink::WaitOut(Clock::time_point deadline, bool hasDeadline) const
+{
+    if (options_.realTimeouts && hasDeadline)
+        std::this_thread::sleep_until(deadline);
+}
+
+bool SimLink::Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& got)
+{
+    got = 0;
+    CatchUpWithOutsideChanges();
+    const Clock::time_point start = Clock::now();
+    const bool hasDeadline = readTimeout_ > Nanoseconds::zero();
+    const Clock::time_point deadline = start + readTimeout_;
+    std::deque<OutputItem>& output = display_->Output();
+    Clock::time_point now = start;
+
+    while (got < count) {
+        got += static_cast<std::uint32_t>(Take(buffer + got, ReadyBytes(now, count - got)));
+        if (got == count)
+            break;
+
+        const std::size_t coming = BytesBeforePause(count - got);
+        if (coming == 0) {
+            // Nothing more before a stall or the end of what the device has to say: the read
+            // runs into its time-out. A stall ends while the host is not looking.
+            WaitOut(deadline, hasDeadline);
+            if (!output.empty() && output.front().pauseBefore) {
+                output.front().pauseBefore = false;
+                FindStall(1);
+                if (Paced())
+                    fromDeviceFreeAt_ = std::max(fromDeviceFreeAt_, Clock::now());
+            }
+            break;
+        }
+        // Paced: the rest is on its way.
+        const Clock::time_point arrival = ReadyTime(coming);
+        if (hasDeadline && arrival > deadline) {
+            std::this_thread::sleep_until(deadline);
+            got += static_cast<std::uint32_t>(Take(buffer + got, ReadyBytes(deadline, count - got)));
+            break;
+        }
+        std::this_thread::sleep_until(arrival);
+        now = std::max(arrival, Clock::now());
+    }
+    RememberOutput();
+    return true;
+}
+
+bool SimLink::Write(const std::uint8_t* buffer, std::uint32_t count, std::uint32_t& written)
+{
+    written = count;
+    if (count == 0)
+        return true;
+    CatchUpWithOutsideChanges();
+    Clock::time_point arrived{};
+    if (Paced()) {
+        // The bytes reach the device once the last of them has crossed the wire.
+        arrived = std::max(toDeviceFreeAt_, Clock::now()) +
+                  ByteTime() * static_cast<std::int64_t>(count);
+        toDeviceFreeAt_ = arrived;
+        std::this_thread::sleep_until(arrived);
+    }
+    const std::size_t queuedBefore = display_->Output().size();
+    display_->HostSends(std::span<const std::uint8_t>(buffer, count), baud_);
+    NoteDeviceOutput(arrived);
+    if (stallAt_ == kNoStall)
+        FindStall(queuedBefore);
+    RememberOutput();
+    return true;
+}
+
+class SimBackend final : public LinkBackend {
+public:
+    SimBackend(std::shared_ptr<SimDisplay> display, SimOptions options)
+        : display_(std::move(display)), options_(options)
+    {
+    }
+
+    bool CountDevices(std::uint32_t& count) override
+    {
+        count = display_->Faults().absent ? 0 : 1;
+        return true;
+    }
+
+    std::unique_ptr<LinkDevice> OpenDevice(int index) override
+    {
+        if (index != 0 || display_->Faults().absent)
+            return nullptr;
+        display_->LinkOpened();
+        return std::make_unique<SimLink>(display_, options_);
+    }
+
+private:
+    std::shared_ptr<SimDisplay> display_;
+    SimOptions options_;
+};
+
+}  // namespace
+
+std::shared_ptr<LinkBackend> MakeSimBackend(std::shared_ptr<SimDisplay> display,
+                                            SimOptions options)
+{
+    return std::make_shared<SimBackend>(std::move(display), options);
+}
+
+}  // namespace ravik::sim

@@ -68,12 +68,15 @@ class SimDisplay {
 public:
     SimDisplay();  // shows the built-in test pattern
 
+    // Colour bars, grey and colour ramps, and a grid on a diagonal pattern: every word differs
+    // from its byte-swapped self somewhere, so an exchange of the two bytes shows.
     static std::vector<std::uint16_t> TestPattern();
 
-    // 640 * 480 words, row-major.
+    // 640 * 480 words, row-major, sent as they are (bit 15 included). A vector of another
+    // size is cut or padded with black to fit.
     void SetScreen(std::vector<std::uint16_t> words);
     const std::vector<std::uint16_t>& Screen() const { return screen_; }
-    // Empty until an upload has been received.
+    // Empty until an upload has been received. Words as received, bit 15 included.
     const std::vector<std::uint16_t>& StartupPicture() const { return startupPicture_; }
     std::optional<std::uint8_t> LastKbFlagByte() const { return lastKbFlag_; }
 
@@ -83,6 +86,9 @@ public:
     // The host opened the link: the protocol starts afresh, and bytes of the
     // pendingBytes fault are queued for the host.
     void LinkOpened();
+    // The host's side of the link threw away what it had not read yet (a chip reset). The
+    // device itself goes on where it was; a chatty one (pendingBytes) fills the queue again.
+    void HostDroppedOutput();
     // Bytes the host sent while the line ran at `baud`. The device answers the protocol only
     // at 8,000,000 baud and the three-byte command only at 2,400; other bytes are noise.
     void HostSends(std::span<const std::uint8_t> bytes, std::uint32_t baud);
@@ -96,13 +102,37 @@ public:
     // All bytes logged in one direction, optionally only those at one baud rate.
     std::vector<std::uint8_t> LoggedBytes(Direction direction,
                                           std::optional<std::uint32_t> baud = std::nullopt) const;
+    // Forgets the wire log (the counters stay), for long runs on one display.
+    void ClearWireLog() { log_.clear(); }
     const Counters& Count() const { return counters_; }
-    // The wire log and the counters as one JSON document.
+    // The counters and the wire log as one JSON document:
+    //   { "counters": { "linkOpens": N, ... every field of Counters ... },
+    //     "lastKbFlagByte": N or null,
+    //     "startupPicture": true when an upload has been stored,
+    //     "wire": [ { "direction": "toDevice" or "fromDevice", "baud": N,
+    //                 "bytes": "77..." (lower-case hex, two digits a byte) }, ... ] }
     std::string ReportJson() const;
 
 private:
-    // Implementation state; see SimDisplay.cpp.
+    enum class Stage {
+        Idle,      // waiting for a request
+        Snapshot,  // sending the screen: waiting for the next 'A'
+        Upload,    // receiving a start-up picture: every byte is picture data
+    };
+
     void Log(Direction direction, std::uint32_t baud, std::span<const std::uint8_t> bytes);
+    void Answer(std::uint8_t byte);
+    void QueuePendingBytes();
+
+    void HandleProtocolByte(std::uint8_t byte);
+    void HandleCommandByte(std::uint8_t byte);
+    void DropPartialCommand();
+    void StartSnapshot();
+    void SendNextGroup();
+    void StartUpload();
+    std::size_t TakeUploadBytes(std::span<const std::uint8_t> bytes);
+    void FinishUploadGroup();
+    void AskForPacket(int packet);
 
     std::vector<std::uint16_t> screen_;
     std::vector<std::uint16_t> startupPicture_;
@@ -111,6 +141,15 @@ private:
     std::deque<OutputItem> output_;
     std::vector<WireChunk> log_;
     Counters counters_;
+
+    Stage stage_ = Stage::Idle;
+    int group_ = 0;          // the group sent or received next
+    bool stopped_ = false;   // fell silent (stopAfterGroup, noGoAheadPacket) until reopened
+    int commandMatched_ = 0; // bytes of the three-byte command seen so far
+    std::vector<std::uint8_t> groupBytes_;       // one group and its sum, either way
+    std::size_t groupFill_ = 0;                  // bytes of the upload group received so far
+    bool uploadIntact_ = true;                   // every upload group's sum was right
+    std::vector<std::uint16_t> uploadWords_;     // the picture being received
 };
 
 }  // namespace ravik::sim

@@ -42,8 +42,9 @@ TEST_P(SnapshotCommand, WritesTheScreenPixelForPixelAndLeavesNoSettingsFile)
 
     const fs::path work = dir / "work";
     fs::create_directory(work);
-    const ProcessResult run =
-        RunDisplay({"snapshot", "--device", sim.Device(), "shot.bmp"}, {.workingDirectory = work});
+    ProcessOptions inWork;
+    inWork.workingDirectory = work;
+    const ProcessResult run = RunDisplay({"snapshot", "--device", sim.Device(), "shot.bmp"}, inWork);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");  // not a terminal: no progress bar
     EXPECT_EQ(run.out, "");
@@ -185,7 +186,7 @@ TEST(LogoCommand, DeviceStoresThePictureThenGetsTheCommandAt2400Baud)
     EXPECT_TRUE(ScreenOf(*stored) == logo);
     const std::optional<WireReport> report = ReadWireReport(dir / "log.json");
     ASSERT_TRUE(report);
-    EXPECT_EQ(report->Bytes("to-device", 2400), (std::vector<std::uint8_t>{0x4B, 0x62, 0xAA}));
+    EXPECT_EQ(report->Bytes("toDevice", 2400), (std::vector<std::uint8_t>{0x4B, 0x62, 0xAA}));
     EXPECT_EQ(report->counters["logosReceived"].toInt(), 1);
     EXPECT_EQ(report->counters["kbCommands"].toInt(), 1);
 }
@@ -237,8 +238,8 @@ TEST(LogoCommand, RejectedUploadSendsNoCommand)
     EXPECT_FALSE(fs::exists(dir / "stored.bmp"));
     const std::optional<WireReport> report = ReadWireReport(dir / "log.json");
     ASSERT_TRUE(report);
-    EXPECT_TRUE(report->Bytes("to-device", 2400).empty());
-    EXPECT_EQ(report->Bytes("to-device"), std::vector<std::uint8_t>{0x88});
+    EXPECT_TRUE(report->Bytes("toDevice", 2400).empty());
+    EXPECT_EQ(report->Bytes("toDevice"), std::vector<std::uint8_t>{0x88});
 }
 
 // A picture that cannot be loaded is a file error before any link is opened.

@@ -48,7 +48,7 @@ private:
 // The emulator's --log file.
 struct WireReport {
     QJsonObject counters;
-    // Bytes logged in one direction ("to-device" / "from-device"), at one baud rate or any.
+    // Bytes logged in one direction ("toDevice" / "fromDevice"), at one baud rate or any.
     std::vector<std::uint8_t> Bytes(const std::string& direction,
                                     std::optional<int> baud = std::nullopt) const;
     QJsonObject document;

@@ -79,8 +79,8 @@ TEST(Emulator, AnswersOnlyAtTheDevicesRate)
     EXPECT_EQ(sim.Stop(), 0);
     const std::optional<WireReport> report = ReadWireReport(dir / "log.json");
     ASSERT_TRUE(report);
-    EXPECT_EQ(report->Bytes("to-device", 115200), std::vector<std::uint8_t>{'w'});
-    EXPECT_EQ(report->Bytes("from-device", 8'000'000), std::vector<std::uint8_t>{'4'});
+    EXPECT_EQ(report->Bytes("toDevice", 115200), std::vector<std::uint8_t>{'w'});
+    EXPECT_EQ(report->Bytes("fromDevice", 8'000'000), std::vector<std::uint8_t>{'4'});
     EXPECT_EQ(report->counters["noiseBytes"].toInt(), 1);
     EXPECT_EQ(report->counters["snapshotRequests"].toInt(), 1);
     EXPECT_GE(report->counters["linkOpens"].toInt(), 2);

@@ -1,0 +1,169 @@
+// The window in a real X server: a user clicks "Снимок", the picture area shows the device's
+// screen, the user closes the window through the window manager.
+//
+// The test runs itself again under xvfb-run; that inner run finds RAVIK_E2E_IN_XVFB set and
+// drives the window with xdotool, reads its position with xwininfo, takes a screenshot with
+// ImageMagick's import and closes it with wmctrl under openbox.
+
+#include "E2eSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+namespace ravik::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr char kInsideXvfb[] = "RAVIK_E2E_IN_XVFB";
+constexpr char kWindowTitle[] = "Ravik Display";
+// Where the window lays out ScreenButton (160 x 60 at 15, 15) and the picture area (at 10, 180).
+constexpr int kScreenButtonCentreX = 15 + 80;
+constexpr int kScreenButtonCentreY = 15 + 30;
+constexpr int kPictureLeft = 10;
+constexpr int kPictureTop = 180;
+
+template <typename Condition>
+bool WaitFor(Condition condition, std::chrono::milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    while (!condition()) {
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(100ms);
+    }
+    return true;
+}
+
+std::optional<std::string> VisibleWindowNamed(const std::string& title)
+{
+    const ProcessResult search =
+        RunProcess({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
+    std::istringstream ids(search.out);
+    std::string id;
+    if (search.exitCode == 0 && std::getline(ids, id) && !id.empty())
+        return id;
+    return std::nullopt;
+}
+
+// The client area's position on the screen. Under a reparenting window manager only
+// xwininfo's "Absolute upper-left" is right; xdotool's geometry adds the frame twice.
+std::optional<std::pair<int, int>> ClientOrigin(const std::string& window)
+{
+    const ProcessResult info = RunProcess({"xwininfo", "-id", window});
+    std::smatch x;
+    std::smatch y;
+    static const std::regex absoluteX(R"(Absolute upper-left X:\s+(-?\d+))");
+    static const std::regex absoluteY(R"(Absolute upper-left Y:\s+(-?\d+))");
+    if (info.exitCode != 0 || !std::regex_search(info.out, x, absoluteX) ||
+        !std::regex_search(info.out, y, absoluteY))
+        return std::nullopt;
+    return std::pair{std::stoi(x[1]), std::stoi(y[1])};
+}
+
+int DifferingPixels(const QImage& screenshot, std::pair<int, int> origin,
+                    const std::vector<Colour>& screen)
+{
+    int differing = 0;
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) {
+            const QPoint at(origin.first + kPictureLeft + x, origin.second + kPictureTop + y);
+            if (!screenshot.rect().contains(at)) {
+                ++differing;
+                continue;
+            }
+            const QRgb rgb = screenshot.pixel(at);
+            const Colour c = static_cast<Colour>(qRed(rgb) | qGreen(rgb) << 8 | qBlue(rgb) << 16);
+            differing += c != screen[static_cast<std::size_t>(y) * kScreenWidth + x];
+        }
+    return differing;
+}
+
+void SnapshotThroughTheWindow()
+{
+    TemporaryDirectory dir;
+    BackgroundProcess windowManager({"openbox", "--sm-disable"});
+    ASSERT_TRUE(WaitFor([] { return RunProcess({"wmctrl", "-m"}).exitCode == 0; }, 10s))
+        << "openbox did not start";
+
+    const std::vector<Colour> screen = DevicePicture(6);
+    WriteBitmap(dir / "screen.bmp", kScreenWidth, kScreenHeight, screen);
+    Emulator sim({"--screen", (dir / "screen.bmp").string(), "--log",
+                  (dir / "log.json").string()});
+    ASSERT_FALSE(sim.Device().empty());
+
+    const fs::path work = dir / "work";
+    fs::create_directory(work);
+    ProcessOptions onX;
+    onX.workingDirectory = work;
+    onX.environment = {{"QT_QPA_PLATFORM", "xcb"}};
+    BackgroundProcess window({DisplayProgram(), "--device", sim.Device()}, onX);
+    std::optional<std::string> id;
+    ASSERT_TRUE(WaitFor([&] { return (id = VisibleWindowNamed(kWindowTitle)).has_value(); }, 15s))
+        << "no window titled " << kWindowTitle;
+    std::optional<std::pair<int, int>> origin;
+    ASSERT_TRUE(WaitFor([&] { return (origin = ClientOrigin(*id)).has_value(); }, 5s));
+    std::this_thread::sleep_for(500ms);  // let the window manager finish placing and focusing it
+    origin = ClientOrigin(*id);
+    ASSERT_TRUE(origin);
+
+    const ProcessResult click = RunProcess(
+        {"xdotool", "mousemove", "--sync", std::to_string(origin->first + kScreenButtonCentreX),
+         std::to_string(origin->second + kScreenButtonCentreY), "click", "1"});
+    ASSERT_EQ(click.exitCode, 0) << click.err;
+
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::optional<WireReport> report = ReadWireReport(dir / "log.json");
+            return report && report->counters["framesSent"].toInt() >= 1;
+        },
+        20s))
+        << "the emulator never sent a whole frame";
+
+    int differing = -1;
+    WaitFor(
+        [&] {
+            const fs::path shot = dir / "screenshot.png";
+            if (RunProcess({"import", "-window", "root", shot.string()}).exitCode != 0)
+                return false;
+            QImage screenshot(QString::fromStdString(shot.string()));
+            differing = DifferingPixels(screenshot, *origin, screen);
+            return differing == 0;
+        },
+        10s);
+    EXPECT_EQ(differing, 0) << "pixels of the picture area that differ from the device's screen";
+
+    ASSERT_EQ(RunProcess({"wmctrl", "-c", kWindowTitle}).exitCode, 0);
+    EXPECT_EQ(window.WaitForExit(10s), 0) << "the window did not close";
+    const std::vector<std::uint8_t> settings = ReadBytes(work / "Settings.txt");
+    EXPECT_EQ(std::string(settings.begin(), settings.end()), "\r\n\r\n\r\n\r\n\r\n");
+}
+
+TEST(Window, SnapshotThroughTheWindow)
+{
+    if (std::getenv(kInsideXvfb)) {
+        SnapshotThroughTheWindow();
+        return;
+    }
+    if (!FindProgram("xvfb-run"))
+        GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    ProcessOptions inside;
+    inside.environment = {{kInsideXvfb, "1"}};
+    inside.timeout = 120s;
+    const ProcessResult run = RunProcess({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", self,
+                                          "--gtest_filter=Window.SnapshotThroughTheWindow"},
+                                         inside);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+}
+
+}  // namespace
+}  // namespace ravik::e2e
