@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -410,6 +412,12 @@ struct LogoLoadFailure {
     const char* logoFileName;  // relative to the scratch directory unless empty
     const char* line;          // %1 is the stored name
 };
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const LogoLoadFailure& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 class LogoLoadFailureTest : public ::testing::TestWithParam<LogoLoadFailure>,
                             public FormOnSimulator {};

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <array>
 
 namespace ravik {
@@ -42,6 +44,12 @@ struct LoadFailure {
     QByteArray content;  // the file is not created when null
     const char* error;   // %1 is the file's path
 };
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const LoadFailure& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 class LoadPictureFileFailureTest : public ::testing::TestWithParam<LoadFailure> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -17,6 +19,12 @@ struct SplitCase {
     std::string bytes;
     Lines lines;
 };
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const SplitCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 class SplitSettingsLinesTest : public ::testing::TestWithParam<SplitCase> {};
 

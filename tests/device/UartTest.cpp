@@ -139,14 +139,15 @@ TEST_F(PortTest, OpenStopsAtTheFirstFailureAndInitConnectReleasesTheHandle)
         // Every step up to the failing one ran; once the device was open it was closed again.
         ASSERT_EQ(driver->calls.size(), failing + 1 + (failing >= 2 ? 1 : 0));
         EXPECT_EQ(driver->calls[failing].rfind(steps[failing], 0), 0u);
-        if (failing >= 2)
+        if (failing >= 2) {
             EXPECT_EQ(driver->calls.back(), "close");
+        }
     }
 }
 
 TEST_F(PortTest, ErrorDescribesTheLatestOperationOnly)
 {
-    UseRecording({.readDelivers = 4000});
+    UseRecording({.failAt = "", .readDelivers = 4000});
     ASSERT_TRUE(port.Open(8'000'000, 300, 0, 0));
     std::vector<std::uint8_t> block(10240);
     EXPECT_EQ(port.Read(block.data(), 10240), 4000);
@@ -156,7 +157,7 @@ TEST_F(PortTest, ErrorDescribesTheLatestOperationOnly)
     EXPECT_EQ(port.LastError(), 0);
     port.Close();
 
-    UseRecording({.writeAccepts = 1});
+    UseRecording({.failAt = "", .readDelivers = 0xFFFFFFFF, .writeAccepts = 1});
     ASSERT_TRUE(port.Open(8'000'000, 300, 0, 0));
     EXPECT_EQ(port.Write(block.data(), 3), 1);
     EXPECT_EQ(port.LastError(), PORT_ERR_TRANSMIT);

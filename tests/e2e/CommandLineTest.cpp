@@ -73,6 +73,11 @@ struct FailedSnapshot {
     std::string err;
 };
 
+void PrintTo(const FailedSnapshot& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class FailedSnapshotCommand : public ::testing::TestWithParam<FailedSnapshot> {};
 
 TEST_P(FailedSnapshotCommand, ReportsTheLineAndWritesNoFile)

@@ -1,7 +1,11 @@
-// The device model on its own: bytes in through HostSends, answers read off Output().
+// The device model: on its own (bytes in through HostSends, answers read off Output()) and
+// answering the program's own transfer routines over the in-process backend.
 
 #include "FrameFormat.h"
+#include "MemorySurface.h"
+#include "SimBackend.h"
 #include "SimDisplay.h"
+#include "Transfers.h"
 
 #include <gtest/gtest.h>
 
@@ -316,7 +320,7 @@ TEST(SimDisplay, OnlyTheRightBaudRateIsUnderstood)
     Send(display, {0x4B, 0x62, 0xAA}, kFast);
     Send(display, {'A', 'G', 0x00}, kFast);  // no exchange going on
     EXPECT_TRUE(display.Output().empty());
-    EXPECT_EQ(display.Count().noiseBytes, 4 + 1 + 3 + 3);
+    EXPECT_EQ(display.Count().noiseBytes, 3 + 1 + 1 + 3 + 3);
     EXPECT_EQ(display.Count().snapshotRequests, 0);
     EXPECT_EQ(display.Count().logoRequests, 0);
     EXPECT_EQ(display.Count().kbCommands, 0);
@@ -410,4 +414,43 @@ TEST(SimDisplay, WireLogMergesRunsAndFiltersByBaud)
     display.ClearWireLog();
     EXPECT_TRUE(display.WireLog().empty());
     EXPECT_EQ(display.Count().kbCommands, 1);
+}
+
+TEST(SimDisplay, AnswersTheProgramsTransfersByteForByte)
+{
+    auto display = std::make_shared<SimDisplay>();
+    const auto screen = MarkedScreen();
+    display->SetScreen(screen);
+    UseLinkBackend(MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
+    TSerialPort port;
+    MessageLines messages;
+
+    ASSERT_TRUE(InitConnect(port, kTransferBaudRate, kSnapshotReadTimeoutMs, 0, 0, messages));
+    MemorySurface surface;
+    EXPECT_TRUE(ReceiveImage(port, surface, &messages, nullptr));
+    EXPECT_EQ(display->LoggedBytes(Direction::ToDevice, kFast), SnapshotRequests());
+    EXPECT_EQ(display->LoggedBytes(Direction::FromDevice, kFast), ExpectedSnapshot(screen));
+    for (int y = 0; y < 480; y += 7)
+        for (int x = 0; x < 640; ++x)
+            ASSERT_EQ(surface.Pixel(x, y), DeviceToColor(screen[y * 640 + x])) << x << "," << y;
+
+    // The picture just received goes back as the start-up picture, bit 15 now clear.
+    display->ClearWireLog();
+    ASSERT_TRUE(InitConnect(port, kTransferBaudRate, kLogoReadTimeoutMs, 0, 0, messages));
+    EXPECT_TRUE(SaveLogo(port, surface, &messages, nullptr));
+    EXPECT_EQ(Text(display->LoggedBytes(Direction::FromDevice)), "4" + std::string(60, 'G') + "4");
+    std::vector<std::uint8_t> expectedUpload{0x88};
+    std::vector<std::uint16_t> withoutBit15(screen);
+    for (std::uint16_t& w : withoutBit15)
+        w &= 0x7FFF;
+    for (int g = 0; g < 60; ++g) {
+        const auto group = UploadGroup(withoutBit15, g);
+        expectedUpload.insert(expectedUpload.end(), group.begin(), group.end());
+    }
+    EXPECT_EQ(display->LoggedBytes(Direction::ToDevice), expectedUpload);
+    EXPECT_EQ(display->StartupPicture(), withoutBit15);
+    EXPECT_TRUE(messages.lines.empty());
+
+    port.Close();
+    UseLinkBackend(nullptr);
 }
