@@ -139,7 +139,15 @@ std::string EmulatorUsage()
         "                    exchange and on exit\n"
         "  --exit-after N    exit once N exchanges (snapshots, uploads, 2,400-baud commands)\n"
         "                    have been served\n"
-        "  --help            this text\n";
+        "  --help            this text\n"
+        "\n"
+        "The device starts its protocol afresh whenever a client opens the line. A pseudo-\n"
+        "terminal does not report opens, so an open is noticed when the client claims the\n"
+        "line with TIOCEXCL (the emulator then releases that claim, so the next client can\n"
+        "open it after this one closes) or changes the line settings. The pending fault's\n"
+        "bytes are sent when the open is noticed; over a pseudo-terminal they can land before\n"
+        "the client's reset (which drops them) or after its drain (before the first answer).\n"
+        "Signals INT, TERM and HUP end the emulator after writing the log.\n";
     return text;
 }
 

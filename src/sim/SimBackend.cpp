@@ -126,11 +126,12 @@ void SimLink::FindStall(std::size_t from)
 {
     const std::deque<OutputItem>& output = display_->Output();
     stallAt_ = kNoStall;
-    for (std::size_t i = from; i < output.size(); ++i)
-        if (output[i].pauseBefore) {
-            stallAt_ = i;
-            return;
-        }
+    if (from >= output.size())
+        return;
+    const auto stall = std::find_if(output.begin() + static_cast<std::ptrdiff_t>(from), output.end(),
+                                    [](const OutputItem& item) { return item.pauseBefore; });
+    if (stall != output.end())
+        stallAt_ = static_cast<std::size_t>(stall - output.begin());
 }
 
 // Bytes at the front of the output up to (not including) the first stall, at most `limit`.
@@ -184,9 +185,9 @@ std::size_t SimLink::Take(std::uint8_t* buffer, std::size_t count)
     if (count == 0)
         return 0;
     std::deque<OutputItem>& output = display_->Output();
-    for (std::size_t i = 0; i < count; ++i)
-        buffer[i] = output[i].byte;
-    output.erase(output.begin(), output.begin() + static_cast<std::ptrdiff_t>(count));
+    const auto end = output.begin() + static_cast<std::ptrdiff_t>(count);
+    std::transform(output.begin(), end, buffer, [](const OutputItem& item) { return item.byte; });
+    output.erase(output.begin(), end);
     if (stallAt_ != kNoStall)
         stallAt_ -= count;  // never taken past
     display_->DeviceSent(std::span<const std::uint8_t>(buffer, count), baud_);

@@ -67,6 +67,7 @@ void AppendHex(std::string& out, std::span<const std::uint8_t> bytes)
 SimDisplay::SimDisplay() : screen_(TestPattern())
 {
     groupBytes_.resize(kGroupWithSum);
+    outgoing_.reserve(kGroupWithSum);
 }
 
 std::vector<std::uint16_t> SimDisplay::TestPattern()
@@ -221,14 +222,16 @@ void SimDisplay::SendNextGroup()
     PutWord(std::span<std::uint8_t>(groupBytes_.data() + dataBytes, kSumBytes), 0, sum);
 
     if (!faults_.silent && !stopped_) {
-        const std::size_t first = output_.size();
-        for (std::size_t i = 0; i < dataBytes + kSumBytes; ++i)
-            output_.push_back({groupBytes_[i], false});
+        // One range insert: the queue then grows block by block, not byte by byte.
+        outgoing_.resize(dataBytes + kSumBytes);
+        for (std::size_t i = 0; i < outgoing_.size(); ++i)
+            outgoing_[i] = {groupBytes_[i], false};
         if (g == faults_.pauseGroup) {
             const std::size_t at = static_cast<std::size_t>(
                 std::clamp(faults_.pauseAfterBytes, 0, static_cast<int>(dataBytes)));
-            output_[first + at].pauseBefore = true;
+            outgoing_[at].pauseBefore = true;
         }
+        output_.insert(output_.end(), outgoing_.begin(), outgoing_.end());
     }
     if (g == faults_.stopAfterGroup)
         stopped_ = true;

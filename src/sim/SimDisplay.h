@@ -147,6 +147,7 @@ private:
     bool stopped_ = false;   // fell silent (stopAfterGroup, noGoAheadPacket) until reopened
     int commandMatched_ = 0; // bytes of the three-byte command seen so far
     std::vector<std::uint8_t> groupBytes_;       // one group and its sum, either way
+    std::vector<OutputItem> outgoing_;           // a group on its way into the output
     std::size_t groupFill_ = 0;                  // bytes of the upload group received so far
     bool uploadIntact_ = true;                   // every upload group's sum was right
     std::vector<std::uint16_t> uploadWords_;     // the picture being received

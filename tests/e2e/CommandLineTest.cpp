@@ -109,6 +109,26 @@ INSTANTIATE_TEST_SUITE_P(
                        "InitConnect: Не удается создать порт!\nError 1!\n"}),
     [](const auto& info) { return info.param.name; });
 
+TEST(SnapshotCommand, DrawsAProgressBarOnlyOnATerminal)
+{
+    TemporaryDirectory dir;
+    Emulator sim({"--exit-after", "2"});
+    ASSERT_FALSE(sim.Device().empty());
+    ProcessOptions onTerminal;
+    onTerminal.stderrIsTerminal = true;
+    const ProcessResult run = RunDisplay(
+        {"snapshot", "--device", sim.Device(), (dir / "shot.bmp").string()}, onTerminal);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("\r[" + std::string(40, '#') + "] 100%"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("] 1%"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::exists(dir / "shot.bmp"));
+
+    const ProcessResult piped =
+        RunDisplay({"snapshot", "--device", sim.Device(), (dir / "piped.bmp").string()});
+    EXPECT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_EQ(piped.err, "");
+}
+
 TEST(SnapshotCommand, SilentDeviceFailsAfterAboutTheReadTimeOut)
 {
     TemporaryDirectory dir;

@@ -94,6 +94,22 @@ pid_t Spawn(std::vector<std::string> argv, const ProcessOptions& options, int st
     return pid;
 }
 
+// A pseudo-terminal pair whose master reads like the read end of a pipe: end of file (EIO)
+// once the child has closed the slave.
+Pipe TerminalPipe()
+{
+    Pipe p;
+    close(p.read);
+    close(p.write);
+    p.read = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (p.read < 0 || grantpt(p.read) != 0 || unlockpt(p.read) != 0)
+        throw std::runtime_error("posix_openpt failed");
+    p.write = open(ptsname(p.read), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (p.write < 0)
+        throw std::runtime_error("cannot open the pseudo-terminal");
+    return p;
+}
+
 int ExitCodeOf(int status)
 {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -105,7 +121,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
 {
     ProcessResult result;
     Pipe out;
-    Pipe err;
+    Pipe err = options.stderrIsTerminal ? TerminalPipe() : Pipe();
     const auto start = Clock::now();
     const pid_t pid = Spawn(argv, options, out.write, err.write);
     close(out.write);

@@ -17,6 +17,7 @@ struct ProcessOptions {
     std::filesystem::path workingDirectory;          // empty: ours
     std::map<std::string, std::string> environment;  // added to ours; an empty value unsets
     std::chrono::milliseconds timeout{60'000};
+    bool stderrIsTerminal = false;  // RunProcess: stderr goes to a pseudo-terminal, not a pipe
 };
 
 struct ProcessResult {

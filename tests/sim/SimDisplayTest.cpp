@@ -348,6 +348,12 @@ TEST(SimDisplay, CommandAt2400BaudInAnyChunking)
     EXPECT_EQ(display.LastKbFlagByte(), 0x01);
     EXPECT_EQ(display.Count().noiseBytes, 3);
     EXPECT_TRUE(display.Output().empty());  // the device never answers the command
+
+    // A change of rate in the middle breaks the command.
+    Send(display, {0x4B}, kSlow);
+    Send(display, {'w'}, kFast);
+    Send(display, {0x62, 0xAA}, kSlow);
+    EXPECT_EQ(display.Count().kbCommands, 3);
 }
 
 TEST(SimDisplay, ReopeningStartsTheProtocolAfresh)

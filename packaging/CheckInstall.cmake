@@ -1,0 +1,45 @@
+# Run by ctest: installs the build into PREFIX, checks what landed where, runs the installed
+# programs once, and removes PREFIX again.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+
+set(expected
+  ${BINDIR}/ravik-display
+  ${BINDIR}/ravik-display-sim
+  ${DATADIR}/applications/ravik-display.desktop
+  lib/udev/rules.d/70-ravik-display.rules)
+if(ICON)
+  list(APPEND expected ${DATADIR}/icons/hicolor/32x32/apps/ravik-display.png)
+endif()
+foreach(file IN LISTS expected)
+  if(NOT EXISTS ${PREFIX}/${file})
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+
+execute_process(COMMAND ${PREFIX}/${BINDIR}/ravik-display --version
+                RESULT_VARIABLE result OUTPUT_VARIABLE version)
+if(NOT result EQUAL 0 OR NOT version MATCHES "^ravik-display [0-9]")
+  message(FATAL_ERROR "the installed ravik-display does not run: ${result} ${version}")
+endif()
+execute_process(COMMAND ${PREFIX}/${BINDIR}/ravik-display-sim --help
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the installed ravik-display-sim does not run: ${result}")
+endif()
+
+file(READ ${PREFIX}/${DATADIR}/applications/ravik-display.desktop desktop)
+if(NOT desktop MATCHES "\nExec=ravik-display\n" OR NOT desktop MATCHES "\nIcon=ravik-display\n")
+  message(FATAL_ERROR "the desktop entry does not start ravik-display with its icon")
+endif()
+file(READ ${PREFIX}/lib/udev/rules.d/70-ravik-display.rules rules)
+if(rules MATCHES "0666" OR NOT rules MATCHES "TAG\\+=\"uaccess\"" OR
+   NOT rules MATCHES "ATTR{latency_timer}=\"2\"")
+  message(FATAL_ERROR "the udev rule lost its access or latency settings")
+endif()
+
+file(REMOVE_RECURSE ${PREFIX})
