@@ -11,12 +11,14 @@
 #include <csignal>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace ravik::sim {
 
 class Emulator {
 public:
+    // `line` is open; its settings now are the ones before any client.
     Emulator(SimDisplay& display, PtyLine& line, const EmulatorOptions& options);
 
     // Serves until `stopRequested` turns non-zero (a signal handler sets it; the signals must

@@ -2,6 +2,7 @@
 
 #include "FrameFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <string_view>
@@ -27,6 +28,7 @@ std::optional<long> ParseNumber(std::string_view text)
 struct FaultKind {
     std::string_view name;
     std::string_view argument;  // empty: the fault takes no value
+    std::string_view description;
     long min;
     long max;
     std::function<void(FaultPlan&, long)> apply;
@@ -35,32 +37,47 @@ struct FaultKind {
 const std::vector<FaultKind>& FaultKinds()
 {
     static const std::vector<FaultKind> kinds = {
-        {"absent", "", 0, 0, [](FaultPlan& f, long) { f.absent = true; }},
-        {"silent", "", 0, 0, [](FaultPlan& f, long) { f.silent = true; }},
-        {"close-fails", "", 0, 0, [](FaultPlan& f, long) { f.closeFails = true; }},
-        {"first-answer", "BYTE", 0, 255,
+        {"absent", "", "the device cannot be opened (the path vanishes at once)",
+         0, 0, [](FaultPlan& f, long) { f.absent = true; }},
+        {"silent", "", "the device never answers",
+         0, 0, [](FaultPlan& f, long) { f.silent = true; }},
+        {"close-fails", "", "closing reports a failure (in-process sim backend only)",
+         0, 0, [](FaultPlan& f, long) { f.closeFails = true; }},
+        {"first-answer", "BYTE", "this byte instead of '4' after a request",
+         0, 255,
          [](FaultPlan& f, long v) { f.firstAnswer = static_cast<std::uint8_t>(v); }},
-        {"closing-answer", "BYTE", 0, 255,
+        {"closing-answer", "BYTE", "this byte instead of the closing '4'",
+         0, 255,
          [](FaultPlan& f, long v) { f.closingAnswer = static_cast<std::uint8_t>(v); }},
-        {"bad-sum", "GROUP", 0, kGroupCount - 1,
+        {"bad-sum", "GROUP", "this group's sum is off by one",
+         0, kGroupCount - 1,
          [](FaultPlan& f, long v) { f.badSumGroup = static_cast<int>(v); }},
-        {"short-group", "GROUP", 0, kGroupCount - 1,
+        {"short-group", "GROUP", "this group lacks its last bytes (see short-missing)",
+         0, kGroupCount - 1,
          [](FaultPlan& f, long v) { f.shortGroup = static_cast<int>(v); }},
-        {"short-missing", "BYTES", 1, kGroupBytes,
+        {"short-missing", "BYTES", "bytes short-group leaves out (default 2)",
+         1, kGroupBytes,
          [](FaultPlan& f, long v) { f.shortGroupMissing = static_cast<int>(v); }},
-        {"pause-group", "GROUP", 0, kGroupCount - 1,
+        {"pause-group", "GROUP", "this group stalls for --pause-ms (see pause-after)",
+         0, kGroupCount - 1,
          [](FaultPlan& f, long v) { f.pauseGroup = static_cast<int>(v); }},
-        {"pause-after", "BYTES", 0, kGroupBytes + kSumBytes - 1,
+        {"pause-after", "BYTES", "bytes of pause-group sent before the stall (default 4000)",
+         0, kGroupBytes + kSumBytes - 1,
          [](FaultPlan& f, long v) { f.pauseAfterBytes = static_cast<int>(v); }},
-        {"stop-after", "GROUP", 0, kGroupCount - 1,
+        {"stop-after", "GROUP", "fall silent once this group is sent or received",
+         0, kGroupCount - 1,
          [](FaultPlan& f, long v) { f.stopAfterGroup = static_cast<int>(v); }},
-        {"no-go-ahead", "PACKET", 1, kGroupCount,
+        {"no-go-ahead", "PACKET", "fall silent instead of asking for this upload packet",
+         1, kGroupCount,
          [](FaultPlan& f, long v) { f.noGoAheadPacket = static_cast<int>(v); }},
-        {"wrong-go-ahead", "PACKET", 1, kGroupCount,
+        {"wrong-go-ahead", "PACKET", "ask for this packet with wrong-go-ahead-byte",
+         1, kGroupCount,
          [](FaultPlan& f, long v) { f.wrongGoAheadPacket = static_cast<int>(v); }},
-        {"wrong-go-ahead-byte", "BYTE", 0, 255,
+        {"wrong-go-ahead-byte", "BYTE", "the byte sent instead of 'G' (default 0)",
+         0, 255,
          [](FaultPlan& f, long v) { f.wrongGoAheadByte = static_cast<std::uint8_t>(v); }},
-        {"pending", "BYTES", 1, 1 << 20,
+        {"pending", "BYTES", "bytes waiting for the host when it opens the line",
+         1, 1 << 20,
          [](FaultPlan& f, long v) { f.pendingBytes = static_cast<std::size_t>(v); }},
     };
     return kinds;
@@ -131,7 +148,8 @@ std::string EmulatorUsage()
         std::string line = "      " + std::string(kind.name);
         if (!kind.argument.empty())
             line += "=" + std::string(kind.argument);
-        text += line + "\n";
+        line.resize(std::max<std::size_t>(line.size() + 1, 33), ' ');
+        text += line + std::string(kind.description) + "\n";
     }
     text +=
         "                    GROUP counts from 0, PACKET from 1; BYTE is 0-255 (0x.. allowed)\n"

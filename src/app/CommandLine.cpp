@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "BackendChoice.h"
+#include "BitmapFile.h"
 #include "ImageSurface.h"
 #include "MessageList.h"
 #include "PictureFile.h"
@@ -8,8 +9,6 @@
 #include "Transfers.h"
 #include "Uart.h"
 #include "UsbDevices.h"
-
-#include "BitmapFile.h"
 
 #include <QFile>
 #include <QImage>

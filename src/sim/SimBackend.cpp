@@ -284,7 +284,8 @@ bool SimLink::Write(const std::uint8_t* buffer, std::uint32_t count, std::uint32
     const std::size_t queuedBefore = display_->Output().size();
     display_->HostSends(std::span<const std::uint8_t>(buffer, count), baud_);
     NoteDeviceOutput(arrived);
-    if (stallAt_ == kNoStall)
+    // Only the pause fault makes the device stall; outside changes are caught by size.
+    if (stallAt_ == kNoStall && display_->Faults().pauseGroup >= 0)
         FindStall(queuedBefore);
     RememberOutput();
     return true;

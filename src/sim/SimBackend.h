@@ -17,6 +17,12 @@ struct SimOptions {
     bool realTimeouts = true;
 };
 
+// One device (none when the display's fault plan says absent). Opening it tells the display a
+// link opened; a reset throws away the answers not yet read; any baud rate is accepted, and
+// the bytes written travel at the rate in force. A read stops at the display's stall marks as
+// if its time-out had run out (and waits that time-out when realTimeouts); the next read goes
+// on after the stall. The transmit queue always reads empty; the receive queue holds what the
+// host could read now. Unpaced, no call allocates or sleeps per byte.
 std::shared_ptr<LinkBackend> MakeSimBackend(std::shared_ptr<SimDisplay> display,
                                             SimOptions options = {});
 

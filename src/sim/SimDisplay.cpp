@@ -207,32 +207,8 @@ void SimDisplay::SendNextGroup()
 {
     ++counters_.groupRequests;
     const int g = group_++;
-    const std::uint16_t* words =
-        screen_.data() + static_cast<std::size_t>(g) * kPixelsPerGroup;
-    const std::span<std::uint8_t> data(groupBytes_.data(), kGroupBytes);
-    for (int i = 0; i < kPixelsPerGroup; ++i)
-        PutWord(data, static_cast<std::size_t>(i), words[i]);
-    std::uint16_t sum = GroupSum(data);
-    if (g == faults_.badSumGroup)
-        ++sum;
-
-    std::size_t dataBytes = kGroupBytes;
-    if (g == faults_.shortGroup)
-        dataBytes -= static_cast<std::size_t>(std::clamp(faults_.shortGroupMissing, 0, kGroupBytes));
-    PutWord(std::span<std::uint8_t>(groupBytes_.data() + dataBytes, kSumBytes), 0, sum);
-
-    if (!faults_.silent && !stopped_) {
-        // One range insert: the queue then grows block by block, not byte by byte.
-        outgoing_.resize(dataBytes + kSumBytes);
-        for (std::size_t i = 0; i < outgoing_.size(); ++i)
-            outgoing_[i] = {groupBytes_[i], false};
-        if (g == faults_.pauseGroup) {
-            const std::size_t at = static_cast<std::size_t>(
-                std::clamp(faults_.pauseAfterBytes, 0, static_cast<int>(dataBytes)));
-            outgoing_[at].pauseBefore = true;
-        }
-        output_.insert(output_.end(), outgoing_.begin(), outgoing_.end());
-    }
+    if (!faults_.silent && !stopped_)
+        QueueGroup(g);
     if (g == faults_.stopAfterGroup)
         stopped_ = true;
 
@@ -242,6 +218,36 @@ void SimDisplay::SendNextGroup()
         Answer(faults_.closingAnswer.value_or(kAnswerOk));
         stage_ = Stage::Idle;
     }
+}
+
+// Group g of the screen and its sum, as the fault plan has it, in one range insert so that the
+// queue grows block by block, not byte by byte.
+void SimDisplay::QueueGroup(int g)
+{
+    const std::uint16_t* words = screen_.data() + static_cast<std::size_t>(g) * kPixelsPerGroup;
+    outgoing_.resize(kGroupWithSum);
+    std::uint16_t sum = 0;
+    for (int i = 0; i < kPixelsPerGroup; ++i) {
+        const std::uint16_t w = words[i];
+        sum = static_cast<std::uint16_t>(sum + w);
+        outgoing_[2 * static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(w & 0xFF), false};
+        outgoing_[2 * static_cast<std::size_t>(i) + 1] = {static_cast<std::uint8_t>(w >> 8), false};
+    }
+    if (g == faults_.badSumGroup)
+        ++sum;
+
+    std::size_t dataBytes = kGroupBytes;
+    if (g == faults_.shortGroup)
+        dataBytes -= static_cast<std::size_t>(std::clamp(faults_.shortGroupMissing, 0, kGroupBytes));
+    outgoing_.resize(dataBytes + kSumBytes);
+    outgoing_[dataBytes] = {static_cast<std::uint8_t>(sum & 0xFF), false};
+    outgoing_[dataBytes + 1] = {static_cast<std::uint8_t>(sum >> 8), false};
+    if (g == faults_.pauseGroup) {
+        const std::size_t at = static_cast<std::size_t>(
+            std::clamp(faults_.pauseAfterBytes, 0, static_cast<int>(dataBytes)));
+        outgoing_[at].pauseBefore = true;
+    }
+    output_.insert(output_.end(), outgoing_.begin(), outgoing_.end());
 }
 
 void SimDisplay::StartUpload()

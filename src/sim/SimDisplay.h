@@ -129,6 +129,7 @@ private:
     void DropPartialCommand();
     void StartSnapshot();
     void SendNextGroup();
+    void QueueGroup(int g);
     void StartUpload();
     std::size_t TakeUploadBytes(std::span<const std::uint8_t> bytes);
     void FinishUploadGroup();
@@ -146,7 +147,7 @@ private:
     int group_ = 0;          // the group sent or received next
     bool stopped_ = false;   // fell silent (stopAfterGroup, noGoAheadPacket) until reopened
     int commandMatched_ = 0; // bytes of the three-byte command seen so far
-    std::vector<std::uint8_t> groupBytes_;       // one group and its sum, either way
+    std::vector<std::uint8_t> groupBytes_;       // an upload group and its sum
     std::vector<OutputItem> outgoing_;           // a group on its way into the output
     std::size_t groupFill_ = 0;                  // bytes of the upload group received so far
     bool uploadIntact_ = true;                   // every upload group's sum was right

@@ -191,6 +191,19 @@ TEST(SnapshotCommand, WritesPngByItsNameAndBitmapToStandardOutput)
     EXPECT_EQ(sim.WaitForExit(5s), 0);
 }
 
+TEST(SnapshotCommand, UnwritableFileIsAFileError)
+{
+    TemporaryDirectory dir;
+    Emulator sim({"--exit-after", "2"});
+    ASSERT_FALSE(sim.Device().empty());
+    for (const char* name : {"shot.bmp", "shot.png"}) {
+        const std::string path = (dir / "no-such-dir" / name).string();
+        const ProcessResult run = RunDisplay({"snapshot", "--device", sim.Device(), path});
+        EXPECT_EQ(run.exitCode, 3) << name;
+        EXPECT_EQ(run.err, "Cannot create file " + path + "\n");
+    }
+}
+
 TEST(LogoCommand, DeviceStoresThePictureThenGetsTheCommandAt2400Baud)
 {
     TemporaryDirectory dir;
