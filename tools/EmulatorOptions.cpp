@@ -37,7 +37,7 @@ struct FaultKind {
 const std::vector<FaultKind>& FaultKinds()
 {
     static const std::vector<FaultKind> kinds = {
-        {"absent", "", "the device cannot be opened (the path vanishes at once)",
+        {"absent", "", "the device cannot be opened (its path refuses every open)",
          0, 0, [](FaultPlan& f, long) { f.absent = true; }},
         {"silent", "", "the device never answers",
          0, 0, [](FaultPlan& f, long) { f.silent = true; }},

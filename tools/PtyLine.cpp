@@ -117,6 +117,15 @@ void PtyLine::Close()
     slave_ = master_ = -1;
 }
 
+bool PtyLine::LockSlave()
+{
+    if (slave_ >= 0)
+        close(slave_);
+    slave_ = -1;
+    int locked = 1;
+    return master_ >= 0 && ioctl(master_, TIOCSPTLCK, &locked) == 0;
+}
+
 std::optional<LineSettings> PtyLine::Settings() const
 {
     termios2 t{};

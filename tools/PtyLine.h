@@ -30,6 +30,9 @@ public:
     bool Open(std::string& error);
     // Closes both ends: the slave's path disappears and opening it fails.
     void Close();
+    // Keeps the pair but locks the slave, so opening its path fails while the path stays
+    // taken (no other pseudo-terminal can be given the same name meanwhile).
+    bool LockSlave();
 
     const std::string& SlavePath() const { return slavePath_; }
     int MasterFd() const { return master_; }

@@ -66,13 +66,16 @@ bool LoadScreen(const std::string& path, ravik::sim::SimDisplay& display)
     return true;
 }
 
-// An absent device: the path is printed, but the terminal behind it is gone already, so
-// opening it fails.
+// An absent device: the path is printed, but the terminal behind it is locked, so opening it
+// fails. The pair stays allocated: were it closed, the next pseudo-terminal made on this
+// machine could get the same path and a client would reach a device after all.
 int ServeAbsentDevice(ravik::sim::PtyLine& line, ravik::sim::Emulator& emulator)
 {
-    const std::string path = line.SlavePath();
-    line.Close();
-    std::cout << path << std::endl;
+    if (!line.LockSlave()) {
+        std::cerr << "ravik-display-sim: cannot lock " << line.SlavePath() << '\n';
+        return 1;
+    }
+    std::cout << line.SlavePath() << std::endl;
     sigset_t unblocked;
     sigemptyset(&unblocked);
     while (!stopRequested)

@@ -111,12 +111,12 @@ void ScreenButtonClick(TMainForm& form)
 void SaveScreenButtonClick(TMainForm& form)
 {
     const std::optional<QString> chosen = form.Dialogs().AskSaveFile(
-        PathText(Settings.ScreenFileName), QString::fromUtf8(texts::kBitmapFilter));
+        PathText(Settings.ScreenFileName), SavePictureFilters());
     if (!chosen)
         return;
     Settings.ScreenFileName = PathBytes(*chosen);
     QString error;
-    if (!SaveBitmapFile(*chosen, form.Image->Picture(), error))
+    if (!SavePictureFile(*chosen, form.Image->Picture(), error))
         form.Dialogs().ShowError(error);
 }
 

@@ -15,7 +15,8 @@ void EndOperation();
 
 // Takes a snapshot of the device's screen into the picture area.
 void ScreenButtonClick(TMainForm& form);
-// Saves the picture area as a bitmap file the user chooses.
+// Saves the picture area into a file the user chooses: PNG when its name ends in .png, a
+// bitmap otherwise.
 void SaveScreenButtonClick(TMainForm& form);
 // Chooses the start-up picture file and shows it.
 void LogoOpenButtonClick(TMainForm& form);

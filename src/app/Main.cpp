@@ -1,10 +1,13 @@
 #include "Main.h"
 
+#include "Clipboard.h"
 #include "Commands.h"
 #include "PictureArea.h"
 #include "PictureFile.h"
+#include "QuickSave.h"
 #include "Texts.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -191,6 +194,22 @@ void TMainForm::ConnectCommands()
     wire(SaveScreenButton, SaveScreenButtonClick);
     wire(LogoProgButton, LogoProgButtonClick);
     wire(LogoOpenButton, LogoOpenButtonClick);
+    AddPictureActions();
+}
+
+// Copy and save-now: keys anywhere in the window, and the picture area's context menu.
+void TMainForm::AddPictureActions()
+{
+    const auto add = [this](const char* text, QKeyCombination keys, void (*command)(TMainForm&)) {
+        auto* action = new QAction(Text(text), Image);
+        action->setShortcut(QKeySequence(keys));
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, command] { RunHandler(*this, command); });
+        Image->addAction(action);
+    };
+    add(texts::kCopyAction, Qt::CTRL | Qt::Key_C, CopyPictureClick);
+    add(texts::kSaveNowAction, Qt::CTRL | Qt::Key_S, QuickSaveClick);
+    Image->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 void TMainForm::PlaceOnScreen()

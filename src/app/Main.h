@@ -75,6 +75,7 @@ private:
     void SetDesignedGeometry();
     void SetTabOrder();
     void ConnectCommands();
+    void AddPictureActions();
     void ApplyLayout();
     void LoadSettings();
     void ClearPicture();

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
 
@@ -88,6 +89,39 @@ bool SaveBitmapFile(const QString& path, const QImage& picture, QString& error)
     if (!written)
         error = QString::fromUtf8(texts::kCannotCreateFile).arg(path);
     return written;
+}
+
+bool SavePngFile(const QString& path, const QImage& picture, QString& error)
+{
+    const QImage image =
+        picture.format() == kPictureFormat ? picture : picture.convertToFormat(kPictureFormat);
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written) {
+        QImageWriter writer(&file, "png");
+        written = writer.write(image) && file.commit();
+    }
+    if (!written)
+        error = QString::fromUtf8(texts::kCannotCreateFile).arg(path);
+    return written;
+}
+
+bool IsPngFileName(const QString& path)
+{
+    return path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
+}
+
+bool SavePictureFile(const QString& path, const QImage& picture, QString& error)
+{
+    if (IsPngFileName(path))
+        return SavePngFile(path, picture, error);
+    return SaveBitmapFile(path, picture, error);
+}
+
+QString SavePictureFilters()
+{
+    return QStringList{QString::fromUtf8(texts::kBitmapFilter), QString::fromUtf8(texts::kPngFilter)}
+        .join(QLatin1String(";;"));
 }
 
 QImage WhiteScreenPicture()

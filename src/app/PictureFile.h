@@ -23,6 +23,19 @@ bool LoadPictureFile(const QString& path, QImage& picture, QString& error);
 // is complete. On failure returns false with the user's text in `error`.
 bool SaveBitmapFile(const QString& path, const QImage& picture, QString& error);
 
+// Writes `picture` as PNG (lossless, 8 bits a channel) under exactly `path`, replacing an
+// existing file only once the new one is complete; errors as SaveBitmapFile.
+bool SavePngFile(const QString& path, const QImage& picture, QString& error);
+
+// True when `path` names a PNG file (".png" in any letter case).
+bool IsPngFileName(const QString& path);
+
+// Writes PNG when `path` ends in ".png" (any case) and a Windows bitmap otherwise.
+bool SavePictureFile(const QString& path, const QImage& picture, QString& error);
+
+// The save dialog's filters, in Qt's notation: the bitmap one first, so it is the default.
+QString SavePictureFilters();
+
 // The white 640 x 480 picture the window starts with.
 QImage WhiteScreenPicture();
 

@@ -22,8 +22,13 @@ inline constexpr std::string_view kNoLogoChosen = "Файл заставки н�
 inline constexpr std::string_view kCannotOpenLogoBefore = "Не удается открыть файл '";
 inline constexpr std::string_view kCannotOpenLogoAfter = "'";
 
-// The save dialog's one filter.
+// The save dialog's filters; the bitmap one comes first and is the default.
 inline constexpr char kBitmapFilter[] = "Bitmap (*.bmp)";
+inline constexpr char kPngFilter[] = "PNG (*.png)";
+
+// The picture area's context menu (the same actions have the keys Ctrl+C and Ctrl+S).
+inline constexpr char kCopyAction[] = "Copy";
+inline constexpr char kSaveNowAction[] = "Save now";
 
 // Error reports; %1 is the file name, or the extension without its dot.
 inline constexpr char kUnknownExtension[] = "Unknown picture file extension (.%1)";

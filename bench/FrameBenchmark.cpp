@@ -1,0 +1,300 @@
+// The software cost of one frame, in this process, against the simulated display answering
+// at once (no wire time): the whole of ReceiveImage and SaveLogo, and the parts a frame's
+// work is made of, each over one full frame (60 groups), so they add up to the whole:
+//   checksum    GroupSum over the 60 received groups
+//   conversion  DeviceToColor of 307,200 words into row buffers (as the transfer does)
+//   drawing     the rows written into the window's picture (ImageSurface over its QImage)
+//   device      the simulated display producing a frame's bytes (its own side, not ours)
+// What the whole costs beyond checksum + conversion + drawing + device is the port path
+// (TSerialPort -> FT_Read -> backend copies); bench/summarize.py works that out.
+
+#include "FrameFormat.h"
+#include "ImageSurface.h"
+#include "LinkBackend.h"
+#include "MemorySurface.h"
+#include "PictureFile.h"
+#include "SimBackend.h"
+#include "SimDisplay.h"
+#include "Transfers.h"
+#include "Uart.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace ravik {
+namespace {
+
+using ColourRow = std::array<Colour, kScreenWidth>;
+
+// The test pattern as the 60 groups travel: 10240 bytes each, sums excluded.
+std::vector<std::vector<std::uint8_t>> PatternGroups()
+{
+    const std::vector<std::uint16_t> words = sim::SimDisplay::TestPattern();
+    std::vector<std::vector<std::uint8_t>> groups(kGroupCount,
+                                                  std::vector<std::uint8_t>(kGroupBytes));
+    for (int g = 0; g < kGroupCount; ++g)
+        for (int i = 0; i < kPixelsPerGroup; ++i)
+            PutWord(groups[g], static_cast<std::size_t>(i),
+                    words[static_cast<std::size_t>(g) * kPixelsPerGroup + i]);
+    return groups;
+}
+
+// The test pattern as the window would show it after a snapshot.
+QImage PatternPicture()
+{
+    const std::vector<std::uint16_t> words = sim::SimDisplay::TestPattern();
+    QImage picture = WhiteScreenPicture();
+    ImageSurface surface(picture);
+    ColourRow row;
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x)
+            row[x] = DeviceToColor(words[static_cast<std::size_t>(y) * kScreenWidth + x]);
+        surface.WriteRow(y, row);
+    }
+    return picture;
+}
+
+// A simulated display behind the link, answering at once, and a port opened on it the way
+// the snapshot command opens it.
+class SimLink {
+public:
+    SimLink() : display(std::make_shared<sim::SimDisplay>())
+    {
+        UseLinkBackend(sim::MakeSimBackend(display, {.paced = false, .realTimeouts = true}));
+    }
+    ~SimLink()
+    {
+        port.Close();
+        UseLinkBackend(nullptr);
+    }
+    bool Connect(std::int32_t readTimeoutMs)
+    {
+        MessageLines messages;
+        return InitConnect(port, kTransferBaudRate, readTimeoutMs, FT_STOP_BITS_1,
+                           FT_PARITY_NONE, messages);
+    }
+
+    std::shared_ptr<sim::SimDisplay> display;
+    TSerialPort port;
+};
+
+void Fail(benchmark::State& state, const char* what)
+{
+    state.SkipWithError(what);
+}
+
+void SetFrameCounters(benchmark::State& state)
+{
+    state.SetItemsProcessed(state.iterations() * kScreenWidth * kScreenHeight);
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(state.iterations()));
+}
+
+// The whole snapshot transfer into the window's picture, with the message list and progress
+// indicator given, as the window calls it.
+void BM_ReceiveImage_Picture(benchmark::State& state)
+{
+    SimLink link;
+    if (!link.Connect(kSnapshotReadTimeoutMs))
+        return Fail(state, "InitConnect failed");
+    QImage picture = WhiteScreenPicture();
+    ImageSurface surface(picture);
+    MessageLines messages;
+    ProgressTrace progress;
+    for (auto _ : state) {
+        if (!ReceiveImage(link.port, surface, &messages, &progress))
+            return Fail(state, "ReceiveImage failed");
+        state.PauseTiming();
+        link.display->ClearWireLog();  // the device's own record, not the program's work
+        progress.positions.clear();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(picture.constBits());
+    SetFrameCounters(state);
+}
+BENCHMARK(BM_ReceiveImage_Picture)->Unit(benchmark::kMillisecond);
+
+// The same into a plain memory surface: what the QImage surface costs on top.
+void BM_ReceiveImage_Memory(benchmark::State& state)
+{
+    SimLink link;
+    if (!link.Connect(kSnapshotReadTimeoutMs))
+        return Fail(state, "InitConnect failed");
+    MemorySurface surface;
+    for (auto _ : state) {
+        if (!ReceiveImage(link.port, surface, nullptr, nullptr))
+            return Fail(state, "ReceiveImage failed");
+        state.PauseTiming();
+        link.display->ClearWireLog();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(surface.Pixel(0, 0));
+    SetFrameCounters(state);
+}
+BENCHMARK(BM_ReceiveImage_Memory)->Unit(benchmark::kMillisecond);
+
+// The snapshot command's whole device path: InitConnect, ReceiveImage, close.
+void BM_SnapshotCommandPath(benchmark::State& state)
+{
+    SimLink link;
+    QImage picture = WhiteScreenPicture();
+    ImageSurface surface(picture);
+    for (auto _ : state) {
+        if (!link.Connect(kSnapshotReadTimeoutMs) ||
+            !ReceiveImage(link.port, surface, nullptr, nullptr))
+            return Fail(state, "snapshot failed");
+        link.port.Close();
+        state.PauseTiming();
+        link.display->ClearWireLog();
+        state.ResumeTiming();
+    }
+    SetFrameCounters(state);
+}
+BENCHMARK(BM_SnapshotCommandPath)->Unit(benchmark::kMillisecond);
+
+// The upload transfer from the window's picture.
+void BM_SaveLogo_Picture(benchmark::State& state)
+{
+    SimLink link;
+    if (!link.Connect(kLogoReadTimeoutMs))
+        return Fail(state, "InitConnect failed");
+    // The test pattern rather than a flat colour, so the words and sums vary.
+    QImage picture = PatternPicture();
+    const ImageSurface surface(picture);
+    MessageLines messages;
+    ProgressTrace progress;
+    for (auto _ : state) {
+        if (!SaveLogo(link.port, surface, &messages, &progress))
+            return Fail(state, "SaveLogo failed");
+        state.PauseTiming();
+        link.display->ClearWireLog();
+        progress.positions.clear();
+        state.ResumeTiming();
+    }
+    SetFrameCounters(state);
+}
+BENCHMARK(BM_SaveLogo_Picture)->Unit(benchmark::kMillisecond);
+
+// --- The parts of a received frame ---------------------------------------------------------
+
+void BM_Part_Checksum(benchmark::State& state)
+{
+    const auto groups = PatternGroups();
+    for (auto _ : state)
+        for (const auto& group : groups)
+            benchmark::DoNotOptimize(GroupSum(group));
+    SetFrameCounters(state);
+}
+BENCHMARK(BM_Part_Checksum)->Unit(benchmark::kMicrosecond);
+
+// Word by word into one row buffer, row after row, as the transfer converts a group.
+void BM_Part_Conversion(benchmark::State& state)
+{
+    const auto groups = PatternGroups();
+    ColourRow row;
+    for (auto _ : state) {
+        for (const auto& group : groups) {
+            for (int r = 0; r < kRowsPerGroup; ++r) {
+                const std::size_t first = static_cast<std::size_t>(r) * kScreenWidth;
+                for (int x = 0; x < kScreenWidth; ++x)
+                    row[x] = DeviceToColor(WordAt(group, first + x));
+                benchmark::DoNotOptimize(row.data());
+                benchmark::ClobberMemory();
+            }
+        }
+    }
+    SetFrameCounters(state);
+}
+BENCHMARK(BM_Part_Conversion)->Unit(benchmark::kMicrosecond);
+
+// 480 converted rows written into the window's picture.
+void BM_Part_DrawIntoPicture(benchmark::State& state)
+{
+    const auto groups = PatternGroups();
+    std::vector<ColourRow> rows(kScreenHeight);
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+            rows[y][x] = DeviceToColor(WordAt(groups[y / kRowsPerGroup],
+                                              static_cast<std::size_t>(y % kRowsPerGroup) *
+                                                      kScreenWidth + x));
+    QImage picture = WhiteScreenPicture();
+    ImageSurface surface(picture);
+    for (auto _ : state) {
+        for (int y = 0; y < kScreenHeight; ++y)
+            surface.WriteRow(y, rows[y]);
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(picture.constBits());
+    SetFrameCounters(state);
+}
+BENCHMARK(BM_Part_DrawIntoPicture)->Unit(benchmark::kMicrosecond);
+
+// The simulated display's own side of a frame: answering 'w' and 60 'A' and handing out its
+// bytes (as its backend does). Not the program's work; measured so it can be taken out.
+void BM_Part_DeviceSide(benchmark::State& state)
+{
+    sim::SimDisplay display;
+    display.LinkOpened();
+    std::vector<std::uint8_t> received;
+    received.reserve(kGroupBytes + kSumBytes);
+    const auto drain = [&] {
+        received.clear();
+        auto& output = display.Output();
+        for (const sim::OutputItem& item : output)
+            received.push_back(item.byte);
+        output.clear();
+        display.DeviceSent(received, kTransferBaudRate);
+    };
+    const std::uint8_t request = kSnapshotRequest;
+    const std::uint8_t groupRequest = kGroupRequest;
+    for (auto _ : state) {
+        display.HostSends({&request, 1}, kTransferBaudRate);
+        drain();
+        for (int g = 0; g < kGroupCount; ++g) {
+            display.HostSends({&groupRequest, 1}, kTransferBaudRate);
+            drain();
+        }
+        state.PauseTiming();
+        display.ClearWireLog();
+        state.ResumeTiming();
+    }
+    SetFrameCounters(state);
+}
+BENCHMARK(BM_Part_DeviceSide)->Unit(benchmark::kMicrosecond);
+
+// The parts of an uploaded frame: reading the picture's rows and encoding them with sums.
+void BM_Part_EncodeFromPicture(benchmark::State& state)
+{
+    QImage picture = PatternPicture();
+    const ImageSurface surface(picture);
+    ColourRow row;
+    std::vector<std::uint8_t> words(kGroupBytes);
+    for (auto _ : state) {
+        for (int g = 0; g < kGroupCount; ++g) {
+            std::uint16_t sum = 0;
+            for (int r = 0; r < kRowsPerGroup; ++r) {
+                surface.ReadRow(g * kRowsPerGroup + r, row);
+                const std::size_t first = static_cast<std::size_t>(r) * kScreenWidth;
+                for (int x = 0; x < kScreenWidth; ++x) {
+                    const std::uint16_t word = ColorToDevice(row[x]);
+                    PutWord(words, first + x, word);
+                    sum = static_cast<std::uint16_t>(sum + word);
+                }
+            }
+            benchmark::DoNotOptimize(sum);
+            benchmark::DoNotOptimize(words.data());
+        }
+    }
+    SetFrameCounters(state);
+}
+BENCHMARK(BM_Part_EncodeFromPicture)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace ravik
+
+BENCHMARK_MAIN();

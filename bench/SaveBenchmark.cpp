@@ -1,0 +1,101 @@
+// Saving a 640 x 480 snapshot: as a Windows bitmap the way the window and the command line
+// save it (SaveBitmapFile), and as PNG the way the command line writes a .png name (QSaveFile
+// with Qt's png writer). The picture is the simulated display's test pattern as a snapshot
+// leaves it, so PNG compresses a realistic picture, not a flat one.
+
+#include "FrameFormat.h"
+#include "BitmapFile.h"
+#include "ImageSurface.h"
+#include "PictureFile.h"
+#include "SimDisplay.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <array>
+
+namespace ravik {
+namespace {
+
+QImage SnapshotPicture()
+{
+    const std::vector<std::uint16_t> words = sim::SimDisplay::TestPattern();
+    QImage picture = WhiteScreenPicture();
+    ImageSurface surface(picture);
+    std::array<Colour, kScreenWidth> row;
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x)
+            row[x] = DeviceToColor(words[static_cast<std::size_t>(y) * kScreenWidth + x]);
+        surface.WriteRow(y, row);
+    }
+    return picture;
+}
+
+void SetFileCounters(benchmark::State& state, const QString& path)
+{
+    state.counters["fileBytes"] = benchmark::Counter(static_cast<double>(QFileInfo(path).size()));
+}
+
+void BM_SaveBitmapFile(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("snapshot.bmp"));
+    const QImage picture = SnapshotPicture();
+    QString error;
+    for (auto _ : state)
+        if (!SaveBitmapFile(path, picture, error))
+            return state.SkipWithError("SaveBitmapFile failed");
+    SetFileCounters(state, path);
+}
+BENCHMARK(BM_SaveBitmapFile)->Unit(benchmark::kMillisecond);
+
+// The bitmap's bytes alone, without the file: how much of a save is encoding.
+void BM_EncodeBitmap24(benchmark::State& state)
+{
+    const QImage picture = SnapshotPicture();
+    for (auto _ : state) {
+        const auto bytes = EncodeBitmap24(picture.width(), picture.height(),
+                                          [&picture](int y, std::span<Colour> row) {
+                                              ReadPictureRow(picture, y, row);
+                                          });
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+BENCHMARK(BM_EncodeBitmap24)->Unit(benchmark::kMillisecond);
+
+void BM_SavePngFile(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("snapshot.png"));
+    const QImage picture = SnapshotPicture();
+    for (auto _ : state) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return state.SkipWithError("cannot open");
+        QImageWriter writer(&file, "png");
+        if (!writer.write(picture) || !file.commit())
+            return state.SkipWithError("png write failed");
+    }
+    SetFileCounters(state, path);
+}
+BENCHMARK(BM_SavePngFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace ravik
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

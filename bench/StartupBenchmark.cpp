@@ -1,0 +1,200 @@
+// Start-up of the real program: from exec of `ravik-display --device <pty>` (offscreen
+// platform) until its window is shown and the picture area painted, and the window's peak
+// memory (VmHWM) after one snapshot taken with ScreenButton. The program runs unchanged; the
+// probe preloaded into it (StartupProbe.cpp) reports the moment of the first paint and the
+// memory. The device is the emulator on a pseudo-terminal, unpaced, started once here.
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+long long MonotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+}
+
+struct Child {
+    pid_t pid = -1;
+    int out = -1;  // read end of the pipe to the child's stdout or probe descriptor
+};
+
+// Starts `argv` with extra environment entries, its cwd `dir` (when given); `pipeFd` in the
+// child is the write end of a pipe whose read end comes back.
+std::optional<Child> Spawn(const std::vector<std::string>& argv,
+                           const std::vector<std::string>& extraEnv, int pipeFd,
+                           const std::string& dir = {}, bool quiet = false)
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], pipeFd);  // dup2 clears CLOEXEC
+    if (!dir.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    if (quiet) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = argv;
+    std::vector<char*> argp;
+    for (auto& a : args)
+        argp.push_back(a.data());
+    argp.push_back(nullptr);
+
+    Child child;
+    const int rc = posix_spawn(&child.pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        return std::nullopt;
+    }
+    child.out = fds[0];
+    return child;
+}
+
+// Reads one line from `fd` (blocking).
+std::string ReadLine(int fd)
+{
+    std::string line;
+    char c = 0;
+    while (read(fd, &c, 1) == 1 && c != '\n')
+        line += c;
+    return line;
+}
+
+void Reap(Child& child)
+{
+    if (child.out >= 0)
+        close(child.out);
+    if (child.pid > 0) {
+        kill(child.pid, SIGTERM);
+        waitpid(child.pid, nullptr, 0);
+    }
+    child = Child{};
+}
+
+// The emulator, unpaced, for the whole run.
+class Emulator {
+public:
+    Emulator()
+    {
+        auto started = Spawn({RAVIK_SIM_PATH}, {}, STDOUT_FILENO);
+        if (!started)
+            return;
+        child = *started;
+        pty = ReadLine(child.out);
+    }
+    ~Emulator() { Reap(child); }
+    Child child;
+    std::string pty;
+};
+
+Emulator& TheEmulator()
+{
+    static Emulator emulator;
+    return emulator;
+}
+
+std::string TemporaryDirectory()
+{
+    char name[] = "/tmp/ravik-startup-XXXXXX";
+    return mkdtemp(name) ? std::string(name) : std::string("/tmp");
+}
+
+constexpr int kProbeFd = 3;
+
+std::optional<Child> StartWindow(bool snapshot, const std::string& dir)
+{
+    return Spawn({RAVIK_DISPLAY_PATH, "--device", TheEmulator().pty},
+                 {"QT_QPA_PLATFORM=offscreen", "LD_PRELOAD=" RAVIK_PROBE_PATH,
+                  "RAVIK_PROBE_FD=" + std::to_string(kProbeFd),
+                  std::string("RAVIK_PROBE_SNAPSHOT=") + (snapshot ? "1" : "0")},
+                 kProbeFd, dir, true);
+}
+
+// Time from exec to the first paint pass of the picture area having ended.
+void BM_StartupToPicturePainted(benchmark::State& state)
+{
+    if (TheEmulator().pty.empty())
+        return state.SkipWithError("the emulator did not start");
+    const std::string dir = TemporaryDirectory();
+    for (auto _ : state) {
+        const long long start = MonotonicNs();
+        auto child = StartWindow(false, dir);
+        if (!child)
+            return state.SkipWithError("cannot start ravik-display");
+        std::istringstream line(ReadLine(child->out));
+        std::string word;
+        long long painted = 0;
+        line >> word >> painted;
+        Reap(*child);
+        if (word != "painted")
+            return state.SkipWithError("the window reported no paint");
+        state.SetIterationTime(static_cast<double>(painted - start) * 1e-9);
+    }
+}
+BENCHMARK(BM_StartupToPicturePainted)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+// Peak resident memory of the window process after one snapshot over the pseudo-terminal.
+void BM_WindowPeakRssAfterSnapshot(benchmark::State& state)
+{
+    if (TheEmulator().pty.empty())
+        return state.SkipWithError("the emulator did not start");
+    const std::string dir = TemporaryDirectory();
+    double peakKb = 0;
+    double rssKb = 0;
+    for (auto _ : state) {
+        const long long start = MonotonicNs();
+        auto child = StartWindow(true, dir);
+        if (!child)
+            return state.SkipWithError("cannot start ravik-display");
+        ReadLine(child->out);  // painted
+        std::istringstream line(ReadLine(child->out));
+        std::string word;
+        int ok = 0;
+        line >> word >> ok >> peakKb >> rssKb;
+        Reap(*child);
+        if (word != "snapshot" || ok != 1)
+            return state.SkipWithError("the snapshot failed");
+        state.SetIterationTime(static_cast<double>(MonotonicNs() - start) * 1e-9);
+    }
+    state.counters["peakRssMB"] = peakKb / 1024.0;
+    state.counters["rssMB"] = rssKb / 1024.0;
+}
+BENCHMARK(BM_WindowPeakRssAfterSnapshot)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

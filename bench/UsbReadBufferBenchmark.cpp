@@ -1,0 +1,154 @@
+// The usb link's receive path without a chip: the reader thread appends what libftdi handed
+// it, the program's thread takes what FT_Read asked for (UsbReadBuffer). What this costs per
+// frame is the usb backend's own overhead on top of the wire and the chip's latency timer.
+
+#include "FrameFormat.h"
+#include "UsbReadBuffer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace ravik {
+namespace {
+
+// The answer sizes of one snapshot, in the order the device sends them: '4', then 60 groups
+// with their sums, then the closing '4'. The program asks for them the same way.
+constexpr int kAnswers = kGroupCount + 2;
+std::uint32_t AnswerBytes(int answer)
+{
+    return (answer == 0 || answer == kAnswers - 1) ? 1u : kGroupBytes + kSumBytes;
+}
+
+// Stands in for the chip behind the reader thread: after each request it delivers the
+// answer in pieces of `chunk` bytes, as ftdi_read_data returns them.
+class ChipFeeder {
+public:
+    ChipFeeder(UsbReadBuffer& buffer, std::size_t chunk)
+        : buffer(buffer), chunk(chunk), data(kGroupBytes + kSumBytes, 0x5A),
+          thread([this](std::stop_token stop) { Run(stop); })
+    {
+    }
+    ~ChipFeeder()
+    {
+        thread.request_stop();
+        requests.fetch_add(1);
+        requests.notify_one();
+    }
+
+    // The program sent a request byte.
+    void Request()
+    {
+        requests.fetch_add(1);
+        requests.notify_one();
+    }
+
+private:
+    void Run(std::stop_token stop)
+    {
+        int served = 0;
+        int answer = 0;
+        for (;;) {
+            requests.wait(served);
+            if (stop.stop_requested())
+                return;
+            ++served;
+            const std::uint32_t total = AnswerBytes(answer);
+            answer = (answer + 1) % kAnswers;
+            for (std::uint32_t sent = 0; sent < total;) {
+                const auto piece = static_cast<std::uint32_t>(
+                    std::min<std::size_t>(chunk, total - sent));
+                buffer.Append(data.data() + sent, piece);
+                sent += piece;
+            }
+        }
+    }
+
+    UsbReadBuffer& buffer;
+    std::size_t chunk;
+    std::vector<std::uint8_t> data;
+    std::atomic<int> requests{0};
+    std::jthread thread;
+};
+
+// One snapshot's receive side through the buffer: 61 requests, each answer handed over by
+// the reader thread in pieces and taken by FT_Read-style calls (1 byte, then per group
+// 10240 and 2 bytes, then 1 byte), 300 ms deadline each.
+void BM_UsbReadBuffer_Frame(benchmark::State& state)
+{
+    UsbReadBuffer buffer;
+    ChipFeeder chip(buffer, static_cast<std::size_t>(state.range(0)));
+    std::vector<std::uint8_t> group(kGroupBytes);
+    std::uint8_t small[kSumBytes];
+    const auto take = [&](std::uint8_t* into, std::uint32_t count) {
+        const auto deadline = UsbReadBuffer::Clock::now() + std::chrono::milliseconds(300);
+        return buffer.WaitAndTake(into, count, deadline).taken == count;
+    };
+    for (auto _ : state) {
+        chip.Request();
+        bool ok = take(small, 1);
+        for (int g = 0; g < kGroupCount && ok; ++g) {
+            chip.Request();
+            ok = take(group.data(), kGroupBytes) && take(small, kSumBytes);
+        }
+        ok = ok && take(small, 1);
+        if (!ok)
+            return state.SkipWithError("a take came up short");
+        benchmark::DoNotOptimize(group.data());
+    }
+    state.SetBytesProcessed(state.iterations() * (kGroupCount * (kGroupBytes + kSumBytes) + 2));
+}
+// 62 bytes: a full-speed packet's payload; 510: a high-speed packet's; 16384: libftdi's
+// read chunk as the backend sets it.
+BENCHMARK(BM_UsbReadBuffer_Frame)->Arg(62)->Arg(510)->Arg(4096)->Arg(16384)
+    ->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The floor: the same bytes copied once, no thread.
+void BM_UsbReadBuffer_CopyFloor(benchmark::State& state)
+{
+    std::vector<std::uint8_t> source(kGroupBytes + kSumBytes, 0x5A);
+    std::vector<std::uint8_t> dest(kGroupBytes + kSumBytes);
+    for (auto _ : state) {
+        for (int g = 0; g < kGroupCount; ++g) {
+            std::memcpy(dest.data(), source.data(), source.size());
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * kGroupCount * (kGroupBytes + kSumBytes));
+}
+BENCHMARK(BM_UsbReadBuffer_CopyFloor)->Unit(benchmark::kMicrosecond);
+
+// The wake-up of a waiting FT_Read: one byte appended by the reader thread, taken by the
+// program's thread that was blocked on it, and back (a round trip is two hand-overs).
+void BM_UsbReadBuffer_HandOver(benchmark::State& state)
+{
+    UsbReadBuffer toProgram;
+    UsbReadBuffer toReader;
+    std::jthread reader([&](std::stop_token stop) {
+        std::uint8_t byte = 0;
+        while (!stop.stop_requested()) {
+            const auto deadline = UsbReadBuffer::Clock::now() + std::chrono::milliseconds(50);
+            if (toReader.WaitAndTake(&byte, 1, deadline).taken == 1)
+                toProgram.Append(&byte, 1);
+        }
+    });
+    std::uint8_t byte = 1;
+    for (auto _ : state) {
+        toReader.Append(&byte, 1);
+        if (toProgram.WaitAndTake(&byte, 1, std::nullopt).taken != 1)
+            return state.SkipWithError("no answer");
+    }
+    reader.request_stop();
+    state.counters["handOvers"] =
+        benchmark::Counter(2.0 * static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_UsbReadBuffer_HandOver)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+}  // namespace ravik
+
+BENCHMARK_MAIN();

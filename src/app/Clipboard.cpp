@@ -1,0 +1,17 @@
+#include "Clipboard.h"
+
+#include "Main.h"
+#include "PictureArea.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace ravik {
+
+void CopyPictureClick(TMainForm& form)
+{
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setImage(form.Image->Picture());
+}
+
+}  // namespace ravik

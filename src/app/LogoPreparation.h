@@ -1,0 +1,40 @@
+#pragma once
+// Turning a picture into the start-up picture the device receives: where it goes on the
+// 640 x 480 frame, and how its colours come down to the device's 5 bits a channel. The result
+// is the frame itself, so it can be shown or written before anything is sent.
+
+#include <QImage>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace ravik {
+
+struct LogoPreparation {
+    // Scale to fit 640 x 480 keeping the aspect ratio, centred on white. Otherwise the picture
+    // keeps its size in the top-left corner with white outside, as the window sends it.
+    bool fit = false;
+    // Floyd-Steinberg error diffusion to 5 bits a channel instead of dropping the low bits.
+    bool dither = false;
+};
+
+// `picture` scaled (smoothly, up or down) to the largest size that fits 640 x 480 with its
+// aspect ratio, centred on a white 640 x 480 picture.
+QImage FitToScreenKeepingAspect(const QImage& picture);
+
+// The frame's pixel words (640 x 480, row by row) for a 640 x 480 picture: each channel's
+// upper five bits, as an upload sends them.
+std::vector<std::uint16_t> TruncatedDeviceWords(const QImage& screen);
+// The same with the dropped low bits diffused onto the neighbours (Floyd-Steinberg), so areas
+// keep their mean colour.
+std::vector<std::uint16_t> DitheredDeviceWords(const QImage& screen);
+
+// The frame as the device shows it: each word widened back to a colour.
+QImage FrameFromDeviceWords(std::span<const std::uint16_t> words);
+
+// The 640 x 480 frame the device receives for `picture`. Every colour in it is one the device
+// holds exactly, so uploading this frame sends exactly these pixels.
+QImage PrepareLogoFrame(const QImage& picture, LogoPreparation how);
+
+}  // namespace ravik

@@ -1,0 +1,24 @@
+#pragma once
+// Names of picture files that the program makes up itself (Ctrl+S, repeated snapshots): a
+// time stamp, and a fresh name next to one already taken.
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace ravik {
+
+// `time` as YYYYMMDD-HHMMSS.
+QString SnapshotTimeStamp(const QDateTime& time);
+
+// `path` with "-k" before its extension: shot.bmp, 2 -> shot-2.bmp; k = 1 gives `path` itself.
+QString NumberedFileName(const QString& path, int k);
+
+// Creates the first of `path`, its -2, -3, ... variants that does not exist yet, empty, and
+// returns its name: creating it is what claims it, so two saves at once never share a name.
+// Nothing when none can be created (no such folder, no permission); the caller fills the file
+// and removes it when that fails.
+std::optional<QString> ClaimFreshFileName(const QString& path);
+
+}  // namespace ravik
