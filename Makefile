@@ -3,7 +3,7 @@ BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build deps check demo install bench clean
+.PHONY: all build deps check sanitize fuzz demo install bench clean
 
 all: build
 
@@ -16,9 +16,22 @@ build: $(BUILD)/CMakeCache.txt
 deps:
 	scripts/install-deps
 
+# Seconds each fuzz target runs: briefly in check, longer in fuzz.
+FUZZ_CHECK_SECONDS ?= 20
+FUZZ_SECONDS ?= 300
+
 check: deps
 	$(MAKE) build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	JOBS=$(JOBS) scripts/sanitize-check
+	scripts/fuzz $(FUZZ_CHECK_SECONDS)
+
+# Every test again under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
+sanitize: deps
+	JOBS=$(JOBS) scripts/sanitize-check
+
+fuzz: deps
+	scripts/fuzz $(FUZZ_SECONDS)
 
 demo: deps
 	$(MAKE) build

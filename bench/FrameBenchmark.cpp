@@ -5,8 +5,10 @@
 //   conversion  DeviceToColor of 307,200 words into row buffers (as the transfer does)
 //   drawing     the rows written into the window's picture (ImageSurface over its QImage)
 //   device      the simulated display producing a frame's bytes (its own side, not ours)
-// What the whole costs beyond checksum + conversion + drawing + device is the port path
-// (TSerialPort -> FT_Read -> backend copies); bench/summarize.py works that out.
+// To see the program's cost without the simulator's, the same transfer also runs against a
+// replay link: a backend that hands out a prepared frame from one flat buffer. What that run
+// costs beyond checksum + conversion + drawing is the rest of the program's path (TSerialPort,
+// FT_Read, the transfer's loop); bench/summarize.py works the split out.
 
 #include "FrameFormat.h"
 #include "ImageSurface.h"
@@ -22,7 +24,9 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -84,6 +88,78 @@ public:
     TSerialPort port;
 };
 
+// The cheapest device there can be: answers 'w' with '4', each 'A' with the next prepared group
+// and its sum, the last with the closing '4' too, all from one flat buffer.
+class ReplayDevice final : public LinkDevice {
+public:
+    explicit ReplayDevice(const std::vector<std::uint8_t>& frame) : frame(frame) {}
+    bool Reset() override { return true; }
+    bool SetDataCharacteristics(std::uint8_t, std::uint8_t, std::uint8_t) override { return true; }
+    bool SetTimeouts(std::uint32_t, std::uint32_t) override { return true; }
+    bool SetBaudRate(std::uint32_t) override { return true; }
+    bool Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& got) override
+    {
+        got = static_cast<std::uint32_t>(std::min<std::size_t>(count, ready - position));
+        std::memcpy(buffer, frame.data() + position, got);
+        position += got;
+        return true;
+    }
+    bool Write(const std::uint8_t* buffer, std::uint32_t count, std::uint32_t& written) override
+    {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (buffer[i] == kSnapshotRequest) {
+                position = 0;
+                ready = 1;
+            } else if (buffer[i] == kGroupRequest && ready + kGroupBytes + kSumBytes < frame.size()) {
+                ready += kGroupBytes + kSumBytes;
+                if (ready + 1 == frame.size())
+                    ready += 1;  // the closing answer follows the last group at once
+            }
+        }
+        written = count;
+        return true;
+    }
+    bool GetStatus(std::uint32_t& rxBytes, std::uint32_t& txBytes) override
+    {
+        rxBytes = static_cast<std::uint32_t>(ready - position);
+        txBytes = 0;
+        return true;
+    }
+    bool Close() override { return true; }
+
+private:
+    const std::vector<std::uint8_t>& frame;
+    std::size_t position = 0;
+    std::size_t ready = 0;
+};
+
+class ReplayBackend final : public LinkBackend {
+public:
+    ReplayBackend()
+    {
+        frame.push_back(kAnswerOk);
+        for (const auto& group : PatternGroups()) {
+            frame.insert(frame.end(), group.begin(), group.end());
+            const std::uint16_t sum = GroupSum(group);
+            frame.push_back(static_cast<std::uint8_t>(sum & 0xFF));
+            frame.push_back(static_cast<std::uint8_t>(sum >> 8));
+        }
+        frame.push_back(kAnswerOk);
+    }
+    bool CountDevices(std::uint32_t& count) override
+    {
+        count = 1;
+        return true;
+    }
+    std::unique_ptr<LinkDevice> OpenDevice(int index) override
+    {
+        return index == 0 ? std::make_unique<ReplayDevice>(frame) : nullptr;
+    }
+
+private:
+    std::vector<std::uint8_t> frame;
+};
+
 void Fail(benchmark::State& state, const char* what)
 {
     state.SkipWithError(what);
@@ -118,6 +194,30 @@ void BM_ReceiveImage_Picture(benchmark::State& state)
     SetFrameCounters(state);
 }
 BENCHMARK(BM_ReceiveImage_Picture)->Unit(benchmark::kMillisecond);
+
+// The same transfer against the replay link: the program's own cost, no simulator in it.
+void BM_ReceiveImage_Picture_ReplayLink(benchmark::State& state)
+{
+    UseLinkBackend(std::make_shared<ReplayBackend>());
+    TSerialPort port;
+    MessageLines messages;
+    if (!InitConnect(port, kTransferBaudRate, kSnapshotReadTimeoutMs, FT_STOP_BITS_1,
+                     FT_PARITY_NONE, messages))
+        return Fail(state, "InitConnect failed");
+    QImage picture = WhiteScreenPicture();
+    ImageSurface surface(picture);
+    ProgressTrace progress;
+    for (auto _ : state) {
+        if (!ReceiveImage(port, surface, &messages, &progress))
+            return Fail(state, "ReceiveImage failed");
+        progress.positions.clear();
+    }
+    port.Close();
+    UseLinkBackend(nullptr);
+    benchmark::DoNotOptimize(picture.constBits());
+    SetFrameCounters(state);
+}
+BENCHMARK(BM_ReceiveImage_Picture_ReplayLink)->Unit(benchmark::kMillisecond);
 
 // The same into a plain memory surface: what the QImage surface costs on top.
 void BM_ReceiveImage_Memory(benchmark::State& state)

@@ -16,12 +16,15 @@
 namespace ravik {
 namespace {
 
-// The answer sizes of one snapshot, in the order the device sends them: '4', then 60 groups
-// with their sums, then the closing '4'. The program asks for them the same way.
-constexpr int kAnswers = kGroupCount + 2;
-std::uint32_t AnswerBytes(int answer)
+// The answers of one snapshot to its 61 requests: '4' to 'w', then a group and its sum to each
+// 'A', the last one followed at once by the closing '4'. The program takes them as FT_Read
+// calls of 1, then 10240 and 2 per group, then 1 byte.
+constexpr int kRequests = kGroupCount + 1;
+std::uint32_t AnswerBytes(int request)
 {
-    return (answer == 0 || answer == kAnswers - 1) ? 1u : kGroupBytes + kSumBytes;
+    if (request == 0)
+        return 1;
+    return kGroupBytes + kSumBytes + (request == kRequests - 1 ? 1u : 0u);
 }
 
 // Stands in for the chip behind the reader thread: after each request it delivers the
@@ -29,7 +32,7 @@ std::uint32_t AnswerBytes(int answer)
 class ChipFeeder {
 public:
     ChipFeeder(UsbReadBuffer& buffer, std::size_t chunk)
-        : buffer(buffer), chunk(chunk), data(kGroupBytes + kSumBytes, 0x5A),
+        : buffer(buffer), chunk(chunk), data(kGroupBytes + kSumBytes + 1, 0x5A),
           thread([this](std::stop_token stop) { Run(stop); })
     {
     }
@@ -58,7 +61,7 @@ private:
                 return;
             ++served;
             const std::uint32_t total = AnswerBytes(answer);
-            answer = (answer + 1) % kAnswers;
+            answer = (answer + 1) % kRequests;
             for (std::uint32_t sent = 0; sent < total;) {
                 const auto piece = static_cast<std::uint32_t>(
                     std::min<std::size_t>(chunk, total - sent));

@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <ostream>
 #include <string_view>
@@ -206,9 +207,11 @@ std::string CannotOpenLogoLine(const std::string& file)
 }
 
 // The logo command's device path: the picture over a link at 8,000,000 baud, then the closing
-// command over a fresh link at 2,400 baud.
-int RunLogo(const std::string& file, std::ostream& err, TextProgressBar* progress)
+// command over a fresh link at 2,400 baud. A dry run writes the frame instead and opens no link.
+int RunLogo(const Invocation& invocation, std::ostream& out, std::ostream& err,
+            TextProgressBar* progress)
 {
+    const std::string& file = invocation.file;
     QImage picture;
     QString loadError;
     if (file.empty() ||
@@ -219,6 +222,9 @@ int RunLogo(const std::string& file, std::ostream& err, TextProgressBar* progres
         err << CannotOpenLogoLine(file) << '\n';
         return kExitFileError;
     }
+    picture = PrepareLogoFrame(picture, invocation.logo);
+    if (!invocation.dryRunFile.empty())
+        return WriteSnapshot(invocation.dryRunFile, picture, out, err);
     ImageSurface surface(picture);
 
     TSerialPort port;
@@ -239,6 +245,82 @@ int RunLogo(const std::string& file, std::ostream& err, TextProgressBar* progres
     SendKbCommand(port, false);
     port.Close();
     return kExitOk;
+}
+
+// The options that belong to one command: snapshot's --repeat and --interval, logo's --fit,
+// --dither and --dry-run.
+struct CommandOptions {
+    std::optional<int> repeatCount;
+    std::optional<std::chrono::milliseconds> interval;
+    std::optional<std::string> dryRunFile;
+    bool fit = false;
+    bool dither = false;
+};
+
+constexpr std::string_view kValueOptions[] = {"--repeat", "--interval", "--dry-run"};
+
+// The name of a command's option that takes a value, given as "--name VALUE" or "--name=VALUE".
+std::optional<std::string_view> ValueOptionName(std::string_view arg)
+{
+    for (const std::string_view name : kValueOptions)
+        if (arg == name || (arg.starts_with(name) && arg.size() > name.size() &&
+                            arg[name.size()] == '='))
+            return name;
+    return std::nullopt;
+}
+
+// Takes the value of args[i], the option `name`: after its "=" or as the next argument.
+bool TakeCommandOption(const std::vector<std::string>& args, std::size_t& i,
+                       std::string_view name, CommandOptions& options, std::string& error)
+{
+    std::string value;
+    if (args[i].size() > name.size())
+        value = args[i].substr(name.size() + 1);
+    else if (i + 1 < args.size())
+        value = args[++i];
+    std::string_view problem;
+    if (name == "--repeat" && !(options.repeatCount = ParseRepeatCount(value)))
+        problem = "--repeat needs a count (0 or more; 0 repeats until interrupted)";
+    else if (name == "--interval" && !(options.interval = ParseIntervalSeconds(value)))
+        problem = "--interval needs a number of seconds from 0 to 86400";
+    else if (name == "--dry-run" && value.empty())
+        problem = "--dry-run needs a file name (or - for standard output)";
+    else if (name == "--dry-run")
+        options.dryRunFile = value;
+    if (!problem.empty())
+        error = Hint(problem);
+    return problem.empty();
+}
+
+// Puts the options into `invocation`, once its command and FILE are known; a usage error
+// when an option does not belong to the command or FILE cannot name repeated captures.
+bool ApplyCommandOptions(const CommandOptions& options, Invocation& invocation,
+                         std::string& error)
+{
+    const bool snapshotOptions = options.repeatCount || options.interval;
+    const bool logoOptions = options.fit || options.dither || options.dryRunFile;
+    std::string_view problem;
+    if (snapshotOptions && invocation.command != Command::Snapshot)
+        problem = "--repeat and --interval belong to snapshot";
+    else if (logoOptions && invocation.command != Command::Logo)
+        problem = "--fit, --dither and --dry-run belong to logo";
+    else if (options.interval && !options.repeatCount)
+        problem = "--interval needs --repeat";
+    else if (options.repeatCount && *options.repeatCount != 1 &&
+             !NamesEachCapture(invocation.file))
+        problem = "with --repeat, FILE needs {n} or {ts}, so that no capture replaces another";
+    if (!problem.empty()) {
+        error = Hint(problem);
+        return false;
+    }
+    if (options.repeatCount) {
+        invocation.repeat = RepeatOptions{};
+        invocation.repeat->count = *options.repeatCount;
+        invocation.repeat->interval = options.interval.value_or(invocation.repeat->interval);
+    }
+    invocation.logo = {.fit = options.fit, .dither = options.dither};
+    invocation.dryRunFile = options.dryRunFile.value_or(std::string());
+    return true;
 }
 
 int RunDevices(std::ostream& out, std::ostream& err)
@@ -269,6 +351,20 @@ std::string UsageText()
            "backend sees\n"
            "  ravik-display --help | --version\n"
            "\n"
+           "snapshot options:\n"
+           "  --repeat N          take N captures (0: until Ctrl+C); FILE then holds {n}, the\n"
+           "                      capture's number zero-padded to the width of N, and/or {ts},\n"
+           "                      its time as YYYYMMDD-HHMMSS (a taken {ts} name gets -2, -3, ...)\n"
+           "  --interval SECONDS  from the start of one capture to the next (default 1; 0.5 works)\n"
+           "logo options:\n"
+           "  --fit               scale the picture to fit 640 x 480 keeping its aspect ratio,\n"
+           "                      centred on white (without it: top-left corner, white outside)\n"
+           "  --dither            Floyd-Steinberg dithering to the device's 5 bits a channel\n"
+           "                      (without it the low bits are dropped)\n"
+           "  --dry-run OUT       open no link: write OUT (BMP; PNG when it ends in .png; - for\n"
+           "                      standard output) as the exact 640 x 480 frame the device\n"
+           "                      would receive\n"
+           "\n"
            "DEV:  usb (default: the first FTDI device), sim (the simulated display), or a\n"
            "      serial device path such as /dev/ttyUSB0 or a pseudo-terminal.\n"
            "FILE: for snapshot a Windows bitmap, a PNG when the name ends in .png, or - for a\n"
@@ -281,6 +377,7 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
                                            std::string& error)
 {
     Invocation invocation;
+    CommandOptions options;
     bool deviceGiven = false;
     std::vector<std::string> positional;
     bool optionsEnded = false;
@@ -309,13 +406,23 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
                 return std::nullopt;
             }
             deviceGiven = true;
+        } else if (const std::optional<std::string_view> name = ValueOptionName(arg)) {
+            if (!TakeCommandOption(args, i, *name, options, error))
+                return std::nullopt;
+        } else if (arg == "--fit") {
+            options.fit = true;
+        } else if (arg == "--dither") {
+            options.dither = true;
         } else {
             error = Hint("unknown option '" + arg + "'");
             return std::nullopt;
         }
     }
-    if (positional.empty())
+    if (positional.empty()) {
+        if (!ApplyCommandOptions(options, invocation, error))
+            return std::nullopt;
         return invocation;
+    }
 
     const std::optional<Command> command = CommandNamed(positional.front());
     if (!command) {
@@ -329,6 +436,8 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
             error = Hint("devices takes no arguments");
             return std::nullopt;
         }
+        if (!ApplyCommandOptions(options, invocation, error))
+            return std::nullopt;
         return invocation;
     }
     if (operands != 1) {
@@ -337,6 +446,8 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
         return std::nullopt;
     }
     invocation.file = positional[1];
+    if (!ApplyCommandOptions(options, invocation, error))
+        return std::nullopt;
     return invocation;
 }
 
@@ -366,15 +477,21 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         break;
     }
 
-    UseLinkBackend(ChooseBackend(invocation->device.empty() ? kDefaultDevice
-                                                             : invocation->device));
+    if (invocation->dryRunFile.empty())
+        UseLinkBackend(ChooseBackend(invocation->device.empty() ? kDefaultDevice
+                                                                 : invocation->device));
     std::optional<TextProgressBar> bar;
     if (progressBar)
         bar.emplace(err);
     TextProgressBar* progress = bar ? &*bar : nullptr;
+    if (invocation->command == Command::Snapshot && invocation->repeat)
+        return RunRepeatedCaptures(invocation->file, *invocation->repeat,
+                                   [&](const std::string& file) {
+                                       return RunSnapshot(file, out, err, progress);
+                                   });
     if (invocation->command == Command::Snapshot)
         return RunSnapshot(invocation->file, out, err, progress);
-    return RunLogo(invocation->file, err, progress);
+    return RunLogo(*invocation, out, err, progress);
 }
 
 }  // namespace ravik

@@ -2,6 +2,9 @@
 // The program's command line: the window form and the forms that work without a display
 // (snapshot, logo, devices, help, version).
 
+#include "LogoPreparation.h"
+#include "RepeatCapture.h"
+
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -14,7 +17,10 @@ enum class Command { Window, Snapshot, Logo, Devices, Help, Version };
 struct Invocation {
     Command command = Command::Window;
     std::string device;  // the --device argument; the default backend when empty
-    std::string file;    // FILE of snapshot and logo
+    std::string file;    // FILE of snapshot and logo (for a repeated snapshot, a template)
+    std::optional<RepeatOptions> repeat;  // snapshot --repeat N [--interval SECONDS]
+    LogoPreparation logo;                 // logo --fit, --dither
+    std::string dryRunFile;               // logo --dry-run OUT: write the frame, send nothing
 };
 
 inline constexpr int kExitOk = 0;

@@ -19,6 +19,7 @@
 #include "Transfers.h"
 #include "Uart.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -100,13 +101,15 @@ void RunSnapshot(Rig& rig, const DeviceScript& script, bool withList, bool withP
     CheckProgress(expected, progress, withProgress, result, lines);
 
     const int drawnRows = expected.groupsDone * ravik::kRowsPerGroup;
-    for (int y = 0; y < ravik::kScreenHeight; ++y)
-        for (int x = 0; x < ravik::kScreenWidth; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * ravik::kScreenWidth + x;
-            const ravik::Colour want = y < drawnRows ? expected.drawn[i] : kUntouched;
-            if (surface.Pixel(x, y) != want)
-                Fail("picture differs", expected, result, lines);
-        }
+    std::vector<ravik::Colour> row(ravik::kScreenWidth);
+    const std::vector<ravik::Colour> untouched(ravik::kScreenWidth, kUntouched);
+    for (int y = 0; y < ravik::kScreenHeight; ++y) {
+        surface.ReadRow(y, row);
+        const ravik::Colour* want = y < drawnRows ? expected.drawn.data() + y * ravik::kScreenWidth
+                                                  : untouched.data();
+        if (!std::equal(row.begin(), row.end(), want))
+            Fail("picture differs", expected, result, lines);
+    }
 }
 
 void RunUpload(Rig& rig, const DeviceScript& script, bool withList, bool withProgress)

@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""Prints the figures of bench/RESULTS.md from the JSON files run-benchmarks wrote.
+
+    summarize.py RESULTS_DIR
+"""
+
+import json
+import os
+import sys
+
+WIRE_MS = 768.0  # a frame's 614,522 bytes at 8,000,000 baud, 10 bits a byte
+
+
+def medians(path):
+    """name -> (real time, cpu time, counters) of each benchmark's median, in ms."""
+    with open(path) as f:
+        data = json.load(f)
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+    result = {}
+    for b in data["benchmarks"]:
+        if b.get("aggregate_name") != "median":
+            continue
+        name = b["run_name"]
+        unit = scale[b.get("time_unit", "ns")]
+        counters = {k: v for k, v in b.items() if k in ("peakRssMB", "rssMB", "fileBytes")}
+        result[name] = (b["real_time"] * unit, b["cpu_time"] * unit, counters)
+    return result
+
+
+def find(results, prefix):
+    for name, value in results.items():
+        if name.startswith(prefix):
+            return value
+    raise KeyError(prefix)
+
+
+def frame_section(results):
+    total_sim = find(results, "BM_ReceiveImage_Picture")[1]
+    total = find(results, "BM_ReceiveImage_Picture_ReplayLink")[1]
+    checksum = find(results, "BM_Part_Checksum")[1]
+    conversion = find(results, "BM_Part_Conversion")[1]
+    drawing = find(results, "BM_Part_DrawIntoPicture")[1]
+    device = find(results, "BM_Part_DeviceSide")[1]
+    rest = total - checksum - conversion - drawing
+    print("Figure 1: one frame's software cost (CPU time, median, one core)")
+    print(f"  ReceiveImage into the window's QImage, sim answering at once: {total_sim:.3f} ms"
+          f"  ({total_sim / WIRE_MS * 100:.2f} % of the wire time; target < 2 ms)")
+    print(f"    of which the simulated display's own side (measured alone): ~{device:.3f} ms")
+    print(f"  ReceiveImage, replay link (the program alone): {total:.3f} ms =")
+    for label, value in (("checksum", checksum), ("conversion", conversion),
+                         ("drawing into QImage", drawing), ("rest (port path, loop)", rest)):
+        print(f"    {label:24s} {value:.3f} ms  {value / total * 100:5.1f} %")
+    print(f"  ReceiveImage into a memory surface (sim): "
+          f"{find(results, 'BM_ReceiveImage_Memory')[1]:.3f} ms")
+    print(f"  snapshot command path (InitConnect + ReceiveImage + close, sim): "
+          f"{find(results, 'BM_SnapshotCommandPath')[1]:.3f} ms")
+    print(f"  SaveLogo from the window's QImage (sim): {find(results, 'BM_SaveLogo_Picture')[1]:.3f} ms"
+          f"; encoding alone {find(results, 'BM_Part_EncodeFromPicture')[1]:.3f} ms")
+
+
+def save_section(results):
+    print("Figure 5: saving a 640 x 480 snapshot (median wall / CPU time)")
+    for label, name in (("BMP (SaveBitmapFile)", "BM_SaveBitmapFile"),
+                        ("BMP bytes only (EncodeBitmap24)", "BM_EncodeBitmap24"),
+                        ("PNG (QSaveFile + png writer)", "BM_SavePngFile")):
+        real, cpu, counters = find(results, name)
+        size = f", {int(counters['fileBytes'])} bytes" if "fileBytes" in counters else ""
+        print(f"  {label:32s} {real:7.3f} ms wall, {cpu:7.3f} ms CPU{size}")
+
+
+def usb_section(results):
+    print("usb backend buffer path (UsbReadBuffer, reader thread -> FT_Read), per frame")
+    for name, (real, cpu, _) in results.items():
+        if name.startswith("BM_UsbReadBuffer_Frame"):
+            chunk = name.split("/")[1]
+            print(f"  appends of {chunk:>5s} bytes: {real:.3f} ms wall "
+                  f"({real / WIRE_MS * 100:.3f} % of the wire time), {cpu:.3f} ms CPU")
+    real, _, _ = find(results, "BM_UsbReadBuffer_HandOver")
+    print(f"  one reader -> FT_Read hand-over (half a round trip): {real * 1000 / 2:.1f} us")
+    print(f"  copy floor (the frame memcpy'd once): {find(results, 'BM_UsbReadBuffer_CopyFloor')[1]:.3f} ms")
+
+
+def startup_section(results):
+    real, _, _ = find(results, "BM_StartupToPicturePainted")
+    _, _, counters = find(results, "BM_WindowPeakRssAfterSnapshot")
+    print("Figure 4: start-up and memory of the window (offscreen)")
+    print(f"  exec -> window shown and picture area painted: {real:.1f} ms (target < 150 ms)")
+    print(f"  peak RSS after one snapshot: {counters.get('peakRssMB', float('nan')):.1f} MB"
+          " (target < 60 MB)")
+
+
+def emulator_section(path):
+    with open(path) as f:
+        data = json.load(f)
+    p = data["paced"]
+    print(f"Figure 2: snapshot over a pty, paced emulator: wire {p['wire_s'] * 1000:.1f} ms "
+          f"for {p['bytes']} bytes")
+    print("  ratios per run: " + ", ".join(f"{r['ratio']:.4f}" for r in p["runs"]))
+    print(f"  median wall {p['median_wall_s'] * 1000:.1f} ms, median ratio "
+          f"{p['median_ratio']:.4f} (target <= 1.03)")
+    u = data["unpaced"]
+    print("Figure 3: unpaced, ravik-display (A) against ravik_snapshot.py (B), A B A B")
+    print("  A ms: " + ", ".join(f"{q['ours_s'] * 1000:.1f}" for q in u["pairs"]))
+    print("  B ms: " + ", ".join(f"{q['script_s'] * 1000:.1f}" for q in u["pairs"]))
+    print("  B/A per pair: " + ", ".join(f"{q['ratio']:.1f}" for q in u["pairs"]))
+    print(f"  medians A {u['median_ours_s'] * 1000:.1f} ms, B {u['median_script_s'] * 1000:.1f} ms,"
+          f" ratio of medians {u['ratio_of_medians']:.1f}x (target >= 5x)")
+
+
+def main():
+    directory = sys.argv[1]
+    sections = (("frame.json", frame_section), ("save.json", save_section),
+                ("usb-buffer.json", usb_section), ("startup.json", startup_section))
+    for file, section in sections:
+        path = os.path.join(directory, file)
+        if os.path.exists(path):
+            section(medians(path))
+            print()
+    path = os.path.join(directory, "emulator.json")
+    if os.path.exists(path):
+        emulator_section(path)
+
+
+if __name__ == "__main__":
+    main()
