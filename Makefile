@@ -42,3 +42,10 @@ install: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Benchmarks: a Release build of their own in build-bench/, then every figure of
+# bench/RESULTS.md (bench/run-benchmarks). Never part of `make check`.
+bench: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
+	cmake --build build-bench -j $(JOBS) --target bench-frame bench-save bench-usb-buffer bench-startup bench-core-snapshot ravik-display ravik-display-sim
+	bench/run-benchmarks build-bench

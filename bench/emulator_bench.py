@@ -8,7 +8,10 @@ unpaced  ravik-display snapshot and the plain Python client (ravik_snapshot.py) 
          one unpaced emulator, alternating A B A B: median of each, ratio of medians, and
          the ratio of each pair. Both files must be the same bitmap.
 
-    emulator_bench.py BUILD_DIR [--runs N] [--json FILE] [--only paced|unpaced]
+    emulator_bench.py BUILD_DIR [--runs N] [--json FILE] [--only paced|unpaced] [--probe]
+
+--probe also runs bench-core-snapshot after each ravik-display run: the same link
+path and bitmap in a program that loads no Qt library, to show what start-up costs.
 """
 
 import argparse
@@ -63,28 +66,41 @@ def wire_seconds(log_path):
     return seconds, moved
 
 
-def paced(build, runs, workdir):
+def paced_run(sim, program, workdir, name):
+    log = os.path.join(workdir, f"{name}.json")
+    emulator = Emulator(sim, ["--pace", "--log", log, "--exit-after", "1"])
+    try:
+        wall = timed([program, "snapshot", "--device", emulator.pty,
+                      os.path.join(workdir, "paced.bmp")] if program.endswith("ravik-display")
+                     else [program, "--device", emulator.pty, os.path.join(workdir, "probe.bmp")])
+        emulator.wait()
+    finally:
+        emulator.stop()
+    wire, moved = wire_seconds(log)
+    return {"wall_s": wall, "wire_s": wire, "bytes": moved, "ratio": wall / wire}
+
+
+def paced(build, runs, workdir, probe=False):
     display = os.path.join(build, "ravik-display")
     sim = os.path.join(build, "ravik-display-sim")
+    core = os.path.join(build, "bench", "bench-core-snapshot")
     rows = []
+    probe_rows = []
     for run in range(runs):
-        log = os.path.join(workdir, f"paced-{run}.json")
-        emulator = Emulator(sim, ["--pace", "--log", log, "--exit-after", "1"])
-        try:
-            wall = timed([display, "snapshot", "--device", emulator.pty,
-                          os.path.join(workdir, "paced.bmp")])
-            emulator.wait()
-        finally:
-            emulator.stop()
-        wire, moved = wire_seconds(log)
-        rows.append({"wall_s": wall, "wire_s": wire, "bytes": moved, "ratio": wall / wire})
+        rows.append(paced_run(sim, display, workdir, f"paced-{run}"))
+        if probe:
+            probe_rows.append(paced_run(sim, core, workdir, f"probe-{run}"))
     ratios = [r["ratio"] for r in rows]
+    extra = {}
+    if probe:
+        extra = {"probe_runs": probe_rows,
+                 "probe_median_ratio": statistics.median(r["ratio"] for r in probe_rows)}
     return {"runs": rows, "median_ratio": statistics.median(ratios),
             "median_wall_s": statistics.median(r["wall_s"] for r in rows),
-            "wire_s": rows[0]["wire_s"], "bytes": rows[0]["bytes"]}
+            "wire_s": rows[0]["wire_s"], "bytes": rows[0]["bytes"], **extra}
 
 
-def unpaced(build, runs, workdir):
+def unpaced(build, runs, workdir, probe=False):
     display = os.path.join(build, "ravik-display")
     sim = os.path.join(build, "ravik-display-sim")
     ours_file = os.path.join(workdir, "ours.bmp")
@@ -92,6 +108,8 @@ def unpaced(build, runs, workdir):
     ours_cmd = lambda pty: [display, "snapshot", "--device", pty, ours_file]
     script_cmd = lambda pty: [sys.executable, os.path.join(HERE, "ravik_snapshot.py"), pty,
                               script_file]
+    core_cmd = lambda pty: [os.path.join(build, "bench", "bench-core-snapshot"), "--device", pty,
+                            os.path.join(workdir, "probe.bmp")]
     emulator = Emulator(sim, [])
     pairs = []
     try:
@@ -101,14 +119,20 @@ def unpaced(build, runs, workdir):
             a = timed(ours_cmd(emulator.pty))
             b = timed(script_cmd(emulator.pty))
             pairs.append({"ours_s": a, "script_s": b, "ratio": b / a})
+            if probe:
+                pairs[-1]["probe_s"] = timed(core_cmd(emulator.pty))
     finally:
         emulator.stop()
     if not filecmp.cmp(ours_file, script_file, shallow=False):
         raise RuntimeError("the two clients wrote different bitmaps")
     ours = statistics.median(p["ours_s"] for p in pairs)
     script = statistics.median(p["script_s"] for p in pairs)
+    extra = {}
+    if probe:
+        extra["median_probe_s"] = statistics.median(p["probe_s"] for p in pairs)
+        extra["probe_ratio_of_medians"] = script / extra["median_probe_s"]
     return {"pairs": pairs, "median_ours_s": ours, "median_script_s": script,
-            "ratio_of_medians": script / ours, "same_bitmap": True}
+            "ratio_of_medians": script / ours, "same_bitmap": True, **extra}
 
 
 def main():
@@ -117,18 +141,24 @@ def main():
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--json")
     parser.add_argument("--only", choices=["paced", "unpaced"])
+    parser.add_argument("--probe", action="store_true",
+                        help="paced: also run bench-core-snapshot (no Qt loaded), alternating")
     args = parser.parse_args()
     results = {}
     with tempfile.TemporaryDirectory(prefix="ravik-bench-") as workdir:
         if args.only in (None, "paced"):
-            results["paced"] = paced(args.build, args.runs, workdir)
+            results["paced"] = paced(args.build, args.runs, workdir, args.probe)
             p = results["paced"]
             print(f"paced: {p['bytes']} bytes, wire {p['wire_s'] * 1000:.1f} ms")
             for r in p["runs"]:
                 print(f"  wall {r['wall_s'] * 1000:7.1f} ms  ratio {r['ratio']:.4f}")
             print(f"  median ratio {p['median_ratio']:.4f} (target <= 1.03)")
+            if args.probe:
+                print("  the same path loading no Qt (bench-core-snapshot): ratios " +
+                      ", ".join(f"{r['ratio']:.4f}" for r in p["probe_runs"]) +
+                      f"; median {p['probe_median_ratio']:.4f}")
         if args.only in (None, "unpaced"):
-            results["unpaced"] = unpaced(args.build, args.runs, workdir)
+            results["unpaced"] = unpaced(args.build, args.runs, workdir, args.probe)
             u = results["unpaced"]
             print("unpaced (A = ravik-display, B = ravik_snapshot.py), same bitmap: yes")
             for p in u["pairs"]:
@@ -137,6 +167,10 @@ def main():
             print(f"  medians A {u['median_ours_s'] * 1000:.1f} ms, B "
                   f"{u['median_script_s'] * 1000:.1f} ms: ratio {u['ratio_of_medians']:.1f}x"
                   " (target >= 5x)")
+            if args.probe:
+                print(f"  the same path loading no Qt (bench-core-snapshot), run after each pair:"
+                      f" median {u['median_probe_s'] * 1000:.1f} ms, script / it "
+                      f"{u['probe_ratio_of_medians']:.1f}x")
     if args.json:
         with open(args.json, "w") as f:
             json.dump(results, f, indent=2)

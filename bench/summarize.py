@@ -27,14 +27,24 @@ def medians(path):
     return result
 
 
+def repetitions(path, name, field="cpu_time"):
+    """The value of each repetition of one benchmark, in ms."""
+    with open(path) as f:
+        data = json.load(f)
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+    return [b[field] * scale[b.get("time_unit", "ns")] for b in data["benchmarks"]
+            if b["run_name"] == name and b.get("run_type") == "iteration"]
+
+
 def find(results, prefix):
     for name, value in results.items():
-        if name.startswith(prefix):
+        if name == prefix or name.startswith(prefix + "/"):
             return value
     raise KeyError(prefix)
 
 
-def frame_section(results):
+def frame_section(results, path):
+    runs = repetitions(path, "BM_ReceiveImage_Picture")
     total_sim = find(results, "BM_ReceiveImage_Picture")[1]
     total = find(results, "BM_ReceiveImage_Picture_ReplayLink")[1]
     checksum = find(results, "BM_Part_Checksum")[1]
@@ -45,6 +55,7 @@ def frame_section(results):
     print("Figure 1: one frame's software cost (CPU time, median, one core)")
     print(f"  ReceiveImage into the window's QImage, sim answering at once: {total_sim:.3f} ms"
           f"  ({total_sim / WIRE_MS * 100:.2f} % of the wire time; target < 2 ms)")
+    print("    per run: " + ", ".join(f"{r:.3f} ms ({r / WIRE_MS * 100:.2f} %)" for r in runs))
     print(f"    of which the simulated display's own side (measured alone): ~{device:.3f} ms")
     print(f"  ReceiveImage, replay link (the program alone): {total:.3f} ms =")
     for label, value in (("checksum", checksum), ("conversion", conversion),
@@ -58,7 +69,7 @@ def frame_section(results):
           f"; encoding alone {find(results, 'BM_Part_EncodeFromPicture')[1]:.3f} ms")
 
 
-def save_section(results):
+def save_section(results, path):
     print("Figure 5: saving a 640 x 480 snapshot (median wall / CPU time)")
     for label, name in (("BMP (SaveBitmapFile)", "BM_SaveBitmapFile"),
                         ("BMP bytes only (EncodeBitmap24)", "BM_EncodeBitmap24"),
@@ -68,7 +79,7 @@ def save_section(results):
         print(f"  {label:32s} {real:7.3f} ms wall, {cpu:7.3f} ms CPU{size}")
 
 
-def usb_section(results):
+def usb_section(results, path):
     print("usb backend buffer path (UsbReadBuffer, reader thread -> FT_Read), per frame")
     for name, (real, cpu, _) in results.items():
         if name.startswith("BM_UsbReadBuffer_Frame"):
@@ -80,11 +91,14 @@ def usb_section(results):
     print(f"  copy floor (the frame memcpy'd once): {find(results, 'BM_UsbReadBuffer_CopyFloor')[1]:.3f} ms")
 
 
-def startup_section(results):
-    real, _, _ = find(results, "BM_StartupToPicturePainted")
+def startup_section(results, path):
+    name = next(n for n in results if n.startswith("BM_StartupToPicturePainted"))
+    real, _, _ = results[name]
+    runs = repetitions(path, name, "real_time")
     _, _, counters = find(results, "BM_WindowPeakRssAfterSnapshot")
     print("Figure 4: start-up and memory of the window (offscreen)")
     print(f"  exec -> window shown and picture area painted: {real:.1f} ms (target < 150 ms)")
+    print("    per run (each the mean of 10 starts): " + ", ".join(f"{r:.1f}" for r in runs))
     print(f"  peak RSS after one snapshot: {counters.get('peakRssMB', float('nan')):.1f} MB"
           " (target < 60 MB)")
 
@@ -98,6 +112,10 @@ def emulator_section(path):
     print("  ratios per run: " + ", ".join(f"{r['ratio']:.4f}" for r in p["runs"]))
     print(f"  median wall {p['median_wall_s'] * 1000:.1f} ms, median ratio "
           f"{p['median_ratio']:.4f} (target <= 1.03)")
+    if "probe_runs" in p:
+        print("  same path, no Qt loaded (bench-core-snapshot), ratios per run: " +
+              ", ".join(f"{r['ratio']:.4f}" for r in p["probe_runs"]) +
+              f"; median {p['probe_median_ratio']:.4f}")
     u = data["unpaced"]
     print("Figure 3: unpaced, ravik-display (A) against ravik_snapshot.py (B), A B A B")
     print("  A ms: " + ", ".join(f"{q['ours_s'] * 1000:.1f}" for q in u["pairs"]))
@@ -105,6 +123,9 @@ def emulator_section(path):
     print("  B/A per pair: " + ", ".join(f"{q['ratio']:.1f}" for q in u["pairs"]))
     print(f"  medians A {u['median_ours_s'] * 1000:.1f} ms, B {u['median_script_s'] * 1000:.1f} ms,"
           f" ratio of medians {u['ratio_of_medians']:.1f}x (target >= 5x)")
+    if "median_probe_s" in u:
+        print(f"  same path, no Qt loaded (bench-core-snapshot): median "
+              f"{u['median_probe_s'] * 1000:.1f} ms, B / it {u['probe_ratio_of_medians']:.1f}x")
 
 
 def main():
@@ -114,7 +135,7 @@ def main():
     for file, section in sections:
         path = os.path.join(directory, file)
         if os.path.exists(path):
-            section(medians(path))
+            section(medians(path), path)
             print()
     path = os.path.join(directory, "emulator.json")
     if os.path.exists(path):

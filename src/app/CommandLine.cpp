@@ -12,13 +12,10 @@
 
 #include <QFile>
 #include <QImage>
-#include <QImageWriter>
-#include <QSaveFile>
 #include <QString>
 
 #include <algorithm>
 #include <chrono>
-#include <cctype>
 #include <ostream>
 #include <string_view>
 
@@ -55,17 +52,6 @@ std::optional<Command> CommandNamed(std::string_view name)
     if (name == "devices")
         return Command::Devices;
     return std::nullopt;
-}
-
-bool EndsWithNoCase(std::string_view text, std::string_view suffix)
-{
-    if (text.size() < suffix.size())
-        return false;
-    return std::equal(suffix.begin(), suffix.end(), text.end() - suffix.size(),
-                      [](char a, char b) {
-                          return std::tolower(static_cast<unsigned char>(a)) ==
-                                 std::tolower(static_cast<unsigned char>(b));
-                      });
 }
 
 // A bar that redraws one terminal line on every change of position.
@@ -119,13 +105,6 @@ int TransferFailed(const MessageLines& messages, std::ostream& err)
     return kExitTransferFailed;
 }
 
-QImage WhiteScreenPicture()
-{
-    QImage picture(kScreenWidth, kScreenHeight, kPictureFormat);
-    picture.fill(Qt::white);
-    return picture;
-}
-
 std::vector<std::uint8_t> EncodePicture(const QImage& picture)
 {
     QImage copy = picture;
@@ -147,29 +126,15 @@ bool WriteBitmapToStream(const QImage& picture, std::ostream& out, std::ostream&
     return true;
 }
 
-// Written through a temporary file, so a failed write leaves no partial file behind.
-bool WritePng(const QString& path, const QImage& picture, std::ostream& err)
-{
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        QImageWriter writer(&file, "png");
-        if (writer.write(picture) && file.commit())
-            return true;
-    }
-    err << QString(texts::kCannotCreateFile).arg(path).toStdString() << '\n';
-    return false;
-}
-
 int WriteSnapshot(const std::string& file, const QImage& picture, std::ostream& out,
                   std::ostream& err)
 {
     if (file == kStdoutFile)
         return WriteBitmapToStream(picture, out, err) ? kExitOk : kExitFileError;
+    // PNG when the name ends in .png, a bitmap otherwise; a failed write leaves no partial file.
     const QString path = QFile::decodeName(QByteArray::fromStdString(file));
-    if (EndsWithNoCase(file, ".png"))
-        return WritePng(path, picture, err) ? kExitOk : kExitFileError;
     QString error;
-    if (!SaveBitmapFile(path, picture, error)) {
+    if (!SavePictureFile(path, picture, error)) {
         err << error.toStdString() << '\n';
         return kExitFileError;
     }

@@ -13,7 +13,6 @@
 #include <charconv>
 #include <cmath>
 #include <ctime>
-#include <limits>
 
 namespace ravik {
 namespace {

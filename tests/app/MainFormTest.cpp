@@ -153,7 +153,7 @@ TEST_F(MainFormTest, AnLfOnlyFilePresetsTheDialogsAndIsWrittenBackWithCrLf)
     SaveScreenButtonClick(*form);  // both cancelled
     EXPECT_EQ(dialogs.openPresets, QStringList{"/pics/logo.png"});
     EXPECT_EQ(dialogs.savePresets, QStringList{"/shots/s.bmp"});
-    EXPECT_EQ(dialogs.saveFilters, QStringList{"Bitmap (*.bmp)"});
+    EXPECT_EQ(dialogs.saveFilters, QStringList{"Bitmap (*.bmp);;PNG (*.png)"});
     EXPECT_EQ(Settings.ScreenFileName, "/shots/s.bmp");  // a cancel keeps the name
     EXPECT_TRUE(form->close());
     EXPECT_EQ(ReadBytes(SettingsFile()), "\r\n\r\n\r\n/pics/logo.png\r\n/shots/s.bmp\r\n");

@@ -1,0 +1,215 @@
+// Device faults over the real tty path (a pseudo-terminal): the emulator killed mid-frame, a
+// device that floods the line, a device at the wrong baud rate, and links reopened in a loop.
+// After each command Busy is false, the port is closed, the message list holds the right
+// line, and the next command works.
+
+#include "LostDataContent.h"
+#include "PtyDevice.h"
+#include "ReliabilitySupport.h"
+#include "WindowRig.h"
+
+#include "LinkBackend.h"
+#include "PictureFile.h"
+#include "SimDisplay.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+namespace ravik::reliability {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+const QString kLinkFailedLine = QString::fromUtf8("InitConnect: Не удается создать порт!");
+const QString kReceiveFailedLine =
+    QString::fromUtf8("ReceiveImage: Ошибка приема данных в группе строк: ");
+
+void ExpectEnded(const CommandOutcome& outcome)
+{
+    EXPECT_FALSE(outcome.busy);
+    EXPECT_FALSE(outcome.portOpen);
+}
+
+void ExpectSnapshotWorked(const CommandOutcome& outcome, const WindowRig& window)
+{
+    ExpectEnded(outcome);
+    EXPECT_TRUE(outcome.lines.isEmpty()) << outcome.lines.join('\n').toStdString();
+    EXPECT_TRUE(outcome.label.isEmpty()) << outcome.label.toStdString();
+    EXPECT_EQ(DifferencesFromScreen(window.Picture(), sim::SimDisplay::TestPattern()), 0);
+}
+
+void ExpectOneLine(const CommandOutcome& outcome, const QString& line, const char* label)
+{
+    ExpectEnded(outcome);
+    EXPECT_EQ(outcome.lines, QStringList{line});
+    EXPECT_EQ(outcome.label, QString::fromLatin1(label));
+}
+
+// A start-up picture file in the window's scratch directory.
+std::string WriteLogoPicture(const WindowRig& window)
+{
+    const QString path = window.ScratchPath() + "/logo.bmp";
+    QString error;
+    EXPECT_TRUE(SaveBitmapFile(path, NewPicture(), error)) << error.toStdString();
+    return path.toStdString();
+}
+
+int EmulatorCounter(const std::string& log, const char* name)
+{
+    QFile file(QString::fromStdString(log));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QJsonObject counters = QJsonDocument::fromJson(file.readAll()).object()["counters"].toObject();
+    return counters[name].toInt(-1);
+}
+
+// The device path the window is given: a link that can be pointed at another terminal, as
+// /dev/ttyUSB0 comes back when a device is plugged in again.
+class DevicePath {
+public:
+    explicit DevicePath(const ScratchDir& dir) : link_(dir / "ttyRAVIK") {}
+    void PointAt(const std::string& terminal)
+    {
+        std::filesystem::remove(link_);
+        std::filesystem::create_symlink(terminal, link_);
+    }
+    const std::string& Path() const { return link_; }
+
+private:
+    std::string link_;
+};
+
+TEST(DeviceFaults, EmulatorKilledMidFrameThenGoneThenBack)
+{
+    const ScratchDir dir;
+    DevicePath device(dir);
+    auto paced = std::make_unique<Emulator>(std::vector<std::string>{"--pace"});
+    ASSERT_TRUE(paced->Running());
+    device.PointAt(paced->Path());
+    WindowRig window(MakeTtyBackend(device.Path()));
+
+    // A paced frame takes about 0.8 s; the emulator dies a third of the way in.
+    std::thread killer([&paced] {
+        std::this_thread::sleep_for(300ms);
+        paced->Process().Kill(SIGKILL);
+    });
+    const CommandOutcome killed = window.Snapshot();
+    killer.join();
+    ExpectEnded(killed);
+    ASSERT_EQ(killed.lines.size(), 1);
+    EXPECT_TRUE(killed.lines.front().startsWith(kReceiveFailedLine))
+        << killed.lines.front().toStdString();
+    const int group = killed.lines.front().mid(kReceiveFailedLine.size()).toInt();
+    EXPECT_GT(group, 0);
+    EXPECT_LT(group, 59);
+    EXPECT_EQ(killed.label, "Error 2!");
+
+    // Gone: the link cannot be opened.
+    paced.reset();
+    ExpectOneLine(window.Snapshot(), kLinkFailedLine, "Error 1!");
+
+    // Back: the next command works.
+    Emulator again;
+    ASSERT_TRUE(again.Running());
+    device.PointAt(again.Path());
+    ExpectSnapshotWorked(window.Snapshot(), window);
+}
+
+TEST(DeviceFaults, FloodingDeviceEndsTheCommandWithTheRightLine)
+{
+    PtyDevice device;
+    ASSERT_FALSE(device.Path().empty());
+    WindowRig window(MakeTtyBackend(device.Path()));
+    device.SetFault(LineFault::Flood);
+    std::this_thread::sleep_for(50ms);  // the line is full before the host opens it
+
+    // The device floods for at most 20 s; a command still running then only ended because
+    // the flood stopped.
+    std::atomic<bool> done{false};
+    std::thread stopper([&] {
+        const Clock::time_point until = Clock::now() + 20s;
+        while (!done && Clock::now() < until)
+            std::this_thread::sleep_for(10ms);
+        device.SetFault(LineFault::None);
+    });
+    const Clock::time_point start = Clock::now();
+    const CommandOutcome flooded = window.Snapshot();
+    const auto took = Clock::now() - start;
+    done = true;
+    stopper.join();
+    EXPECT_LT(took, 20s) << "the command did not end while the device flooded the line";
+    ExpectOneLine(flooded, QString::fromUtf8("ReceiveImage: Неверный первый ответ: %1").arg(kFloodByte),
+                  "Error 2!");
+
+    std::this_thread::sleep_for(50ms);
+    ExpectSnapshotWorked(window.Snapshot(), window);
+}
+
+TEST(DeviceFaults, DeviceAtTheWrongBaudRate)
+{
+    // A device at 115,200 baud: the host's UART sees framing errors, 0 bytes.
+    const std::vector<std::uint8_t> seen = ReceivedAtWrongBaud(0x34, kWrongDeviceBaud, 8'000'000);
+    ASSERT_FALSE(seen.empty());
+    ASSERT_EQ(seen.front(), 0);
+
+    PtyDevice device;
+    ASSERT_FALSE(device.Path().empty());
+    WindowRig window(MakeTtyBackend(device.Path()));
+    device.SetFault(LineFault::WrongBaud);
+    ExpectOneLine(window.Snapshot(), QString::fromUtf8("ReceiveImage: Неверный первый ответ: 0"),
+                  "Error 2!");
+
+    const std::string picture = WriteLogoPicture(window);
+    const CommandOutcome logo = window.Logo(picture);
+    ExpectEnded(logo);
+    EXPECT_EQ(logo.lines, QStringList{QString::fromUtf8("SaveLogo: Неверный первый ответ: 0")});
+
+    device.SetFault(LineFault::None);
+    std::this_thread::sleep_for(50ms);
+    ExpectSnapshotWorked(window.Snapshot(), window);
+}
+
+TEST(DeviceFaults, LinksReopenedInALoop)
+{
+    const ScratchDir dir;
+    const std::string log = dir / "emulator.json";
+    Emulator emulator({"--log", log});
+    ASSERT_TRUE(emulator.Running());
+    WindowRig window(MakeTtyBackend(emulator.Path()));
+    const std::string picture = WriteLogoPicture(window);
+
+    constexpr int kRounds = 30;
+    int descriptorsAfterFirst = 0;
+    int logos = 0;
+    for (int round = 0; round < kRounds && !::testing::Test::HasFailure(); ++round) {
+        SCOPED_TRACE(round);
+        ExpectSnapshotWorked(window.Snapshot(), window);
+        if (round % 5 == 4) {
+            const CommandOutcome logo = window.Logo(picture);
+            ExpectEnded(logo);
+            EXPECT_TRUE(logo.lines.isEmpty()) << logo.lines.join('\n').toStdString();
+            ++logos;
+        }
+        if (round == 0)
+            descriptorsAfterFirst = OpenDescriptors();
+    }
+    EXPECT_EQ(OpenDescriptors(), descriptorsAfterFirst) << "descriptors leak per command";
+
+    // The emulator rewrites its log after each exchange; give it a moment for the last one.
+    const Clock::time_point until = Clock::now() + 5s;
+    while (EmulatorCounter(log, "kbCommands") < logos && Clock::now() < until)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(EmulatorCounter(log, "framesSent"), kRounds);
+    EXPECT_EQ(EmulatorCounter(log, "logosReceived"), logos);
+    EXPECT_EQ(EmulatorCounter(log, "kbCommands"), logos);
+}
+
+}  // namespace
+}  // namespace ravik::reliability

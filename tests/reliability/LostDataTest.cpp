@@ -1,0 +1,194 @@
+// Files the program replaces survive whatever happens half-way: a SIGKILL at any moment of
+// the write leaves the old or the new file whole; a full disk, a file-size limit or a
+// read-only directory gives the error report and leaves the old file as it was.
+
+#include "LostDataContent.h"
+#include "ReliabilitySupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <thread>
+
+namespace ravik::reliability {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kNotPermitted = 77;
+
+struct KillTally {
+    int kills = 0;
+    int old = 0;
+    int replaced = 0;
+};
+
+void KillAfter(ChildProcess& child, std::chrono::microseconds delay)
+{
+    std::this_thread::sleep_for(delay);
+    child.Kill(SIGKILL);
+    ASSERT_TRUE(child.Wait(10s).has_value());
+}
+
+// Judges the file after a kill: the old or the new content, whole.
+void Judge(const std::string& path, const std::string& oldBytes, const std::string& newBytes,
+           KillTally& tally)
+{
+    const std::string now = ReadFile(path);
+    ++tally.kills;
+    if (now == oldBytes)
+        ++tally.old;
+    else if (now == newBytes)
+        ++tally.replaced;
+    else
+        ADD_FAILURE() << "after kill " << tally.kills << " the file holds " << now.size()
+                      << " bytes, neither the old " << oldBytes.size() << " nor the new "
+                      << newBytes.size();
+}
+
+TEST(LostData, SettingsFileSurvivesKillsAtRandomPoints)
+{
+    const ScratchDir dir;
+    const std::string path = dir / "Settings.txt";
+    const std::string oldBytes = OldSettingsBytes();
+    const std::string newBytes = NewSettingsBytes();
+    WriteFile(path, oldBytes);
+
+    std::mt19937 random(20261222);
+    std::uniform_int_distribution<int> delayUs(2'000, 60'000);
+    KillTally tally;
+    for (int i = 0; i < 150 && !HasFailure(); ++i) {
+        ChildProcess writer({HelperExe(), "settings-loop", path});
+        ASSERT_TRUE(writer.Started());
+        KillAfter(writer, std::chrono::microseconds(delayUs(random)));
+        Judge(path, oldBytes, newBytes, tally);
+    }
+    std::printf("settings file: %d kills survived (%d left the old file, %d the new)\n",
+                tally.kills, tally.old, tally.replaced);
+    EXPECT_GT(tally.replaced, 0) << "no kill came after a write finished";
+    EXPECT_GT(tally.old, 0) << "no kill came before a write finished";
+}
+
+TEST(LostData, SnapshotFileSurvivesKillsAtRandomPoints)
+{
+    Emulator emulator;
+    ASSERT_TRUE(emulator.Running());
+    const ScratchDir dir;
+    const std::string reference = dir / "reference.bmp";
+    const Clock::time_point start = Clock::now();
+    const RunResult first = Run({DisplayExe(), "snapshot", "--device", emulator.Path(), reference});
+    const auto whole = Clock::now() - start;
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const std::string newBytes = ReadFile(reference);
+    const std::string oldBytes = OldBitmapBytes();
+    ASSERT_EQ(newBytes.size(), oldBytes.size());
+
+    // Most kills land near the end of a run, where the file is written.
+    std::mt19937 random(6);
+    std::uniform_real_distribution<double> share(0.5, 1.1);
+    const std::string path = dir / "shot.bmp";
+    KillTally tally;
+    for (int i = 0; i < 40 && !HasFailure(); ++i) {
+        WriteFile(path, oldBytes);
+        ChildProcess snapshot({DisplayExe(), "snapshot", "--device", emulator.Path(), path});
+        ASSERT_TRUE(snapshot.Started());
+        KillAfter(snapshot, std::chrono::duration_cast<std::chrono::microseconds>(whole * share(random)));
+        Judge(path, oldBytes, newBytes, tally);
+    }
+    std::printf("snapshot file: %d kills survived (%d left the old file, %d the new)\n",
+                tally.kills, tally.old, tally.replaced);
+
+    // The emulator served every killed client and still serves the next.
+    const RunResult last = Run({DisplayExe(), "snapshot", "--device", emulator.Path(), path});
+    EXPECT_EQ(last.exitCode, 0) << last.err;
+    EXPECT_EQ(ReadFile(path), newBytes);
+}
+
+struct SaveCase {
+    const char* kind;  // settings, bitmap or snapshot
+    const char* file;
+};
+
+std::vector<std::string> SaveCommand(const SaveCase& c, const std::string& path)
+{
+    if (std::string(c.kind) == "snapshot")
+        return {DisplayExe(), "snapshot", "--device", "sim", path};
+    return {HelperExe(), std::string("save-") + c.kind, path};
+}
+
+std::string OldBytesFor(const SaveCase& c)
+{
+    return std::string(c.kind) == "settings" ? OldSettingsBytes() : OldBitmapBytes();
+}
+
+void ExpectReportedAndUntouched(const RunResult& result, const SaveCase& c,
+                                const std::string& path, const std::string& oldBytes)
+{
+    const bool cli = std::string(c.kind) == "snapshot";
+    EXPECT_EQ(result.exitCode, cli ? 3 : 1) << result.err;
+    EXPECT_NE(result.err.find("Cannot create file " + path), std::string::npos) << result.err;
+    EXPECT_EQ(ReadFile(path), oldBytes) << "the old file changed";
+}
+
+const SaveCase kSaveCases[] = {
+    {"settings", "Settings.txt"},
+    {"bitmap", "picture.bmp"},
+    {"snapshot", "shot.bmp"},
+};
+
+TEST(LostData, FullFileSystemReportsAndKeepsTheOldFile)
+{
+    for (const SaveCase& c : kSaveCases) {
+        SCOPED_TRACE(c.kind);
+        const ScratchDir dir;
+        const std::string mountPoint = dir / "small";
+        std::filesystem::create_directory(mountPoint);
+        const RunResult result =
+            Run({HelperExe(), "in-small-fs", mountPoint, "2048", HelperExe(), "fill-and-save", c.kind,
+                 mountPoint + "/" + c.file, DisplayExe()});
+        if (result.exitCode == kNotPermitted)
+            GTEST_SKIP() << "no permission to mount a small tmpfs in a mount namespace";
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+    }
+}
+
+TEST(LostData, FileSizeLimitReportsAndKeepsTheOldFile)
+{
+    for (const SaveCase& c : kSaveCases) {
+        SCOPED_TRACE(c.kind);
+        const ScratchDir dir;
+        const std::string path = dir / c.file;
+        const std::string oldBytes = OldBytesFor(c);
+        WriteFile(path, oldBytes);
+        const RunResult result = Run(SaveCommand(c, path), {.fileSizeLimit = 1000});
+        ExpectReportedAndUntouched(result, c, path, oldBytes);
+        EXPECT_EQ(DirectoryEntries(dir.Path().string()).size(), 1u) << "a partial file was left";
+    }
+}
+
+TEST(LostData, ReadOnlyDirectoryReportsAndKeepsTheOldFile)
+{
+    for (const SaveCase& c : kSaveCases) {
+        SCOPED_TRACE(c.kind);
+        const ScratchDir dir;
+        const std::string readOnly = dir / "read-only";
+        std::filesystem::create_directory(readOnly);
+        const std::string path = readOnly + "/" + c.file;
+        const std::string oldBytes = OldBytesFor(c);
+        WriteFile(path, oldBytes);
+        chmod(path.c_str(), 0644);
+        chmod(readOnly.c_str(), 0555);
+        // As root the permission bits do not stop us; an unprivileged child is stopped.
+        const RunResult result = Run(SaveCommand(c, path), {.unprivileged = true});
+        ExpectReportedAndUntouched(result, c, path, oldBytes);
+    }
+}
+
+}  // namespace
+}  // namespace ravik::reliability

@@ -1,0 +1,131 @@
+#include "PtyDevice.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace ravik::reliability {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint32_t kProtocolBaud = 8'000'000;
+// The wire's speed at 8,000,000 baud, 10 bits a byte: 8,000 bytes every 10 ms.
+constexpr std::size_t kFloodBurst = 8'000;
+constexpr auto kFloodPeriod = std::chrono::milliseconds(10);
+
+}  // namespace
+
+std::vector<std::uint8_t> ReceivedAtWrongBaud(std::uint8_t byte, std::uint32_t deviceBaud,
+                                              std::uint32_t hostBaud)
+{
+    // Time in host bit times; the device's bit lasts `ratio` of them.
+    const double ratio = static_cast<double>(hostBaud) / deviceBaud;
+    const auto level = [&](double t) {
+        const int bit = static_cast<int>(t / ratio);
+        if (bit == 0)
+            return false;                  // start bit
+        if (bit <= 8)
+            return ((byte >> (bit - 1)) & 1) != 0;
+        return true;                       // stop bit and idle line
+    };
+    std::vector<std::uint8_t> received;
+    const double end = 10 * ratio;
+    for (double t = 0; t < end;) {
+        if (level(t)) {
+            t += 1;
+            continue;
+        }
+        std::uint8_t value = 0;
+        for (int i = 0; i < 8; ++i)
+            if (level(t + 1.5 + i))
+                value |= static_cast<std::uint8_t>(1u << i);
+        received.push_back(level(t + 9.5) ? value : 0);
+        t += 10;
+    }
+    return received;
+}
+
+PtyDevice::PtyDevice()
+{
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
+        return;
+    path_ = ptsname(master_);
+    // Kept open so that the host may close and reopen; raw from the start, so nothing the
+    // device sends before the host's first open is held back as a line.
+    slave_ = open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    termios raw{};
+    tcgetattr(slave_, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(slave_, TCSANOW, &raw);
+    thread_ = std::thread([this] { Serve(); });
+}
+
+PtyDevice::~PtyDevice()
+{
+    stop_ = true;
+    if (thread_.joinable())
+        thread_.join();
+    for (const int fd : {slave_, master_})
+        if (fd >= 0)
+            close(fd);
+}
+
+void PtyDevice::Serve()
+{
+    std::vector<std::uint8_t> pending;
+    const std::vector<std::uint8_t> flood(kFloodBurst, kFloodByte);
+    Clock::time_point nextFlood = Clock::now();
+    while (!stop_) {
+        // The host claims the line exclusively; give it back, as the emulator does.
+        ioctl(slave_, TIOCNXCL);
+        pollfd p{master_, POLLIN, 0};
+        poll(&p, 1, 1);
+        std::uint8_t chunk[16384];
+        const ssize_t n = read(master_, chunk, sizeof chunk);
+        if (n > 0) {
+            display_.HostSends({chunk, static_cast<std::size_t>(n)}, kProtocolBaud);
+            snapshots_ = display_.Count().snapshotRequests;
+        }
+        SendAnswers(pending);
+        if (fault_ == LineFault::Flood && Clock::now() >= nextFlood) {
+            // A real chip drops what does not fit; so does this line.
+            (void)!write(master_, flood.data(), flood.size());
+            nextFlood += kFloodPeriod;
+        }
+        if (fault_ != LineFault::Flood)
+            nextFlood = Clock::now();
+    }
+}
+
+void PtyDevice::SendAnswers(std::vector<std::uint8_t>& pending)
+{
+    auto& output = display_.Output();
+    while (!output.empty()) {
+        const std::uint8_t byte = output.front().byte;
+        output.pop_front();
+        if (fault_ == LineFault::WrongBaud) {
+            const std::vector<std::uint8_t> seen =
+                ReceivedAtWrongBaud(byte, kWrongDeviceBaud, kProtocolBaud);
+            pending.insert(pending.end(), seen.begin(), seen.end());
+        } else {
+            pending.push_back(byte);
+        }
+    }
+    std::size_t sent = 0;
+    while (sent < pending.size()) {
+        const ssize_t n = write(master_, pending.data() + sent, pending.size() - sent);
+        if (n <= 0)
+            break;
+        sent += static_cast<std::size_t>(n);
+    }
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(sent));
+}
+
+}  // namespace ravik::reliability

@@ -1,0 +1,56 @@
+#pragma once
+// A simulated display served on a pseudo-terminal by a thread of the test, with two faults
+// the emulator does not have: a device that floods the line with bytes at the wire's speed,
+// and a device whose line runs at another baud rate, so the host's UART sees its answers
+// garbled. Switching the fault off leaves a device that answers as it should.
+
+#include "SimDisplay.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ravik::reliability {
+
+enum class LineFault { None, Flood, WrongBaud };
+
+inline constexpr std::uint8_t kFloodByte = 0x55;
+inline constexpr std::uint32_t kWrongDeviceBaud = 115'200;
+
+// What a UART at `hostBaud` receives when a device at `deviceBaud` sends `byte` (start bit,
+// eight data bits, stop bit, then an idle line): a frame whose stop bit reads low is a
+// framing error, which the kernel's tty hands on as a 0 byte.
+std::vector<std::uint8_t> ReceivedAtWrongBaud(std::uint8_t byte, std::uint32_t deviceBaud,
+                                              std::uint32_t hostBaud);
+
+class PtyDevice {
+public:
+    PtyDevice();
+    ~PtyDevice();
+    PtyDevice(const PtyDevice&) = delete;
+    PtyDevice& operator=(const PtyDevice&) = delete;
+
+    const std::string& Path() const { return path_; }
+    void SetFault(LineFault fault) { fault_ = fault; }
+    // Snapshot requests the display has seen (read by the serving thread, so approximate
+    // while it runs).
+    int SnapshotRequests() const { return snapshots_; }
+
+private:
+    void Serve();
+    void SendAnswers(std::vector<std::uint8_t>& pending);
+
+    int master_ = -1;
+    int slave_ = -1;
+    std::string path_;
+    std::atomic<LineFault> fault_{LineFault::None};
+    std::atomic<bool> stop_{false};
+    std::atomic<int> snapshots_{0};
+    sim::SimDisplay display_;
+    std::thread thread_;
+};
+
+}  // namespace ravik::reliability

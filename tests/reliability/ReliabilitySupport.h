@@ -1,0 +1,54 @@
+#pragma once
+// What the reliability tests share: the programs under test, scratch directories, files as
+// bytes, the emulator as a child process, and counts of this process's descriptors and threads.
+
+#include "ChildProcess.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ravik::reliability {
+
+std::string DisplayExe();  // ravik-display
+std::string SimExe();      // ravik-display-sim
+std::string HelperExe();   // reliability_helper
+
+// A fresh directory (mode 0755, so an unprivileged child may enter it), removed with its
+// contents.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+// Names of the entries in `dir`.
+std::vector<std::string> DirectoryEntries(const std::string& dir);
+
+// ravik-display-sim running with `options`; Path() is its pseudo-terminal.
+class Emulator {
+public:
+    explicit Emulator(const std::vector<std::string>& options = {});
+    bool Running() const { return !path_.empty(); }
+    const std::string& Path() const { return path_; }
+    ChildProcess& Process() { return *process_; }
+
+private:
+    std::unique_ptr<ChildProcess> process_;
+    std::string path_;
+};
+
+int OpenDescriptors();  // entries of /proc/self/fd
+int Threads();          // entries of /proc/self/task
+
+}  // namespace ravik::reliability
