@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -125,11 +126,23 @@ Emulator& TheEmulator()
     return emulator;
 }
 
-std::string TemporaryDirectory()
-{
-    char name[] = "/tmp/ravik-startup-XXXXXX";
-    return mkdtemp(name) ? std::string(name) : std::string("/tmp");
-}
+// The window's working directory (it creates its settings file there), removed afterwards.
+class TemporaryDirectory {
+public:
+    TemporaryDirectory()
+    {
+        char name[] = "/tmp/ravik-startup-XXXXXX";
+        if (mkdtemp(name))
+            path = name;
+    }
+    ~TemporaryDirectory()
+    {
+        std::error_code ignored;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+};
 
 constexpr int kProbeFd = 3;
 
@@ -147,10 +160,10 @@ void BM_StartupToPicturePainted(benchmark::State& state)
 {
     if (TheEmulator().pty.empty())
         return state.SkipWithError("the emulator did not start");
-    const std::string dir = TemporaryDirectory();
+    const TemporaryDirectory dir;
     for (auto _ : state) {
         const long long start = MonotonicNs();
-        auto child = StartWindow(false, dir);
+        auto child = StartWindow(false, dir.path);
         if (!child)
             return state.SkipWithError("cannot start ravik-display");
         std::istringstream line(ReadLine(child->out));
@@ -171,12 +184,12 @@ void BM_WindowPeakRssAfterSnapshot(benchmark::State& state)
 {
     if (TheEmulator().pty.empty())
         return state.SkipWithError("the emulator did not start");
-    const std::string dir = TemporaryDirectory();
+    const TemporaryDirectory dir;
     double peakKb = 0;
     double rssKb = 0;
     for (auto _ : state) {
         const long long start = MonotonicNs();
-        auto child = StartWindow(true, dir);
+        auto child = StartWindow(true, dir.path);
         if (!child)
             return state.SkipWithError("cannot start ravik-display");
         ReadLine(child->out);  // painted

@@ -158,7 +158,7 @@ void ChildProcess::DrainStderr(bool toTheEnd)
     }
 }
 
-RunResult Run(const std::vector<std::string>& argv, const ChildSetup& setup,
+RunResult RunToEnd(const std::vector<std::string>& argv, const ChildSetup& setup,
               std::chrono::milliseconds timeout)
 {
     ChildProcess child(argv, setup);

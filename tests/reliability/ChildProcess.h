@@ -51,7 +51,7 @@ struct RunResult {
     std::string err;
 };
 
-RunResult Run(const std::vector<std::string>& argv, const ChildSetup& setup = {},
+RunResult RunToEnd(const std::vector<std::string>& argv, const ChildSetup& setup = {},
               std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
 }  // namespace ravik::reliability

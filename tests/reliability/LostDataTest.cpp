@@ -82,7 +82,7 @@ TEST(LostData, SnapshotFileSurvivesKillsAtRandomPoints)
     const ScratchDir dir;
     const std::string reference = dir / "reference.bmp";
     const Clock::time_point start = Clock::now();
-    const RunResult first = Run({DisplayExe(), "snapshot", "--device", emulator.Path(), reference});
+    const RunResult first = RunToEnd({DisplayExe(), "snapshot", "--device", emulator.Path(), reference});
     const auto whole = Clock::now() - start;
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const std::string newBytes = ReadFile(reference);
@@ -105,7 +105,7 @@ TEST(LostData, SnapshotFileSurvivesKillsAtRandomPoints)
                 tally.kills, tally.old, tally.replaced);
 
     // The emulator served every killed client and still serves the next.
-    const RunResult last = Run({DisplayExe(), "snapshot", "--device", emulator.Path(), path});
+    const RunResult last = RunToEnd({DisplayExe(), "snapshot", "--device", emulator.Path(), path});
     EXPECT_EQ(last.exitCode, 0) << last.err;
     EXPECT_EQ(ReadFile(path), newBytes);
 }
@@ -136,10 +136,25 @@ void ExpectReportedAndUntouched(const RunResult& result, const SaveCase& c,
     EXPECT_EQ(ReadFile(path), oldBytes) << "the old file changed";
 }
 
+ChildSetup Limited(long fileSize)
+{
+    ChildSetup setup;
+    setup.fileSizeLimit = fileSize;
+    return setup;
+}
+
+ChildSetup Unprivileged()
+{
+    ChildSetup setup;
+    setup.unprivileged = true;
+    return setup;
+}
+
 const SaveCase kSaveCases[] = {
     {"settings", "Settings.txt"},
     {"bitmap", "picture.bmp"},
     {"snapshot", "shot.bmp"},
+    {"snapshot", "shot.png"},
 };
 
 TEST(LostData, FullFileSystemReportsAndKeepsTheOldFile)
@@ -150,7 +165,7 @@ TEST(LostData, FullFileSystemReportsAndKeepsTheOldFile)
         const std::string mountPoint = dir / "small";
         std::filesystem::create_directory(mountPoint);
         const RunResult result =
-            Run({HelperExe(), "in-small-fs", mountPoint, "2048", HelperExe(), "fill-and-save", c.kind,
+            RunToEnd({HelperExe(), "in-small-fs", mountPoint, "2048", HelperExe(), "fill-and-save", c.kind,
                  mountPoint + "/" + c.file, DisplayExe()});
         if (result.exitCode == kNotPermitted)
             GTEST_SKIP() << "no permission to mount a small tmpfs in a mount namespace";
@@ -166,7 +181,7 @@ TEST(LostData, FileSizeLimitReportsAndKeepsTheOldFile)
         const std::string path = dir / c.file;
         const std::string oldBytes = OldBytesFor(c);
         WriteFile(path, oldBytes);
-        const RunResult result = Run(SaveCommand(c, path), {.fileSizeLimit = 1000});
+        const RunResult result = RunToEnd(SaveCommand(c, path), Limited(1000));
         ExpectReportedAndUntouched(result, c, path, oldBytes);
         EXPECT_EQ(DirectoryEntries(dir.Path().string()).size(), 1u) << "a partial file was left";
     }
@@ -185,7 +200,7 @@ TEST(LostData, ReadOnlyDirectoryReportsAndKeepsTheOldFile)
         chmod(path.c_str(), 0644);
         chmod(readOnly.c_str(), 0555);
         // As root the permission bits do not stop us; an unprivileged child is stopped.
-        const RunResult result = Run(SaveCommand(c, path), {.unprivileged = true});
+        const RunResult result = RunToEnd(SaveCommand(c, path), Unprivileged());
         ExpectReportedAndUntouched(result, c, path, oldBytes);
     }
 }

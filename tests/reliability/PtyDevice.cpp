@@ -15,9 +15,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::uint32_t kProtocolBaud = 8'000'000;
-// The wire's speed at 8,000,000 baud, 10 bits a byte: 8,000 bytes every 10 ms.
-constexpr std::size_t kFloodBurst = 8'000;
-constexpr auto kFloodPeriod = std::chrono::milliseconds(10);
+// The wire's speed at 8,000,000 baud, 10 bits a byte: 800 bytes every millisecond.
+constexpr std::size_t kFloodBurst = 800;
+constexpr auto kFloodPeriod = std::chrono::milliseconds(1);
 
 }  // namespace
 
@@ -83,21 +83,29 @@ void PtyDevice::Serve()
     const std::vector<std::uint8_t> flood(kFloodBurst, kFloodByte);
     Clock::time_point nextFlood = Clock::now();
     while (!stop_) {
-        // The host claims the line exclusively; give it back, as the emulator does.
-        ioctl(slave_, TIOCNXCL);
         pollfd p{master_, POLLIN, 0};
-        poll(&p, 1, 1);
+        poll(&p, 1, fault_ == LineFault::Flood ? 0 : 1);
         std::uint8_t chunk[16384];
         const ssize_t n = read(master_, chunk, sizeof chunk);
-        if (n > 0) {
-            display_.HostSends({chunk, static_cast<std::size_t>(n)}, kProtocolBaud);
-            snapshots_ = display_.Count().snapshotRequests;
+        // The host claims the line exclusively when it opens it, before it sends anything:
+        // looked at after the read, a claim comes before the bytes just read. The device
+        // starts afresh, and the claim is given back so the next open works, as the
+        // emulator does it.
+        int claimed = 0;
+        if (ioctl(slave_, TIOCGEXCL, &claimed) == 0 && claimed) {
+            display_.LinkOpened();
+            pending.clear();
+            ioctl(slave_, TIOCNXCL);
         }
+        if (n > 0)
+            display_.HostSends({chunk, static_cast<std::size_t>(n)}, kProtocolBaud);
         SendAnswers(pending);
         if (fault_ == LineFault::Flood && Clock::now() >= nextFlood) {
             // A real chip drops what does not fit; so does this line.
             (void)!write(master_, flood.data(), flood.size());
             nextFlood += kFloodPeriod;
+        } else if (fault_ == LineFault::Flood) {
+            std::this_thread::sleep_until(nextFlood);
         }
         if (fault_ != LineFault::Flood)
             nextFlood = Clock::now();

@@ -35,9 +35,6 @@ public:
 
     const std::string& Path() const { return path_; }
     void SetFault(LineFault fault) { fault_ = fault; }
-    // Snapshot requests the display has seen (read by the serving thread, so approximate
-    // while it runs).
-    int SnapshotRequests() const { return snapshots_; }
 
 private:
     void Serve();
@@ -48,7 +45,6 @@ private:
     std::string path_;
     std::atomic<LineFault> fault_{LineFault::None};
     std::atomic<bool> stop_{false};
-    std::atomic<int> snapshots_{0};
     sim::SimDisplay display_;
     std::thread thread_;
 };

@@ -71,8 +71,10 @@ Emulator::Emulator(const std::vector<std::string>& options)
 {
     std::vector<std::string> argv = {SimExe()};
     argv.insert(argv.end(), options.begin(), options.end());
-    process_ = std::make_unique<ChildProcess>(
-        argv, ChildSetup{.captureStdout = true, .captureStderr = false});
+    ChildSetup setup;
+    setup.captureStdout = true;
+    setup.captureStderr = false;
+    process_ = std::make_unique<ChildProcess>(argv, setup);
     if (auto line = process_->ReadLine(std::chrono::seconds(20)))
         path_ = *line;
 }
