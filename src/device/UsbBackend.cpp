@@ -97,8 +97,15 @@ void ReadChip(std::stop_token stop, ftdi_context* context, UsbReadBuffer& into)
 {
     std::vector<unsigned char> chunk(kReadChunkSize);
     while (!stop.stop_requested()) {
-        // Returns after at most one latency period when the line is quiet.
-        const int got = ftdi_read_data(context, chunk.data(), static_cast<int>(chunk.size()));
+        // ftdi_read_data returns early only once the request is filled; asked for more than
+        // the chip has sent, it waits for the chip's next empty status packet, one latency
+        // period, which would hold back the tail of every block. So ask for what libftdi
+        // already holds, or for one byte, which returns as soon as one USB transfer arrived
+        // and keeps the rest of it in libftdi's buffer for the next turn. A quiet line still
+        // returns after at most one latency period.
+        const int want = static_cast<int>(
+            std::clamp<unsigned>(context->readbuffer_remaining, 1u, kReadChunkSize));
+        const int got = ftdi_read_data(context, chunk.data(), want);
         if (got < 0) {
             into.MarkFailed();
             return;

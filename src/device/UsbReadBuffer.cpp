@@ -9,12 +9,15 @@ void UsbReadBuffer::Append(const std::uint8_t* data, std::size_t count)
 {
     if (count == 0)
         return;
+    bool complete = false;
     {
         std::lock_guard lock(mutex);
         CompactLocked();
         bytes.insert(bytes.end(), data, data + count);
+        complete = awaited > 0 && QueuedLocked() >= awaited;
     }
-    arrived.notify_all();
+    if (complete)
+        arrived.notify_all();
 }
 
 void UsbReadBuffer::MarkFailed()
@@ -31,10 +34,12 @@ UsbReadBuffer::TakeResult UsbReadBuffer::WaitAndTake(std::uint8_t* dest, std::ui
 {
     std::unique_lock lock(mutex);
     const auto ready = [&] { return failed || QueuedLocked() >= count; };
+    awaited = count;
     if (deadline)
         arrived.wait_until(lock, *deadline, ready);
     else
         arrived.wait(lock, ready);
+    awaited = 0;
 
     TakeResult result;
     result.taken = static_cast<std::uint32_t>(std::min<std::size_t>(QueuedLocked(), count));

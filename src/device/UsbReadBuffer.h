@@ -48,6 +48,8 @@ private:
     std::vector<std::uint8_t> bytes;
     std::size_t head = 0;
     bool failed = false;
+    // How many bytes the waiting reader needs; appends wake it only once they are there.
+    std::size_t awaited = 0;
 };
 
 }  // namespace ravik
