@@ -2,20 +2,21 @@
 
 #include "BackendChoice.h"
 #include "BitmapFile.h"
-#include "ImageSurface.h"
+#include "GuiModule.h"
+#include "MemorySurface.h"
 #include "MessageList.h"
-#include "PictureFile.h"
+#include "PictureFileCore.h"
 #include "Texts.h"
 #include "Transfers.h"
 #include "Uart.h"
 #include "UsbDevices.h"
 
 #include <QFile>
-#include <QImage>
 #include <QString>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <ostream>
 #include <string_view>
 
@@ -42,6 +43,37 @@ bool IsOption(std::string_view arg)
 {
     return arg.size() > 1 && arg.front() == '-';
 }
+
+std::string_view DeviceOf(const Invocation& invocation)
+{
+    return invocation.device.empty() ? kDefaultDevice : std::string_view(invocation.device);
+}
+
+QString PathOf(const std::string& file)
+{
+    return QFile::decodeName(QByteArray::fromStdString(file));
+}
+
+// The module with the picture work that needs Qt Gui, loaded the first time a command asks.
+class GuiModuleOnDemand {
+public:
+    // Nothing when it cannot be loaded; the reason is then on `err`, once.
+    const GuiModule* Get(std::ostream& err)
+    {
+        if (!module_ && !failed_) {
+            std::string error;
+            module_ = GuiModule::Load(error);
+            failed_ = !module_;
+            if (failed_)
+                err << kProgramName << ": " << error << '\n';
+        }
+        return module_.get();
+    }
+
+private:
+    std::unique_ptr<GuiModule> module_;
+    bool failed_ = false;
+};
 
 std::optional<Command> CommandNamed(std::string_view name)
 {
@@ -105,15 +137,13 @@ int TransferFailed(const MessageLines& messages, std::ostream& err)
     return kExitTransferFailed;
 }
 
-std::vector<std::uint8_t> EncodePicture(const QImage& picture)
+std::vector<std::uint8_t> EncodePicture(const MemorySurface& picture)
 {
-    QImage copy = picture;
-    const ImageSurface surface(copy);
-    return EncodeBitmap24(picture.width(), picture.height(),
-                          [&](int y, std::span<Colour> row) { surface.ReadRow(y, row); });
+    return EncodeBitmap24(picture.Width(), picture.Height(),
+                          [&](int y, std::span<Colour> row) { picture.ReadRow(y, row); });
 }
 
-bool WriteBitmapToStream(const QImage& picture, std::ostream& out, std::ostream& err)
+bool WriteBitmapToStream(const MemorySurface& picture, std::ostream& out, std::ostream& err)
 {
     const std::vector<std::uint8_t> bytes = EncodePicture(picture);
     out.write(reinterpret_cast<const char*>(bytes.data()),
@@ -126,42 +156,61 @@ bool WriteBitmapToStream(const QImage& picture, std::ostream& out, std::ostream&
     return true;
 }
 
-int WriteSnapshot(const std::string& file, const QImage& picture, std::ostream& out,
-                  std::ostream& err)
+bool SavePng(const std::string& file, const MemorySurface& picture, GuiModuleOnDemand& gui,
+             std::ostream& err)
+{
+    const GuiModule* module = gui.Get(err);
+    if (!module)
+        return false;
+    std::string error;
+    if (!module->SavePng(file, picture, error)) {
+        err << error << '\n';
+        return false;
+    }
+    return true;
+}
+
+bool SaveBitmap(const std::string& file, const MemorySurface& picture, std::ostream& err)
+{
+    QString error;
+    if (!SaveFileBytes(PathOf(file), EncodePicture(picture), error)) {
+        err << error.toStdString() << '\n';
+        return false;
+    }
+    return true;
+}
+
+int WriteSnapshot(const std::string& file, const MemorySurface& picture,
+                  GuiModuleOnDemand& gui, std::ostream& out, std::ostream& err)
 {
     if (file == kStdoutFile)
         return WriteBitmapToStream(picture, out, err) ? kExitOk : kExitFileError;
     // PNG when the name ends in .png, a bitmap otherwise; a failed write leaves no partial file.
-    const QString path = QFile::decodeName(QByteArray::fromStdString(file));
-    QString error;
-    if (!SavePictureFile(path, picture, error)) {
-        err << error.toStdString() << '\n';
-        return kExitFileError;
-    }
-    return kExitOk;
+    const bool written = IsPngFileName(PathOf(file)) ? SavePng(file, picture, gui, err)
+                                                     : SaveBitmap(file, picture, err);
+    return written ? kExitOk : kExitFileError;
 }
 
 // The snapshot command's device path: a fresh link at 8,000,000 baud, the frame into a white
 // 640 x 480 picture, the link closed. Nothing is written unless the whole frame arrived.
-int RunSnapshot(const std::string& file, std::ostream& out, std::ostream& err,
-                TextProgressBar* progress)
+int RunSnapshot(const std::string& file, GuiModuleOnDemand& gui, std::ostream& out,
+                std::ostream& err, TextProgressBar* progress)
 {
     TSerialPort port;
     MessageLines messages;
     if (!InitConnect(port, kTransferBaudRate, kSnapshotReadTimeoutMs, FT_STOP_BITS_1,
                      FT_PARITY_NONE, messages))
         return LinkFailed(messages, err);
-    QImage picture = WhiteScreenPicture();
-    ImageSurface surface(picture);
+    MemorySurface picture;  // white, 640 x 480
     if (progress)
         progress->SetPosition(0);
-    const bool received = ReceiveImage(port, surface, &messages, progress);
+    const bool received = ReceiveImage(port, picture, &messages, progress);
     port.Close();
     if (progress)
         progress->Finish();
     if (!received)
         return TransferFailed(messages, err);
-    return WriteSnapshot(file, picture, out, err);
+    return WriteSnapshot(file, picture, gui, out, err);
 }
 
 std::string CannotOpenLogoLine(const std::string& file)
@@ -173,31 +222,34 @@ std::string CannotOpenLogoLine(const std::string& file)
 
 // The logo command's device path: the picture over a link at 8,000,000 baud, then the closing
 // command over a fresh link at 2,400 baud. A dry run writes the frame instead and opens no link.
-int RunLogo(const Invocation& invocation, std::ostream& out, std::ostream& err,
-            TextProgressBar* progress)
+int RunLogo(const Invocation& invocation, GuiModuleOnDemand& gui, std::ostream& out,
+            std::ostream& err, TextProgressBar* progress)
 {
     const std::string& file = invocation.file;
-    QImage picture;
-    QString loadError;
-    if (file.empty() ||
-        !LoadPictureFile(QFile::decodeName(QByteArray::fromStdString(file)), picture,
-                         loadError)) {
-        if (!loadError.isEmpty())
-            err << loadError.toStdString() << '\n';
+    if (file.empty()) {
         err << CannotOpenLogoLine(file) << '\n';
         return kExitFileError;
     }
-    picture = PrepareLogoFrame(picture, invocation.logo);
+    const GuiModule* module = gui.Get(err);
+    if (!module)
+        return kExitFileError;
+    MemorySurface picture;
+    std::string loadError;
+    if (!module->PrepareLogoFrame(file, invocation.fit, invocation.dither, picture, loadError)) {
+        if (!loadError.empty())
+            err << loadError << '\n';
+        err << CannotOpenLogoLine(file) << '\n';
+        return kExitFileError;
+    }
     if (!invocation.dryRunFile.empty())
-        return WriteSnapshot(invocation.dryRunFile, picture, out, err);
-    ImageSurface surface(picture);
+        return WriteSnapshot(invocation.dryRunFile, picture, gui, out, err);
 
     TSerialPort port;
     MessageLines messages;
     if (!InitConnect(port, kTransferBaudRate, kLogoReadTimeoutMs, FT_STOP_BITS_1,
                      FT_PARITY_NONE, messages))
         return LinkFailed(messages, err);
-    const bool sent = SaveLogo(port, surface, &messages, progress);
+    const bool sent = SaveLogo(port, picture, &messages, progress);
     if (progress)
         progress->Finish();
     if (!sent) {
@@ -283,7 +335,8 @@ bool ApplyCommandOptions(const CommandOptions& options, Invocation& invocation,
         invocation.repeat->count = *options.repeatCount;
         invocation.repeat->interval = options.interval.value_or(invocation.repeat->interval);
     }
-    invocation.logo = {.fit = options.fit, .dither = options.dither};
+    invocation.fit = options.fit;
+    invocation.dither = options.dither;
     invocation.dryRunFile = options.dryRunFile.value_or(std::string());
     return true;
 }
@@ -442,9 +495,14 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         break;
     }
 
+    // A PNG snapshot loads the module before it touches the link, so a missing module costs
+    // no transfer.
+    GuiModuleOnDemand gui;
+    if (invocation->command == Command::Snapshot && IsPngFileName(PathOf(invocation->file)) &&
+        !gui.Get(err))
+        return kExitFileError;
     if (invocation->dryRunFile.empty())
-        UseLinkBackend(ChooseBackend(invocation->device.empty() ? kDefaultDevice
-                                                                 : invocation->device));
+        UseLinkBackend(ChooseBackend(DeviceOf(*invocation)));
     std::optional<TextProgressBar> bar;
     if (progressBar)
         bar.emplace(err);
@@ -452,11 +510,18 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     if (invocation->command == Command::Snapshot && invocation->repeat)
         return RunRepeatedCaptures(invocation->file, *invocation->repeat,
                                    [&](const std::string& file) {
-                                       return RunSnapshot(file, out, err, progress);
+                                       return RunSnapshot(file, gui, out, err, progress);
                                    });
     if (invocation->command == Command::Snapshot)
-        return RunSnapshot(invocation->file, out, err, progress);
-    return RunLogo(*invocation, out, err, progress);
+        return RunSnapshot(invocation->file, gui, out, err, progress);
+    return RunLogo(*invocation, gui, out, err, progress);
+}
+
+int RunWindow(const Invocation& invocation, int& argc, char** argv, std::ostream& err)
+{
+    GuiModuleOnDemand gui;
+    const GuiModule* module = gui.Get(err);
+    return module ? module->RunWindow(argc, argv, DeviceOf(invocation)) : kExitFileError;
 }
 
 }  // namespace ravik

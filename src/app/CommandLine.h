@@ -1,8 +1,8 @@
 #pragma once
 // The program's command line: the window form and the forms that work without a display
-// (snapshot, logo, devices, help, version).
+// (snapshot, logo, devices, help, version). It needs only Qt Core: what needs Qt Gui comes from
+// the module GuiModule.h loads, and only for a command that needs it.
 
-#include "LogoPreparation.h"
 #include "RepeatCapture.h"
 
 #include <iosfwd>
@@ -19,7 +19,8 @@ struct Invocation {
     std::string device;  // the --device argument; the default backend when empty
     std::string file;    // FILE of snapshot and logo (for a repeated snapshot, a template)
     std::optional<RepeatOptions> repeat;  // snapshot --repeat N [--interval SECONDS]
-    LogoPreparation logo;                 // logo --fit, --dither
+    bool fit = false;                     // logo --fit (LogoPreparation::fit)
+    bool dither = false;                  // logo --dither (LogoPreparation::dither)
     std::string dryRunFile;               // logo --dry-run OUT: write the frame, send nothing
 };
 
@@ -36,6 +37,10 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
 
 // The text of --help.
 std::string UsageText();
+
+// Runs the window form: loads the module that holds the window and runs it on the backend
+// --device names. Returns the exit code; when the module cannot be loaded, says so on `err`.
+int RunWindow(const Invocation& invocation, int& argc, char** argv, std::ostream& err);
 
 // Runs every form but the window: parses `args`, installs the backend --device names, runs
 // the command and returns the exit code. Failure lines go to `err`; a snapshot to "-" goes to

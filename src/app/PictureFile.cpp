@@ -4,12 +4,12 @@
 #include "ImageSurface.h"
 #include "Texts.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 
 namespace ravik {
 namespace {
@@ -81,34 +81,26 @@ bool SaveBitmapFile(const QString& path, const QImage& picture, QString& error)
     const std::vector<std::uint8_t> bytes =
         EncodeBitmap24(image.width(), image.height(),
                        [&image](int y, std::span<Colour> row) { ReadPictureRow(image, y, row); });
-    QSaveFile file(path);
-    const auto size = static_cast<qint64>(bytes.size());
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.write(reinterpret_cast<const char*>(bytes.data()), size) == size &&
-                         file.commit();
-    if (!written)
-        error = QString::fromUtf8(texts::kCannotCreateFile).arg(path);
-    return written;
+    return SaveFileBytes(path, bytes, error);
 }
 
 bool SavePngFile(const QString& path, const QImage& picture, QString& error)
 {
     const QImage image =
         picture.format() == kPictureFormat ? picture : picture.convertToFormat(kPictureFormat);
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly);
-    if (written) {
-        QImageWriter writer(&file, "png");
-        written = writer.write(image) && file.commit();
-    }
-    if (!written)
+    // Encoded in memory first: the png writer does not report a failed write to its device, so
+    // the file is written (and checked) in one piece.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QImageWriter writer(&buffer, "png");
+    if (!buffer.open(QIODevice::WriteOnly) || !writer.write(image)) {
         error = QString::fromUtf8(texts::kCannotCreateFile).arg(path);
-    return written;
-}
-
-bool IsPngFileName(const QString& path)
-{
-    return path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
+        return false;
+    }
+    return SaveFileBytes(
+        path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                        static_cast<std::size_t>(bytes.size())),
+        error);
 }
 
 bool SavePictureFile(const QString& path, const QImage& picture, QString& error)

@@ -2,6 +2,8 @@
 // Picture files: loading any file the picture area accepts, and writing the picture area as a
 // Windows bitmap. The window and the command line share these.
 
+#include "PictureFileCore.h"
+
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -26,9 +28,6 @@ bool SaveBitmapFile(const QString& path, const QImage& picture, QString& error);
 // Writes `picture` as PNG (lossless, 8 bits a channel) under exactly `path`, replacing an
 // existing file only once the new one is complete; errors as SaveBitmapFile.
 bool SavePngFile(const QString& path, const QImage& picture, QString& error);
-
-// True when `path` names a PNG file (".png" in any letter case).
-bool IsPngFileName(const QString& path);
 
 // Writes PNG when `path` ends in ".png" (any case) and a Windows bitmap otherwise.
 bool SavePictureFile(const QString& path, const QImage& picture, QString& error);

@@ -1,10 +1,10 @@
 #include "Settings.h"
 
+#include "PictureFileCore.h"
 #include "Texts.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace ravik {
 namespace {
@@ -83,14 +83,8 @@ void CreateEmptySettingsFile(const std::string& path)
 bool WriteSettingsFile(const std::string& path, const ProgramSettings& settings, QString& error)
 {
     const std::string text = FormatSettings(settings);
-    QSaveFile file(PathText(path));
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.write(text.data(), static_cast<qint64>(text.size())) ==
-                             static_cast<qint64>(text.size()) &&
-                         file.commit();
-    if (!written)
-        error = QString::fromUtf8(texts::kCannotCreateFile).arg(PathText(path));
-    return written;
+    return SaveFileBytes(PathText(path),
+                         {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, error);
 }
 
 QString PathText(const std::string& bytes)

@@ -197,7 +197,8 @@ TEST(DeviceFaults, LinksReopenedInALoop)
     const std::string picture = WriteLogoPicture(window);
 
     constexpr int kRounds = 30;
-    int descriptorsAfterFirst = 0;
+    const QuietPool pool;
+    Resources afterFirst;
     int logos = 0;
     for (int round = 0; round < kRounds && !::testing::Test::HasFailure(); ++round) {
         SCOPED_TRACE(round);
@@ -209,9 +210,11 @@ TEST(DeviceFaults, LinksReopenedInALoop)
             ++logos;
         }
         if (round == 4)  // once every kind of command has run
-            descriptorsAfterFirst = OpenDescriptors();
+            afterFirst = QuietResources();
     }
-    EXPECT_EQ(OpenDescriptors(), descriptorsAfterFirst) << "descriptors leak per command";
+    const Resources end = QuietResources();
+    EXPECT_EQ(end.descriptors, afterFirst.descriptors) << "descriptors leak per command";
+    EXPECT_EQ(end.threads, afterFirst.threads) << "threads leak per command";
 
     // The emulator rewrites its log after each exchange; give it a moment for the last one.
     const Clock::time_point until = Clock::now() + 5s;

@@ -160,7 +160,7 @@ const SaveCase kSaveCases[] = {
 TEST(LostData, FullFileSystemReportsAndKeepsTheOldFile)
 {
     for (const SaveCase& c : kSaveCases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(std::string(c.kind) + " into " + c.file);
         const ScratchDir dir;
         const std::string mountPoint = dir / "small";
         std::filesystem::create_directory(mountPoint);
@@ -176,7 +176,7 @@ TEST(LostData, FullFileSystemReportsAndKeepsTheOldFile)
 TEST(LostData, FileSizeLimitReportsAndKeepsTheOldFile)
 {
     for (const SaveCase& c : kSaveCases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(std::string(c.kind) + " into " + c.file);
         const ScratchDir dir;
         const std::string path = dir / c.file;
         const std::string oldBytes = OldBytesFor(c);
@@ -190,7 +190,7 @@ TEST(LostData, FileSizeLimitReportsAndKeepsTheOldFile)
 TEST(LostData, ReadOnlyDirectoryReportsAndKeepsTheOldFile)
 {
     for (const SaveCase& c : kSaveCases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(std::string(c.kind) + " into " + c.file);
         const ScratchDir dir;
         const std::string readOnly = dir / "read-only";
         std::filesystem::create_directory(readOnly);

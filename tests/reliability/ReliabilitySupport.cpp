@@ -1,6 +1,11 @@
 #include "ReliabilitySupport.h"
 
+#include <QThreadPool>
+
 #include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdlib>
 #include <fstream>
@@ -80,6 +85,35 @@ Emulator::Emulator(const std::vector<std::string>& options)
 }
 
 int OpenDescriptors() { return CountEntries("/proc/self/fd"); }
+
+QuietPool::QuietPool() : previousExpiryMs_(QThreadPool::globalInstance()->expiryTimeout())
+{
+    QThreadPool::globalInstance()->setExpiryTimeout(200);
+}
+
+QuietPool::~QuietPool()
+{
+    QThreadPool::globalInstance()->setExpiryTimeout(previousExpiryMs_);
+}
+
+Resources QuietResources()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (ThreadsNamed("Thread (pooled)") > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return {OpenDescriptors(), Threads()};
+}
 int Threads() { return CountEntries("/proc/self/task"); }
+
+int ThreadsNamed(const std::string& name)
+{
+    int n = 0;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", ignored))
+        if (ReadFile(entry.path().string() + "/comm") == name + "\n")
+            ++n;
+    return n;
+}
 
 }  // namespace ravik::reliability

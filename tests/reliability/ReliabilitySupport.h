@@ -49,6 +49,27 @@ private:
 };
 
 int OpenDescriptors();  // entries of /proc/self/fd
+// Qt converts big pictures on its own pool's threads, which come and go (each with an event
+// descriptor). While a QuietPool lives, idle pool threads expire quickly, and
+// QuietResources() waits for the pool to empty: what it counts then are the threads and
+// descriptors of the program itself.
+class QuietPool {
+public:
+    QuietPool();
+    ~QuietPool();
+    QuietPool(const QuietPool&) = delete;
+    QuietPool& operator=(const QuietPool&) = delete;
+
+private:
+    int previousExpiryMs_;
+};
+struct Resources {
+    int descriptors = 0;
+    int threads = 0;
+};
+Resources QuietResources();
 int Threads();          // entries of /proc/self/task
+// Threads of this process with this name (as /proc/self/task/*/comm has it).
+int ThreadsNamed(const std::string& name);
 
 }  // namespace ravik::reliability

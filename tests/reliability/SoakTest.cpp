@@ -200,11 +200,15 @@ void Record(const Plan& plan, const CommandOutcome& outcome, const char* label, 
                       << outcome.portOpen;
 }
 
+// The counts by kind of line (the number at the end left out).
 void Print(const char* what, const Tally& tally)
 {
-    std::printf("%s:\n", what);
+    std::map<std::string, int> kinds;
     for (const auto& [line, n] : tally.got)
-        std::printf("  %5d  %s\n", n, line.c_str());
+        kinds[line.substr(0, line.find_last_not_of("0123456789") + 1)] += n;
+    std::printf("%s:\n", what);
+    for (const auto& [kind, n] : kinds)
+        std::printf("  %5d  %s\n", n, kind.c_str());
 }
 
 TEST(Soak, ThousandsOfCommandsWithRandomFaultsCountExactly)
@@ -218,8 +222,8 @@ TEST(Soak, ThousandsOfCommandsWithRandomFaultsCountExactly)
     PlanMaker plans(20261222);
     Tally snapshots;
     Tally uploads;
-    int descriptors = 0;
-    int threads = 0;
+    const QuietPool pool;
+    Resources warm;
     int snapshotsRight = 0;
     int kbBefore = 0;
     int kbExpected = 0;
@@ -247,8 +251,7 @@ TEST(Soak, ThousandsOfCommandsWithRandomFaultsCountExactly)
         }
         display->ClearWireLog();
         if (i == kWarmUp) {
-            descriptors = OpenDescriptors();
-            threads = Threads();
+            warm = QuietResources();
         }
     }
     display->Faults() = {};
@@ -259,8 +262,11 @@ TEST(Soak, ThousandsOfCommandsWithRandomFaultsCountExactly)
     EXPECT_EQ(uploads.got, uploads.expected);
     EXPECT_EQ(snapshotsRight, snapshots.expected[kSuccess]) << "a successful snapshot drew wrong pixels";
     EXPECT_EQ(display->Count().kbCommands, kbExpected);
-    EXPECT_EQ(OpenDescriptors(), descriptors) << "descriptors grew";
-    EXPECT_EQ(Threads(), threads) << "threads grew";
+    const Resources end = QuietResources();
+    EXPECT_EQ(end.descriptors, warm.descriptors) << "descriptors grew";
+    EXPECT_EQ(end.threads, warm.threads) << "threads grew";
+    std::printf("open descriptors %d, threads %d, after the warm-up and at the end\n",
+                end.descriptors, end.threads);
     int commands = 0;
     for (const auto& [line, n] : snapshots.got)
         commands += n;

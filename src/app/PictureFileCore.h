@@ -1,0 +1,21 @@
+#pragma once
+// Picture files as far as they need only Qt Core: which name asks for PNG, and writing a whole
+// file's bytes safely. The command line writes its bitmaps through these without loading
+// Qt Gui; the window's picture files (PictureFile.h) use the same.
+
+#include <QString>
+
+#include <cstdint>
+#include <span>
+
+namespace ravik {
+
+// True when `path` names a PNG file (".png" in any letter case).
+bool IsPngFileName(const QString& path);
+
+// Writes `bytes` under exactly `path`, replacing an existing file only once the new one is
+// complete. On failure returns false with the user's text in `error` ("Cannot create file
+// PATH").
+bool SaveFileBytes(const QString& path, std::span<const std::uint8_t> bytes, QString& error);
+
+}  // namespace ravik
