@@ -41,7 +41,7 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-asan build-fuzz build-bench
 
 # Benchmarks: a Release build of their own in build-bench/, then every figure of
 # bench/RESULTS.md (bench/run-benchmarks). Never part of `make check`.

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -44,7 +45,18 @@ void EnsureApplication()
     (void)app;
 }
 
+const std::string& ScratchDir();
+
 QString ScratchPath(const char* extension)
+{
+    const std::string& dir = ScratchDir();
+    std::string path = dir + "/input";
+    if (*extension)
+        path += std::string(".") + extension;
+    return QString::fromStdString(path);
+}
+
+const std::string& ScratchDir()
 {
     static const std::string dir = [] {
         char pattern[] = "/tmp/ravik-picture-fuzz-XXXXXX";
@@ -52,10 +64,11 @@ QString ScratchPath(const char* extension)
             Fail("cannot make a scratch directory");
         return std::string(pattern);
     }();
-    std::string path = dir + "/input";
-    if (*extension)
-        path += std::string(".") + extension;
-    return QString::fromStdString(path);
+    // Registered after `dir` exists, so it runs before `dir` is destroyed.
+    static const bool removedAtExit =
+        std::atexit([] { std::filesystem::remove_all(ScratchDir()); }) == 0;
+    (void)removedAtExit;
+    return dir;
 }
 
 void WriteScratch(const QString& path, const std::uint8_t* data, std::size_t size)

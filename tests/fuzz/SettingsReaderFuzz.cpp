@@ -51,11 +51,12 @@ std::vector<std::string> ReferenceLines(std::string_view bytes)
 
 const std::string& ScratchFile()
 {
-    static const std::string path = [] {
-        std::string p = "/tmp/ravik-settings-fuzz-" + std::to_string(getpid()) + ".txt";
-        std::atexit([] { std::remove(ScratchFile().c_str()); });
-        return p;
-    }();
+    static const std::string path =
+        "/tmp/ravik-settings-fuzz-" + std::to_string(getpid()) + ".txt";
+    // Registered after `path` exists, so it runs before `path` is destroyed.
+    static const bool removedAtExit =
+        std::atexit([] { std::remove(ScratchFile().c_str()); }) == 0;
+    (void)removedAtExit;
     return path;
 }
 

@@ -2,7 +2,9 @@
 
 #include <QThreadPool>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -110,9 +112,17 @@ int ThreadsNamed(const std::string& name)
 {
     int n = 0;
     std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", ignored))
-        if (ReadFile(entry.path().string() + "/comm") == name + "\n")
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", ignored)) {
+        // A thread may end between the listing and the read: then the read fails.
+        const int fd = open((entry.path() / "comm").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        char comm[64];
+        const ssize_t got = read(fd, comm, sizeof comm);
+        close(fd);
+        if (got > 0 && std::string(comm, static_cast<std::size_t>(got)) == name + "\n")
             ++n;
+    }
     return n;
 }
 
