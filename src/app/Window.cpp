@@ -16,6 +16,10 @@ int RunMainWindow(int& argc, char** argv)
         TMainForm MainForm;
         QApplication::setWindowIcon(MainForm.windowIcon());
         MainForm.show();
+        // Ask for the focus too: a desktop without a window manager (a bare X server, a
+        // kiosk) would otherwise never activate the window, and its first activation is
+        // what lays it out and reads the settings.
+        MainForm.activateWindow();
         QApplication::exec();
     } catch (const std::exception& error) {
         ShowErrorReport(nullptr, QString::fromLocal8Bit(error.what()));
