@@ -31,6 +31,17 @@ protected:
         return InitConnect(port, baud, timeoutMs, 0, 0, messages);
     }
 
+    // A fresh display with `fault` in its plan, and empty lists, for one case of a table.
+    void StartOver(const std::function<void(sim::FaultPlan&)>& fault)
+    {
+        port.Close();
+        display = std::make_shared<sim::SimDisplay>();
+        fault(display->Faults());
+        SetUp();
+        messages.lines.clear();
+        progress.positions.clear();
+    }
+
     std::vector<std::uint8_t> SentToDevice() const
     {
         return display->LoggedBytes(Direction::ToDevice, kTransferBaudRate);
@@ -109,11 +120,7 @@ TEST_F(TransferTest, SnapshotFailuresGiveOneLineAndKeepWhatWasDrawn)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        display = std::make_shared<sim::SimDisplay>();
-        c.fault(display->Faults());
-        SetUp();
-        messages.lines.clear();
-        progress.positions.clear();
+        StartOver(c.fault);
 
         ASSERT_TRUE(Connect());
         MemorySurface surface(kScreenWidth, kScreenHeight, kFill);
@@ -148,8 +155,7 @@ TEST_F(TransferTest, WithoutListOrIndicatorTheWireIsTheSame)
     EXPECT_TRUE(ReceiveImage(port, surface, nullptr, nullptr));
     const auto withNothing = display->WireLog();
 
-    display = std::make_shared<sim::SimDisplay>();
-    SetUp();
+    StartOver([](sim::FaultPlan&) {});
     ASSERT_TRUE(Connect());
     EXPECT_TRUE(ReceiveImage(port, surface, &messages, &progress));
     const auto withBoth = display->WireLog();
@@ -221,11 +227,7 @@ TEST_F(TransferTest, UploadFailuresGiveOneLineAndResetProgress)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        display = std::make_shared<sim::SimDisplay>();
-        c.fault(display->Faults());
-        SetUp();
-        messages.lines.clear();
-        progress.positions.clear();
+        StartOver(c.fault);
 
         ASSERT_TRUE(Connect(kTransferBaudRate, kLogoReadTimeoutMs));
         MemorySurface picture;
