@@ -343,11 +343,9 @@ void BM_Part_DeviceSide(benchmark::State& state)
     std::vector<std::uint8_t> received;
     received.reserve(kGroupBytes + kSumBytes);
     const auto drain = [&] {
-        received.clear();
-        auto& output = display.Output();
-        for (const sim::OutputItem& item : output)
-            received.push_back(item.byte);
-        output.clear();
+        sim::OutputQueue& output = display.Output();
+        received.resize(output.Size());
+        output.Take(received.data(), received.size());
         display.DeviceSent(received, kTransferBaudRate);
     };
     const std::uint8_t request = kSnapshotRequest;

@@ -150,8 +150,8 @@ void Emulator::DeliverToDevice(Clock::time_point now)
 
 void Emulator::SendToHost(Clock::time_point now)
 {
-    std::deque<OutputItem>& output = display_.Output();
-    if (output.empty()) {
+    OutputQueue& output = display_.Output();
+    if (output.Empty()) {
         sending_ = false;
         return;
     }
@@ -161,8 +161,8 @@ void Emulator::SendToHost(Clock::time_point now)
         stallUntil_.reset();
         sending_ = false;  // the wire was idle during the stall
     }
-    if (output.front().pauseBefore) {
-        output.front().pauseBefore = false;
+    if (output.StallsNow()) {
+        output.ClearStall();
         stallUntil_ = now + std::chrono::milliseconds(options_.pauseMs);
         return;
     }
@@ -171,26 +171,22 @@ void Emulator::SendToHost(Clock::time_point now)
         outWireFreeAt_ = std::max(outWireFreeAt_, now);
     }
 
-    std::size_t limit = std::min(output.size(), kChunkBytes);
+    // Up to the next stall, as much as the wire has carried by now.
+    std::span<const std::uint8_t> bytes = output.PendingBytes();
+    std::size_t limit = std::min(bytes.size(), kChunkBytes);
     const Clock::duration byteTime = ByteTime();
     if (byteTime > Clock::duration::zero()) {
         const auto sent = (now - outWireFreeAt_) / byteTime;
         limit = std::min<std::size_t>(limit, sent > 0 ? static_cast<std::size_t>(sent) : 0);
     }
-    scratch_.clear();
-    for (std::size_t i = 0; i < limit; ++i) {
-        if (i > 0 && output[i].pauseBefore)
-            break;
-        scratch_.push_back(output[i].byte);
-    }
-    if (scratch_.empty())
+    if (limit == 0)
         return;
-    const ssize_t written = write(line_.MasterFd(), scratch_.data(), scratch_.size());
+    const ssize_t written = write(line_.MasterFd(), bytes.data(), limit);
     if (written <= 0)
         return;  // the client has not read what we sent; try again when the line takes more
     const auto count = static_cast<std::size_t>(written);
-    output.erase(output.begin(), output.begin() + static_cast<long>(count));
-    display_.DeviceSent(std::span<const std::uint8_t>(scratch_.data(), count), baud_);
+    display_.DeviceSent(bytes.first(count), baud_);
+    output.Consume(count);
     outWireFreeAt_ += byteTime * static_cast<long>(count);
     lastActivity_ = now;
     reportDue_ = true;
@@ -228,7 +224,7 @@ bool Emulator::WriteLog()
 
 void Emulator::AfterQuietPeriod(Clock::time_point now)
 {
-    const bool idle = display_.Output().empty() && fromHost_.empty() && !stallUntil_;
+    const bool idle = display_.Output().Empty() && fromHost_.empty() && !stallUntil_;
     if (!reportDue_ || !idle || now - lastActivity_ < kQuietPeriod)
         return;
     reportDue_ = false;
@@ -245,7 +241,7 @@ Emulator::Clock::time_point Emulator::NextWake(Clock::time_point now) const
         wake = std::min(wake, inWireFreeAt_ + byteTime);
     if (stallUntil_)
         wake = std::min(wake, *stallUntil_);
-    else if (!display_.Output().empty() && byteTime > Clock::duration::zero())
+    else if (!display_.Output().Empty() && byteTime > Clock::duration::zero())
         wake = std::min(wake, outWireFreeAt_ + byteTime);
     if (reportDue_)
         wake = std::min(wake, lastActivity_ + kQuietPeriod);
@@ -268,7 +264,7 @@ int Emulator::Serve(const volatile std::sig_atomic_t& stopRequested)
             break;
 
         now = Clock::now();
-        const bool unsent = !display_.Output().empty() && !stallUntil_;
+        const bool unsent = !display_.Output().Empty() && !stallUntil_;
         const bool wirePaced = options_.paced && baud_ != 0;
         pollfd fd{line_.MasterFd(), 0, 0};
         if (!(options_.paced && fromHost_.size() >= kChunkBytes))

@@ -15,7 +15,6 @@ using Nanoseconds = std::chrono::nanoseconds;
 constexpr std::int64_t kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
 // Bytes the device sent "long ago" are all there already.
 constexpr Clock::time_point kLongAgo{};
-constexpr std::size_t kNoStall = std::numeric_limits<std::size_t>::max();
 // What the chip runs at until the host sets a rate.
 constexpr std::uint32_t kDefaultBaud = 9'600;
 
@@ -34,7 +33,6 @@ public:
         : display_(std::move(display)), options_(options)
     {
         NoteDeviceOutput(kLongAgo);  // the pending bytes are already here
-        FindStall(0);
         RememberOutput();
     }
 
@@ -43,7 +41,6 @@ public:
         display_->HostDroppedOutput();
         bursts_.clear();
         NoteDeviceOutput(kLongAgo);
-        FindStall(0);
         RememberOutput();
         return true;
     }
@@ -83,9 +80,8 @@ private:
     Nanoseconds ByteTime() const { return Nanoseconds(1'000'000'000LL * kBitsPerByte / baud_); }
     bool Paced() const { return options_.paced; }
 
-    void FindStall(std::size_t from);
     void CatchUpWithOutsideChanges();
-    void RememberOutput() { knownOutput_ = display_->Output().size(); }
+    void RememberOutput() { knownOutput_ = display_->Output().Size(); }
     std::size_t BytesBeforePause(std::size_t limit) const;
     std::size_t ReadyBytes(Clock::time_point now, std::size_t limit) const;
     Clock::time_point ReadyTime(std::size_t bytes) const;
@@ -97,9 +93,6 @@ private:
     SimOptions options_;
     std::uint32_t baud_ = kDefaultBaud;
     Nanoseconds readTimeout_{0};
-    // Where the first stall mark of the output is (kNoStall: none), so that a status query
-    // costs the same however much is queued.
-    std::size_t stallAt_ = kNoStall;
     // The output's size when this link last looked; another size means someone else (a test,
     // a fuzzer) changed the output in between.
     std::size_t knownOutput_ = 0;
@@ -112,32 +105,19 @@ private:
 
 void SimLink::CatchUpWithOutsideChanges()
 {
-    const std::size_t queued = display_->Output().size();
+    const std::size_t queued = display_->Output().Size();
     if (queued == knownOutput_)
         return;
     if (queued < knownOutput_)
         bursts_.clear();
     NoteDeviceOutput(Clock::now());
-    FindStall(0);
     RememberOutput();
-}
-
-void SimLink::FindStall(std::size_t from)
-{
-    const std::deque<OutputItem>& output = display_->Output();
-    stallAt_ = kNoStall;
-    if (from >= output.size())
-        return;
-    const auto stall = std::find_if(output.begin() + static_cast<std::ptrdiff_t>(from), output.end(),
-                                    [](const OutputItem& item) { return item.pauseBefore; });
-    if (stall != output.end())
-        stallAt_ = static_cast<std::size_t>(stall - output.begin());
 }
 
 // Bytes at the front of the output up to (not including) the first stall, at most `limit`.
 std::size_t SimLink::BytesBeforePause(std::size_t limit) const
 {
-    return std::min({limit, display_->Output().size(), stallAt_});
+    return std::min(limit, display_->Output().PendingBytes().size());
 }
 
 // The bytes the host could read at `now`: those before the next stall whose wire time is over.
@@ -184,12 +164,7 @@ std::size_t SimLink::Take(std::uint8_t* buffer, std::size_t count)
 {
     if (count == 0)
         return 0;
-    std::deque<OutputItem>& output = display_->Output();
-    const auto end = output.begin() + static_cast<std::ptrdiff_t>(count);
-    std::transform(output.begin(), end, buffer, [](const OutputItem& item) { return item.byte; });
-    output.erase(output.begin(), end);
-    if (stallAt_ != kNoStall)
-        stallAt_ -= count;  // never taken past
+    display_->Output().Take(buffer, count);  // never past a stall
     display_->DeviceSent(std::span<const std::uint8_t>(buffer, count), baud_);
 
     if (Paced()) {
@@ -214,7 +189,7 @@ void SimLink::NoteDeviceOutput(Clock::time_point sentFrom)
     std::size_t covered = 0;
     for (const OutputBurst& burst : bursts_)
         covered += burst.bytes;
-    const std::size_t queued = display_->Output().size();
+    const std::size_t queued = display_->Output().Size();
     if (queued > covered)
         bursts_.push_back({queued - covered, sentFrom});
 }
@@ -232,7 +207,7 @@ bool SimLink::Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& got
     const Clock::time_point start = Clock::now();
     const bool hasDeadline = readTimeout_ > Nanoseconds::zero();
     const Clock::time_point deadline = start + readTimeout_;
-    std::deque<OutputItem>& output = display_->Output();
+    OutputQueue& output = display_->Output();
     Clock::time_point now = start;
 
     while (got < count) {
@@ -245,9 +220,8 @@ bool SimLink::Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& got
             // Nothing more before a stall or the end of what the device has to say: the read
             // runs into its time-out. A stall ends while the host is not looking.
             WaitOut(deadline, hasDeadline);
-            if (!output.empty() && output.front().pauseBefore) {
-                output.front().pauseBefore = false;
-                FindStall(1);
+            if (output.StallsNow()) {
+                output.ClearStall();
                 if (Paced())
                     fromDeviceFreeAt_ = std::max(fromDeviceFreeAt_, Clock::now());
             }
@@ -281,12 +255,8 @@ bool SimLink::Write(const std::uint8_t* buffer, std::uint32_t count, std::uint32
         toDeviceFreeAt_ = arrived;
         std::this_thread::sleep_until(arrived);
     }
-    const std::size_t queuedBefore = display_->Output().size();
     display_->HostSends(std::span<const std::uint8_t>(buffer, count), baud_);
     NoteDeviceOutput(arrived);
-    // Only the pause fault makes the device stall; outside changes are caught by size.
-    if (stallAt_ == kNoStall && display_->Faults().pauseGroup >= 0)
-        FindStall(queuedBefore);
     RememberOutput();
     return true;
 }

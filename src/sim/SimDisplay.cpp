@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace ravik::sim {
 namespace {
@@ -48,6 +50,28 @@ std::uint16_t GridWord(int x, int y)
         return Word(31, 31, 31);
     return Word(static_cast<unsigned>(x / 20), static_cast<unsigned>(y / 5),
                 static_cast<unsigned>((x + y) / 36));
+}
+
+// The words as the device sends them, low byte first, into 2 * words.size() bytes at `out`.
+void PutWordsLowByteFirst(std::span<const std::uint16_t> words, std::uint8_t* out)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, words.data(), words.size_bytes());
+    } else {
+        for (const std::uint16_t w : words) {
+            *out++ = static_cast<std::uint8_t>(w & 0xFF);
+            *out++ = static_cast<std::uint8_t>(w >> 8);
+        }
+    }
+}
+
+// The group sum: the words added up, modulo 2^16.
+std::uint16_t WordSum(std::span<const std::uint16_t> words)
+{
+    unsigned sum = 0;
+    for (const std::uint16_t w : words)
+        sum += w;
+    return static_cast<std::uint16_t>(sum);
 }
 
 void AppendHex(std::string& out, std::span<const std::uint8_t> bytes)
@@ -102,21 +126,23 @@ void SimDisplay::LinkOpened()
     group_ = 0;
     stopped_ = false;
     commandMatched_ = 0;
-    output_.clear();
+    output_.Clear();
     QueuePendingBytes();
 }
 
 void SimDisplay::HostDroppedOutput()
 {
-    output_.clear();
+    output_.Clear();
     QueuePendingBytes();
 }
 
 void SimDisplay::QueuePendingBytes()
 {
     // A counting pattern that never starts with an answer byte the host might mistake.
+    outgoing_.resize(faults_.pendingBytes);
     for (std::size_t i = 0; i < faults_.pendingBytes; ++i)
-        output_.push_back({static_cast<std::uint8_t>(0x80 + i % 64), false});
+        outgoing_[i] = static_cast<std::uint8_t>(0x80 + i % 64);
+    output_.QueueBytes(outgoing_);
 }
 
 void SimDisplay::HostSends(std::span<const std::uint8_t> bytes, std::uint32_t baud)
@@ -150,7 +176,7 @@ void SimDisplay::DeviceSent(std::span<const std::uint8_t> bytes, std::uint32_t b
 void SimDisplay::Answer(std::uint8_t byte)
 {
     if (!faults_.silent && !stopped_)
-        output_.push_back({byte, false});
+        output_.QueueByte(byte);
 }
 
 // ---- the three-byte command at 2,400 baud ---------------------------------------------------
@@ -226,13 +252,8 @@ void SimDisplay::QueueGroup(int g)
 {
     const std::uint16_t* words = screen_.data() + static_cast<std::size_t>(g) * kPixelsPerGroup;
     outgoing_.resize(kGroupWithSum);
-    std::uint16_t sum = 0;
-    for (int i = 0; i < kPixelsPerGroup; ++i) {
-        const std::uint16_t w = words[i];
-        sum = static_cast<std::uint16_t>(sum + w);
-        outgoing_[2 * static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(w & 0xFF), false};
-        outgoing_[2 * static_cast<std::size_t>(i) + 1] = {static_cast<std::uint8_t>(w >> 8), false};
-    }
+    PutWordsLowByteFirst(std::span<const std::uint16_t>(words, kPixelsPerGroup), outgoing_.data());
+    std::uint16_t sum = WordSum(std::span<const std::uint16_t>(words, kPixelsPerGroup));
     if (g == faults_.badSumGroup)
         ++sum;
 
@@ -240,14 +261,18 @@ void SimDisplay::QueueGroup(int g)
     if (g == faults_.shortGroup)
         dataBytes -= static_cast<std::size_t>(std::clamp(faults_.shortGroupMissing, 0, kGroupBytes));
     outgoing_.resize(dataBytes + kSumBytes);
-    outgoing_[dataBytes] = {static_cast<std::uint8_t>(sum & 0xFF), false};
-    outgoing_[dataBytes + 1] = {static_cast<std::uint8_t>(sum >> 8), false};
-    if (g == faults_.pauseGroup) {
-        const std::size_t at = static_cast<std::size_t>(
-            std::clamp(faults_.pauseAfterBytes, 0, static_cast<int>(dataBytes)));
-        outgoing_[at].pauseBefore = true;
+    outgoing_[dataBytes] = static_cast<std::uint8_t>(sum & 0xFF);
+    outgoing_[dataBytes + 1] = static_cast<std::uint8_t>(sum >> 8);
+    const std::span<const std::uint8_t> group(outgoing_);
+    if (g != faults_.pauseGroup) {
+        output_.QueueBytes(group);
+        return;
     }
-    output_.insert(output_.end(), outgoing_.begin(), outgoing_.end());
+    const std::size_t at = static_cast<std::size_t>(
+        std::clamp(faults_.pauseAfterBytes, 0, static_cast<int>(dataBytes)));
+    output_.QueueBytes(group.first(at));
+    output_.QueueStall();
+    output_.QueueBytes(group.subspan(at));
 }
 
 void SimDisplay::StartUpload()

@@ -5,9 +5,10 @@
 // It knows nothing of transports: the in-process backend and the pseudo-terminal emulator
 // feed it bytes and carry its answers.
 
+#include "OutputQueue.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -58,12 +59,6 @@ struct Counters {
     int noiseBytes = 0;         // bytes that meant nothing to the device
 };
 
-// What the device sends back: bytes, with the places where it stalls.
-struct OutputItem {
-    std::uint8_t byte = 0;
-    bool pauseBefore = false;  // the device stalls before sending this byte
-};
-
 class SimDisplay {
 public:
     SimDisplay();  // shows the built-in test pattern
@@ -93,8 +88,9 @@ public:
     // at 8,000,000 baud and the three-byte command only at 2,400; other bytes are noise.
     void HostSends(std::span<const std::uint8_t> bytes, std::uint32_t baud);
 
-    // The device's answers waiting to go out, oldest first; the transport takes them.
-    std::deque<OutputItem>& Output() { return output_; }
+    // The device's answers waiting to go out, with its stalls; the transport takes them.
+    OutputQueue& Output() { return output_; }
+    const OutputQueue& Output() const { return output_; }
     // The transport reports each answer byte when it actually leaves (for the wire log).
     void DeviceSent(std::span<const std::uint8_t> bytes, std::uint32_t baud);
 
@@ -139,7 +135,7 @@ private:
     std::vector<std::uint16_t> startupPicture_;
     std::optional<std::uint8_t> lastKbFlag_;
     FaultPlan faults_;
-    std::deque<OutputItem> output_;
+    OutputQueue output_;
     std::vector<WireChunk> log_;
     Counters counters_;
 
@@ -148,7 +144,7 @@ private:
     bool stopped_ = false;   // fell silent (stopAfterGroup, noGoAheadPacket) until reopened
     int commandMatched_ = 0; // bytes of the three-byte command seen so far
     std::vector<std::uint8_t> groupBytes_;       // an upload group and its sum
-    std::vector<OutputItem> outgoing_;           // a group on its way into the output
+    std::vector<std::uint8_t> outgoing_;         // a group on its way into the output
     std::size_t groupFill_ = 0;                  // bytes of the upload group received so far
     bool uploadIntact_ = true;                   // every upload group's sum was right
     std::vector<std::uint16_t> uploadWords_;     // the picture being received

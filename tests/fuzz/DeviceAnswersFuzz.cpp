@@ -115,7 +115,7 @@ void RunSnapshot(Rig& rig, const DeviceScript& script, bool withList, bool withP
 void RunUpload(Rig& rig, const DeviceScript& script, bool withList, bool withProgress)
 {
     const ExpectedExchange expected = ravik::fuzz::ModelSaveLogo(script.answers);
-    const ravik::MemorySurface surface = ravik::fuzz::UploadPicture();
+    static const ravik::MemorySurface surface = ravik::fuzz::UploadPicture();  // made once
     const int receivedBefore = rig.display->Count().groupsReceived;
     ravik::MessageLines lines;
     ravik::ProgressTrace progress;
@@ -149,8 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             0, connectLines))
         std::abort();
     rig.display->ClearWireLog();
-    auto& output = rig.display->Output();
-    output.assign(script.answers.begin(), script.answers.end());
+    rig.display->Output() = script.answers;
 
     if (script.upload)
         RunUpload(rig, script, script.withList, script.withProgress);

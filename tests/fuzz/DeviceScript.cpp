@@ -50,29 +50,35 @@ std::uint16_t DeviceSum(std::span<const std::uint8_t> bytes)
 
 class ScriptWriter {
 public:
-    explicit ScriptWriter(std::vector<sim::OutputItem>& answers) : answers_(answers) {}
+    explicit ScriptWriter(sim::OutputQueue& answers) : answers_(answers) {}
 
+    // The stall comes before the next byte that is put, if any.
     void Stall() { stallNext_ = true; }
-    void Put(std::uint8_t byte)
+    // As many of `bytes` as fit under the limit.
+    void Put(std::span<const std::uint8_t> bytes)
     {
-        if (answers_.size() >= kAnswerLimit)
+        const std::size_t room = Full() ? 0 : kAnswerLimit - answers_.Size();
+        bytes = bytes.first(std::min(room, bytes.size()));
+        if (bytes.empty())
             return;
-        answers_.push_back({byte, stallNext_});
+        if (stallNext_)
+            answers_.QueueStall();
         stallNext_ = false;
+        answers_.QueueBytes(bytes);
     }
+    void Put(std::uint8_t byte) { Put(std::span<const std::uint8_t>(&byte, 1)); }
     void PutGroup(std::uint8_t seed, int sumDelta, std::size_t missing)
     {
         const std::vector<std::uint8_t> group = SeededGroup(seed);
-        for (std::size_t i = 0; i < group.size() - missing; ++i)
-            Put(group[i]);
+        Put(std::span<const std::uint8_t>(group).first(group.size() - missing));
         const auto sum = static_cast<std::uint16_t>(DeviceSum(group) + sumDelta);
         Put(static_cast<std::uint8_t>(sum & 0xFF));
         Put(static_cast<std::uint8_t>(sum >> 8));
     }
-    bool Full() const { return answers_.size() >= kAnswerLimit; }
+    bool Full() const { return answers_.Size() >= kAnswerLimit; }
 
 private:
-    std::vector<sim::OutputItem>& answers_;
+    sim::OutputQueue& answers_;
     bool stallNext_ = false;
 };
 
@@ -113,8 +119,7 @@ void Play(const Operation& op, ScriptWriter& out)
 {
     switch (op.code) {
     case 0:
-        for (const std::uint8_t b : op.literal)
-            out.Put(b);
+        out.Put(op.literal);
         break;
     case 1: out.Stall(); break;
     case 2: out.PutGroup(op.seed, 0, 0); break;
@@ -130,25 +135,20 @@ void Play(const Operation& op, ScriptWriter& out)
 // there is up to its count, and ends short at a stall, which is then over.
 class ModelLink {
 public:
-    explicit ModelLink(std::vector<sim::OutputItem> answers) : answers_(std::move(answers)) {}
+    explicit ModelLink(sim::OutputQueue answers) : answers_(std::move(answers)) {}
 
     // False when fewer than `count` bytes came; those that came are in `buffer`.
     bool Read(std::uint8_t* buffer, std::size_t count)
     {
-        std::size_t got = 0;
-        while (got < count && pos_ < answers_.size()) {
-            if (answers_[pos_].pauseBefore) {
-                answers_[pos_].pauseBefore = false;
-                break;
-            }
-            buffer[got++] = answers_[pos_++].byte;
-        }
+        const std::size_t got = std::min(count, answers_.PendingBytes().size());
+        answers_.Take(buffer, got);
+        if (got < count && answers_.StallsNow())
+            answers_.ClearStall();
         return got == count;
     }
 
 private:
-    std::vector<sim::OutputItem> answers_;
-    std::size_t pos_ = 0;
+    sim::OutputQueue answers_;
 };
 
 ExpectedExchange Failure(ExpectedExchange e, std::string line)
@@ -197,7 +197,7 @@ DeviceScript DecodeDeviceScript(std::span<const std::uint8_t> input)
     return script;
 }
 
-ExpectedExchange ModelReceiveImage(std::vector<sim::OutputItem> answers)
+ExpectedExchange ModelReceiveImage(sim::OutputQueue answers)
 {
     ModelLink link(std::move(answers));
     ExpectedExchange e;
@@ -234,7 +234,7 @@ ExpectedExchange ModelReceiveImage(std::vector<sim::OutputItem> answers)
     return e;
 }
 
-ExpectedExchange ModelSaveLogo(std::vector<sim::OutputItem> answers)
+ExpectedExchange ModelSaveLogo(sim::OutputQueue answers)
 {
     ModelLink link(std::move(answers));
     ExpectedExchange e;

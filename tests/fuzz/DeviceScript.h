@@ -29,7 +29,7 @@ struct DeviceScript {
     bool upload = false;
     bool withList = true;
     bool withProgress = true;
-    std::vector<sim::OutputItem> answers;
+    sim::OutputQueue answers;  // what the device says, with its stalls
 };
 
 DeviceScript DecodeDeviceScript(std::span<const std::uint8_t> input);
@@ -43,8 +43,8 @@ struct ExpectedExchange {
     std::vector<Colour> drawn;  // snapshot: the picture as drawn, rows of groupsDone groups
 };
 
-ExpectedExchange ModelReceiveImage(std::vector<sim::OutputItem> answers);
-ExpectedExchange ModelSaveLogo(std::vector<sim::OutputItem> answers);
+ExpectedExchange ModelReceiveImage(sim::OutputQueue answers);
+ExpectedExchange ModelSaveLogo(sim::OutputQueue answers);
 
 // The picture an upload sends: different in every group, with pixels outside a smaller
 // picture on the right and at the bottom.

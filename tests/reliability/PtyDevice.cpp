@@ -114,18 +114,18 @@ void PtyDevice::Serve()
 
 void PtyDevice::SendAnswers(std::vector<std::uint8_t>& pending)
 {
-    auto& output = display_.Output();
-    while (!output.empty()) {
-        const std::uint8_t byte = output.front().byte;
-        output.pop_front();
-        if (fault_ == LineFault::WrongBaud) {
+    sim::OutputQueue& output = display_.Output();
+    const std::span<const std::uint8_t> answers = output.AllBytes();
+    if (fault_ == LineFault::WrongBaud) {
+        for (const std::uint8_t byte : answers) {
             const std::vector<std::uint8_t> seen =
                 ReceivedAtWrongBaud(byte, kWrongDeviceBaud, kProtocolBaud);
             pending.insert(pending.end(), seen.begin(), seen.end());
-        } else {
-            pending.push_back(byte);
         }
+    } else {
+        pending.insert(pending.end(), answers.begin(), answers.end());
     }
+    output.Clear();
     std::size_t sent = 0;
     while (sent < pending.size()) {
         const ssize_t n = write(master_, pending.data() + sent, pending.size() - sent);

@@ -142,8 +142,9 @@ TEST(SimBackend, BytesPutIntoTheOutputFromOutsideAreSeen)
 {
     // As a fuzzer does: answers that the model never made.
     OpenLink link(kNoWaiting);
-    link.display->Output().push_back({0x12, false});
-    link.display->Output().push_back({0x34, true});
+    link.display->Output().QueueByte(0x12);
+    link.display->Output().QueueStall();
+    link.display->Output().QueueByte(0x34);
     EXPECT_EQ(link.Waiting(), 1u);
     EXPECT_EQ(link.Read(2), 1u);
     EXPECT_EQ(link.Read(2), 1u);

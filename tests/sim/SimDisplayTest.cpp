@@ -38,12 +38,17 @@ void Send(SimDisplay& display, const std::vector<std::uint8_t>& bytes, std::uint
 std::vector<std::uint8_t> TakeOutput(SimDisplay& display, std::vector<std::size_t>* pauses = nullptr)
 {
     std::vector<std::uint8_t> bytes;
-    for (const OutputItem& item : display.Output()) {
-        if (item.pauseBefore && pauses)
-            pauses->push_back(bytes.size());
-        bytes.push_back(item.byte);
+    OutputQueue& output = display.Output();
+    while (!output.Empty()) {
+        if (output.StallsNow()) {
+            if (pauses)
+                pauses->push_back(bytes.size());
+            output.ClearStall();
+        }
+        const std::span<const std::uint8_t> run = output.PendingBytes();
+        bytes.insert(bytes.end(), run.begin(), run.end());
+        output.Consume(run.size());
     }
-    display.Output().clear();
     return bytes;
 }
 
@@ -175,7 +180,7 @@ TEST(SimDisplay, SnapshotAnswersByteForByteWhateverTheChunking)
 
     // Once the frame is complete a further 'A' means nothing.
     Send(stepByStep, {'A'});
-    EXPECT_TRUE(stepByStep.Output().empty());
+    EXPECT_TRUE(stepByStep.Output().Empty());
     EXPECT_EQ(stepByStep.Count().noiseBytes, 1);
 }
 
@@ -248,7 +253,7 @@ TEST(SimDisplay, UploadIsPacedByGoAheadsAndStoredAsReceived)
         const auto group = UploadGroup(picture, g);
         // In two pieces, split inside the sum, as a slow line might deliver it.
         Send(display, std::vector<std::uint8_t>(group.begin(), group.end() - 1));
-        EXPECT_TRUE(display.Output().empty()) << g;
+        EXPECT_TRUE(display.Output().Empty()) << g;
         Send(display, std::vector<std::uint8_t>(group.end() - 1, group.end()));
         EXPECT_EQ(Text(TakeOutput(display)), g < 59 ? "G" : "4") << g;
     }
@@ -319,7 +324,7 @@ TEST(SimDisplay, OnlyTheRightBaudRateIsUnderstood)
     Send(display, {'w'}, kSlow);
     Send(display, {0x4B, 0x62, 0xAA}, kFast);
     Send(display, {'A', 'G', 0x00}, kFast);  // no exchange going on
-    EXPECT_TRUE(display.Output().empty());
+    EXPECT_TRUE(display.Output().Empty());
     EXPECT_EQ(display.Count().noiseBytes, 3 + 1 + 1 + 3 + 3);
     EXPECT_EQ(display.Count().snapshotRequests, 0);
     EXPECT_EQ(display.Count().logoRequests, 0);
@@ -347,7 +352,7 @@ TEST(SimDisplay, CommandAt2400BaudInAnyChunking)
     EXPECT_EQ(display.Count().kbCommands, 3);
     EXPECT_EQ(display.LastKbFlagByte(), 0x01);
     EXPECT_EQ(display.Count().noiseBytes, 3);
-    EXPECT_TRUE(display.Output().empty());  // the device never answers the command
+    EXPECT_TRUE(display.Output().Empty());  // the device never answers the command
 
     // A change of rate in the middle breaks the command.
     Send(display, {0x4B}, kSlow);
@@ -367,7 +372,7 @@ TEST(SimDisplay, ReopeningStartsTheProtocolAfresh)
     display.Faults().stopAfterGroup = -1;
     display.LinkOpened();
     Send(display, {'A'});  // no snapshot going on any more
-    EXPECT_TRUE(display.Output().empty());
+    EXPECT_TRUE(display.Output().Empty());
     Send(display, {'w'});
     EXPECT_EQ(Text(TakeOutput(display)), "4");  // and it speaks again
     EXPECT_EQ(display.Count().linkOpens, 2);
@@ -376,7 +381,7 @@ TEST(SimDisplay, ReopeningStartsTheProtocolAfresh)
     Send(display, {0x88});
     TakeOutput(display);
     Send(display, {'w'});
-    EXPECT_TRUE(display.Output().empty());
+    EXPECT_TRUE(display.Output().Empty());
 }
 
 TEST(SimDisplay, PendingBytesWaitAtEveryOpenAndAfterADroppedQueue)
@@ -390,9 +395,9 @@ TEST(SimDisplay, PendingBytesWaitAtEveryOpenAndAfterADroppedQueue)
         ASSERT_TRUE(b != '4' && b != 'G' && b != 'E');
 
     display.HostDroppedOutput();
-    EXPECT_EQ(display.Output().size(), 300u);
+    EXPECT_EQ(display.Output().Size(), 300u);
     display.LinkOpened();
-    EXPECT_EQ(display.Output().size(), 300u);
+    EXPECT_EQ(display.Output().Size(), 300u);
 }
 
 TEST(SimDisplay, WireLogMergesRunsAndFiltersByBaud)

@@ -178,10 +178,9 @@ TEST(SimReport, CarriesTheCountersAndTheWholeWireLog)
     display.LinkOpened();
     const std::vector<std::uint8_t> request{'w', 'A'};
     display.HostSends(request, 8'000'000);
-    std::vector<std::uint8_t> answer;
-    for (const OutputItem& item : display.Output())
-        answer.push_back(item.byte);
-    display.Output().clear();
+    const std::span<const std::uint8_t> queued = display.Output().AllBytes();
+    const std::vector<std::uint8_t> answer(queued.begin(), queued.end());
+    display.Output().Clear();
     display.DeviceSent(answer, 8'000'000);
     const std::vector<std::uint8_t> command{0x4B, 0x62, 0xAA, 0x00};
     display.HostSends(command, 2'400);
