@@ -40,6 +40,23 @@ int ReadAnswer(TSerialPort& port)
     return port.LastError() == 0 ? byte : -1;
 }
 
+// Reads one answer byte and checks that it is '4'. On failure appends `missing` (nothing
+// arrived) or `wrong` followed by the byte's value, and returns false.
+bool ExpectAnswerOk(TSerialPort& port, MessageList* messages, std::string_view missing,
+                    std::string_view wrong)
+{
+    const int answer = ReadAnswer(port);
+    if (answer < 0) {
+        Report(messages, missing);
+        return false;
+    }
+    if (answer != kAnswerOk) {
+        Report(messages, wrong, answer);
+        return false;
+    }
+    return true;
+}
+
 int FirstRowOf(int group)
 {
     return group * kRowsPerGroup;
@@ -79,15 +96,9 @@ bool ReceiveImage(TSerialPort& port, PixelSurface& surface, MessageList* message
                   ProgressIndicator* progress)
 {
     SendByte(port, kSnapshotRequest);
-    const int first = ReadAnswer(port);
-    if (first < 0) {
-        Report(messages, "ReceiveImage: Нет первого ответа");
+    if (!ExpectAnswerOk(port, messages, "ReceiveImage: Нет первого ответа",
+                        "ReceiveImage: Неверный первый ответ: "))
         return false;
-    }
-    if (first != kAnswerOk) {
-        Report(messages, "ReceiveImage: Неверный первый ответ: ", first);
-        return false;
-    }
 
     GroupBuffer words{};  // one buffer for every group: a short read keeps the older tail
     for (int g = 0; g < kGroupCount; ++g) {
@@ -108,31 +119,17 @@ bool ReceiveImage(TSerialPort& port, PixelSurface& surface, MessageList* message
         SetProgress(progress, ProgressAfterGroup(g));
     }
 
-    const int second = ReadAnswer(port);
-    if (second < 0) {
-        Report(messages, "ReceiveImage: Нет второго ответа");
-        return false;
-    }
-    if (second != kAnswerOk) {
-        Report(messages, "ReceiveImage: Неверный второй ответ: ", second);
-        return false;
-    }
-    return true;
+    return ExpectAnswerOk(port, messages, "ReceiveImage: Нет второго ответа",
+                          "ReceiveImage: Неверный второй ответ: ");
 }
 
 bool SaveLogo(TSerialPort& port, const PixelSurface& surface, MessageList* messages,
               ProgressIndicator* progress)
 {
     SendByte(port, kLogoRequest);
-    const int first = ReadAnswer(port);
-    if (first < 0) {
-        Report(messages, "SaveLogo: Нет первого ответа");
+    if (!ExpectAnswerOk(port, messages, "SaveLogo: Нет первого ответа",
+                        "SaveLogo: Неверный первый ответ: "))
         return false;
-    }
-    if (first != kAnswerOk) {
-        Report(messages, "SaveLogo: Неверный первый ответ: ", first);
-        return false;
-    }
 
     GroupBuffer words{};
     for (int g = 0; g < kGroupCount; ++g) {
@@ -155,16 +152,8 @@ bool SaveLogo(TSerialPort& port, const PixelSurface& surface, MessageList* messa
     }
     SetProgress(progress, 0);
 
-    const int closing = ReadAnswer(port);
-    if (closing < 0) {
-        Report(messages, "SaveLogo: Нет второго ответа");
-        return false;
-    }
-    if (closing != kAnswerOk) {
-        Report(messages, "SaveLogo: Неверный второй ответ: ", closing);
-        return false;
-    }
-    return true;
+    return ExpectAnswerOk(port, messages, "SaveLogo: Нет второго ответа",
+                          "SaveLogo: Неверный второй ответ: ");
 }
 
 }  // namespace ravik
