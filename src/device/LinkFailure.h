@@ -1,0 +1,36 @@
+#pragma once
+// Why the link could not be opened, or broke: kept by the backend at the point of failure so the
+// program can say it in plain words beside the device's own message lines.
+
+#include <string>
+
+namespace ravik {
+
+enum class LinkFailureKind {
+    None,
+    NoDevice,           // nothing to open: no FTDI device, no such path
+    NoPermission,       // EACCES, LIBUSB_ERROR_ACCESS
+    InUse,              // held by the kernel driver or another program (EBUSY, TIOCEXCL)
+    BaudUnsupported,    // the chip or port cannot run at the rate asked (a full-speed chip)
+    NotSerial,          // the path is not a serial device
+    Broken,             // the link broke in the middle: unplugged, I/O error, connection lost
+    ConnectionRefused,  // network: nothing listens there
+    NameUnknown,        // network: the host name does not resolve
+    TimedOut,           // network: no answer in time
+    Other,
+};
+
+struct LinkFailure {
+    LinkFailureKind kind = LinkFailureKind::None;
+    // The system's own words as the backend had them: errno text, libftdi's or gensio's string.
+    std::string detail;
+};
+
+// The first failure noted since the last clear wins: it is the cause, later ones are its
+// consequences. Safe to call from a backend's own threads.
+void NoteLinkFailure(LinkFailureKind kind, std::string detail);
+LinkFailure LastLinkFailure();
+// Called when a command opens the link, so a reason always belongs to the command that failed.
+void ClearLinkFailure();
+
+}  // namespace ravik
