@@ -3,7 +3,7 @@ BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build deps check sanitize fuzz demo install bench clean
+.PHONY: all build deps check sanitize fuzz demo install deb bench clean
 
 all: build
 
@@ -23,6 +23,8 @@ FUZZ_SECONDS ?= 300
 check: deps
 	$(MAKE) build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) deb
+	scripts/package-check $(BUILD)/deb
 	JOBS=$(JOBS) scripts/sanitize-check
 	scripts/fuzz $(FUZZ_CHECK_SECONDS)
 
@@ -39,6 +41,10 @@ demo: deps
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian packages, built by dpkg-buildpackage from a copy of the checkout, into $(BUILD)/deb.
+deb: deps
+	JOBS=$(JOBS) scripts/build-deb $(BUILD)/deb
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz build-bench

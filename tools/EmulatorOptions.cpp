@@ -158,6 +158,7 @@ std::string EmulatorUsage()
         "  --exit-after N    exit once N exchanges (snapshots, uploads, 2,400-baud commands)\n"
         "                    have been served\n"
         "  --help            this text\n"
+        "  --version         the program's version\n"
         "\n"
         "The device starts its protocol afresh whenever a client opens the line. A pseudo-\n"
         "terminal does not report opens, so an open is noticed when the client claims the\n"
@@ -165,7 +166,10 @@ std::string EmulatorUsage()
         "open it after this one closes) or changes the line settings. The pending fault's\n"
         "bytes are sent when the open is noticed; over a pseudo-terminal they can land before\n"
         "the client's reset (which drops them) or after its drain (before the first answer).\n"
-        "Signals INT, TERM and HUP end the emulator after writing the log.\n";
+        "Signals INT, TERM and HUP end the emulator after writing the log.\n"
+        "\n"
+        "Exit status: 0 when ended by a signal or --exit-after, 1 the pseudo-terminal failed,\n"
+        "3 the --screen file is not a readable bitmap, 64 a usage error.\n";
     return text;
 }
 
@@ -184,6 +188,8 @@ std::optional<EmulatorOptions> ParseEmulatorOptions(const std::vector<std::strin
         };
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else if (arg == "--pace") {
             options.paced = true;
         } else if (arg == "--screen" || arg == "--logo-out" || arg == "--log" ||

@@ -18,6 +18,7 @@ struct EmulatorOptions {
     int exitAfter = 0;       // 0: serve until killed
     FaultPlan faults;
     bool help = false;
+    bool version = false;
 };
 
 // On a usage error returns nothing and puts the reason into `error`.

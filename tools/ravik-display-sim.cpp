@@ -100,6 +100,10 @@ int main(int argc, char** argv)
         std::cout << ravik::sim::EmulatorUsage();
         return 0;
     }
+    if (options->version) {
+        std::cout << "ravik-display-sim " << RAVIK_VERSION << '\n';
+        return 0;
+    }
 
     ravik::sim::SimDisplay display;
     display.Faults() = options->faults;
