@@ -16,6 +16,17 @@ set(expected
 if(ICON)
   list(APPEND expected ${DATADIR}/icons/hicolor/32x32/apps/ravik-display.png)
 endif()
+# The manual pages, the icon in every size, Tab completion and the AppStream metainfo.
+list(APPEND expected
+  ${DATADIR}/man/man1/ravik-display.1
+  ${DATADIR}/man/man1/ravik-display-sim.1
+  ${DATADIR}/icons/hicolor/scalable/apps/ravik-display.svg
+  ${DATADIR}/bash-completion/completions/ravik-display
+  ${DATADIR}/bash-completion/completions/ravik-display-sim
+  ${DATADIR}/metainfo/org.ravik.RavikDisplay.metainfo.xml)
+foreach(size 32 48 64 128 256)
+  list(APPEND expected ${DATADIR}/icons/hicolor/${size}x${size}/apps/ravik-display.png)
+endforeach()
 foreach(file IN LISTS expected)
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "not installed: ${file}")
