@@ -11,10 +11,9 @@ set(expected
   ${BINDIR}/ravik-display
   ${BINDIR}/ravik-display-sim
   ${DATADIR}/applications/ravik-display.desktop
+  ${DATADIR}/icons/hicolor/32x32/apps/ravik-display.png
+  ${DATADIR}/icons/hicolor/scalable/apps/ravik-display.svg
   lib/udev/rules.d/70-ravik-display.rules)
-if(ICON)
-  list(APPEND expected ${DATADIR}/icons/hicolor/32x32/apps/ravik-display.png)
-endif()
 foreach(file IN LISTS expected)
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "not installed: ${file}")
