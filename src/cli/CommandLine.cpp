@@ -2,13 +2,13 @@
 
 #include "BackendChoice.h"
 #include "BitmapFile.h"
+#include "DeviceCommands.h"
 #include "ImageSurface.h"
 #include "LogoPreparation.h"
 #include "MemorySurface.h"
 #include "MessageList.h"
 #include "PictureFile.h"
 #include "Texts.h"
-#include "Transfers.h"
 #include "Uart.h"
 #include "UsbDevices.h"
 
@@ -199,26 +199,18 @@ int RunSnapshot(const std::string& file, std::ostream& out, std::ostream& err,
 {
     TSerialPort port;
     MessageLines messages;
-    if (!InitConnect(port, kTransferBaudRate, kSnapshotReadTimeoutMs, FT_STOP_BITS_1,
-                     FT_PARITY_NONE, messages))
-        return LinkFailed(messages, err);
     MemorySurface picture;  // white, 640 x 480
-    if (progress)
-        progress->SetPosition(0);
-    const bool received = ReceiveImage(port, picture, &messages, progress);
-    port.Close();
+    const DeviceCommandResult result = TakeSnapshot(port, picture, messages, progress, [progress] {
+        if (progress)
+            progress->SetPosition(0);
+    });
+    if (result == DeviceCommandResult::NoLink)
+        return LinkFailed(messages, err);
     if (progress)
         progress->Finish();
-    if (!received)
+    if (result == DeviceCommandResult::TransferFailed)
         return TransferFailed(messages, err);
     return WriteSnapshot(file, picture, out, err);
-}
-
-std::string CannotOpenLogoLine(const std::string& file)
-{
-    if (file.empty())
-        return std::string(texts::kNoLogoChosen);
-    return std::string(texts::kCannotOpenLogoBefore) + file + std::string(texts::kCannotOpenLogoAfter);
 }
 
 // The logo command's device path: the picture over a link at 8,000,000 baud, then the closing
@@ -228,7 +220,7 @@ int RunLogo(const Invocation& invocation, std::ostream& out, std::ostream& err,
 {
     const std::string& file = invocation.file;
     if (file.empty()) {
-        err << CannotOpenLogoLine(file) << '\n';
+        err << texts::CannotOpenLogoLine(file) << '\n';
         return kExitFileError;
     }
     MemorySurface picture;
@@ -236,7 +228,7 @@ int RunLogo(const Invocation& invocation, std::ostream& out, std::ostream& err,
     if (!PrepareLogo(invocation, picture, loadError)) {
         if (!loadError.empty())
             err << loadError << '\n';
-        err << CannotOpenLogoLine(file) << '\n';
+        err << texts::CannotOpenLogoLine(file) << '\n';
         return kExitFileError;
     }
     if (!invocation.dryRunFile.empty())
@@ -244,21 +236,13 @@ int RunLogo(const Invocation& invocation, std::ostream& out, std::ostream& err,
 
     TSerialPort port;
     MessageLines messages;
-    if (!InitConnect(port, kTransferBaudRate, kLogoReadTimeoutMs, FT_STOP_BITS_1,
-                     FT_PARITY_NONE, messages))
-        return LinkFailed(messages, err);
-    const bool sent = SaveLogo(port, picture, &messages, progress);
+    const DeviceCommandResult result = ProgramLogo(port, picture, messages, progress);
     if (progress)
         progress->Finish();
-    if (!sent) {
-        port.Close();
-        return TransferFailed(messages, err);
-    }
-    if (!InitConnect(port, kCommandBaudRate, kCommandReadTimeoutMs, FT_STOP_BITS_1,
-                     FT_PARITY_NONE, messages))
+    if (result == DeviceCommandResult::NoLink)
         return LinkFailed(messages, err);
-    SendKbCommand(port, false);
-    port.Close();
+    if (result == DeviceCommandResult::TransferFailed)
+        return TransferFailed(messages, err);
     return kExitOk;
 }
 
