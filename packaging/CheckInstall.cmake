@@ -56,7 +56,7 @@ if(NOT result EQUAL 0)
 endif()
 
 file(READ ${PREFIX}/${DATADIR}/applications/ravik-display.desktop desktop)
-if(NOT desktop MATCHES "\nExec=ravik-display\n" OR NOT desktop MATCHES "\nIcon=ravik-display\n")
+if(NOT desktop MATCHES "\nExec=ravik-display --from-menu\n" OR NOT desktop MATCHES "\nIcon=ravik-display\n")
   message(FATAL_ERROR "the desktop entry does not start ravik-display with its icon")
 endif()
 file(READ ${PREFIX}/lib/udev/rules.d/70-ravik-display.rules rules)

@@ -21,7 +21,7 @@ int main(int argc, char** argv)
     const std::optional<ravik::Invocation> invocation = ravik::ParseCommandLine(args, error);
     if (invocation && invocation->command == ravik::Command::Window) {
         ravik::UseLinkBackend(ravik::ChooseBackend(ravik::DeviceOf(*invocation)));
-        return ravik::RunMainWindow(argc, argv);
+        return ravik::RunMainWindow(argc, argv, invocation->fromMenu);
     }
     QCoreApplication application(argc, argv);
     return ravik::RunCommandLine(args, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);

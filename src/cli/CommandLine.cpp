@@ -247,13 +247,14 @@ int RunLogo(const Invocation& invocation, std::ostream& out, std::ostream& err,
 }
 
 // The options that belong to one command: snapshot's --repeat and --interval, logo's --fit,
-// --dither and --dry-run.
+// --dither and --dry-run, the window's --from-menu.
 struct CommandOptions {
     std::optional<int> repeatCount;
     std::optional<std::chrono::milliseconds> interval;
     std::optional<std::string> dryRunFile;
     bool fit = false;
     bool dither = false;
+    bool fromMenu = false;
 };
 
 constexpr std::string_view kValueOptions[] = {"--repeat", "--interval", "--dry-run"};
@@ -303,6 +304,8 @@ bool ApplyCommandOptions(const CommandOptions& options, Invocation& invocation,
         problem = "--repeat and --interval belong to snapshot";
     else if (logoOptions && invocation.command != Command::Logo)
         problem = "--fit, --dither and --dry-run belong to logo";
+    else if (options.fromMenu && invocation.command != Command::Window)
+        problem = "--from-menu belongs to the window";
     else if (options.interval && !options.repeatCount)
         problem = "--interval needs --repeat";
     else if (options.repeatCount && *options.repeatCount != 1 &&
@@ -320,6 +323,7 @@ bool ApplyCommandOptions(const CommandOptions& options, Invocation& invocation,
     invocation.fit = options.fit;
     invocation.dither = options.dither;
     invocation.dryRunFile = options.dryRunFile.value_or(std::string());
+    invocation.fromMenu = options.fromMenu;
     return true;
 }
 
@@ -348,7 +352,7 @@ std::string_view DeviceOf(const Invocation& invocation)
 std::string UsageText()
 {
     return "Usage:\n"
-           "  ravik-display [--device DEV]                 the window\n"
+           "  ravik-display [--device DEV] [--from-menu]   the window\n"
            "  ravik-display snapshot [--device DEV] FILE   capture the screen into FILE\n"
            "  ravik-display logo [--device DEV] FILE       program FILE as the start-up "
            "picture\n"
@@ -356,6 +360,10 @@ std::string UsageText()
            "backend sees\n"
            "  ravik-display --help | --version\n"
            "\n"
+           "window options:\n"
+           "  --from-menu         keep Settings.txt in ${XDG_CONFIG_HOME:-~/.config}/ravik-display/\n"
+           "                      (made when missing) instead of the current directory; the\n"
+           "                      desktop menu entry starts the window so\n"
            "snapshot options:\n"
            "  --repeat N          take N captures (0: until Ctrl+C); FILE then holds {n}, the\n"
            "                      capture's number zero-padded to the width of N, and/or {ts},\n"
@@ -418,6 +426,8 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
             options.fit = true;
         } else if (arg == "--dither") {
             options.dither = true;
+        } else if (arg == "--from-menu") {
+            options.fromMenu = true;
         } else {
             error = Hint("unknown option '" + arg + "'");
             return std::nullopt;

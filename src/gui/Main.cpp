@@ -35,6 +35,7 @@ namespace ravik {
 TSerialPort Port;
 ProgramSettings Settings;
 std::string SettingsPath;
+std::string SettingsFolder;
 bool Busy = false;
 
 namespace {
@@ -253,7 +254,7 @@ void TMainForm::ApplyLayout()
 
 void TMainForm::LoadSettings()
 {
-    SettingsPath = CurrentSettingsPath();
+    SettingsPath = SettingsPathIn(SettingsFolder);
     std::vector<std::string> lines;
     if (!ReadSettingsFile(SettingsPath, lines)) {
         CreateEmptySettingsFile(SettingsPath);

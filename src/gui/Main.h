@@ -28,6 +28,8 @@ extern ProgramSettings Settings;
 // The absolute path of the settings file, as bytes, formed at the first activation: the file
 // is written where it was read, whatever directory a dialog changes to.
 extern std::string SettingsPath;
+// Where the first activation looks for the settings file; the current directory when empty.
+extern std::string SettingsFolder;
 // True while a device command runs.
 extern bool Busy;
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 namespace ravik {
 namespace {
@@ -57,9 +58,21 @@ std::string FormatSettings(const ProgramSettings& settings)
     return text;
 }
 
-std::string CurrentSettingsPath()
+std::string MenuSettingsFolder()
 {
-    return PathBytes(QDir::current().absoluteFilePath(QString::fromLatin1(kSettingsFileName)));
+    const QDir config(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    return PathBytes(config.absoluteFilePath(QString::fromLatin1(kMenuSettingsFolderName)));
+}
+
+std::string SettingsPathIn(const std::string& folder)
+{
+    QDir directory = QDir::current();
+    if (!folder.empty()) {
+        // A folder that cannot be made is not reported here: writing the file at close says so.
+        directory.mkpath(PathText(folder));
+        directory.setPath(PathText(folder));
+    }
+    return PathBytes(directory.absoluteFilePath(QString::fromLatin1(kSettingsFileName)));
 }
 
 bool ReadSettingsFile(const std::string& path, std::vector<std::string>& lines)

@@ -23,6 +23,7 @@ struct ProgramSettings {
 };
 
 inline constexpr char kSettingsFileName[] = "Settings.txt";
+inline constexpr char kMenuSettingsFolderName[] = "ravik-display";
 inline constexpr std::size_t kSettingsLineLimit = 4096;
 
 // The file's bytes as lines: CR LF, a lone CR and a lone LF each end a line, a last line
@@ -35,8 +36,13 @@ void TakeSettingsLines(const std::vector<std::string>& lines, ProgramSettings& s
 // The file as written: the five strings, each ending in CR LF.
 std::string FormatSettings(const ProgramSettings& settings);
 
-// The absolute path of "Settings.txt" in the current directory, as bytes.
-std::string CurrentSettingsPath();
+// The folder a window started from the desktop menu keeps its settings in, as bytes:
+// ${XDG_CONFIG_HOME:-~/.config}/ravik-display.
+std::string MenuSettingsFolder();
+
+// The absolute path of "Settings.txt" in `folder`, as bytes, making the folder when it is
+// missing; in the current directory when `folder` is empty.
+std::string SettingsPathIn(const std::string& folder);
 
 // False when the file cannot be read (missing, not a regular file, no permission).
 bool ReadSettingsFile(const std::string& path, std::vector<std::string>& lines);

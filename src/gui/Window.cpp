@@ -9,9 +9,11 @@
 
 namespace ravik {
 
-int RunMainWindow(int& argc, char** argv)
+int RunMainWindow(int& argc, char** argv, bool fromMenu)
 {
     QApplication application(argc, argv);
+    if (fromMenu)
+        SettingsFolder = MenuSettingsFolder();
     try {
         TMainForm MainForm;
         QApplication::setWindowIcon(MainForm.windowIcon());

@@ -1,8 +1,10 @@
 #pragma once
 // Runs the program's window on the link backend already installed; returns the exit code.
+// Started from the desktop menu (`fromMenu`) it keeps its settings in the user's config
+// folder, otherwise in the current directory.
 
 namespace ravik {
 
-int RunMainWindow(int& argc, char** argv);
+int RunMainWindow(int& argc, char** argv, bool fromMenu);
 
 }  // namespace ravik

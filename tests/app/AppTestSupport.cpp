@@ -54,6 +54,7 @@ void ResetProgramState()
     Port.Close();
     Settings = ProgramSettings{};
     SettingsPath.clear();
+    SettingsFolder.clear();
     Busy = false;
 }
 

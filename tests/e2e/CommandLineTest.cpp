@@ -315,6 +315,7 @@ TEST(CommandLine, UsageErrorsGiveOneLineHint)
              {"--bogus"},
              {"frobnicate"},
              {"devices", "extra"},
+             {"snapshot", "--from-menu", "a.bmp"},
          }) {
         const ProcessResult run = RunDisplay(args);
         EXPECT_EQ(run.exitCode, 64) << args.front();
