@@ -3,6 +3,7 @@
 #include "BackendChoice.h"
 #include "BitmapFile.h"
 #include "GuiModule.h"
+#include "LinkInterrupt.h"
 #include "MemorySurface.h"
 #include "MessageList.h"
 #include "PictureFileCore.h"
@@ -13,6 +14,8 @@
 
 #include <QFile>
 #include <QString>
+
+#include <csignal>
 
 #include <algorithm>
 #include <chrono>
@@ -137,6 +140,15 @@ int TransferFailed(const MessageLines& messages, std::ostream& err)
     return kExitTransferFailed;
 }
 
+// After Ctrl+C or SIGTERM the device's lines only tell of the cut-short transfer: one line says
+// what happened instead.
+int Interrupted(int signal, std::string_view whatBecameOfIt, std::ostream& err)
+{
+    err << (signal == SIGTERM ? texts::kStoppedBySigterm : texts::kStoppedBySigint)
+        << whatBecameOfIt << '\n';
+    return InterruptedExitCode(signal);
+}
+
 std::vector<std::uint8_t> EncodePicture(const MemorySurface& picture)
 {
     return EncodeBitmap24(picture.Width(), picture.Height(),
@@ -208,6 +220,8 @@ int RunSnapshot(const std::string& file, GuiModuleOnDemand& gui, std::ostream& o
     port.Close();
     if (progress)
         progress->Finish();
+    if (const int signal = TransferInterrupted())
+        return Interrupted(signal, texts::kSnapshotStopped, err);
     if (!received)
         return TransferFailed(messages, err);
     return WriteSnapshot(file, picture, gui, out, err);
@@ -252,15 +266,23 @@ int RunLogo(const Invocation& invocation, GuiModuleOnDemand& gui, std::ostream& 
     const bool sent = SaveLogo(port, picture, &messages, progress);
     if (progress)
         progress->Finish();
-    if (!sent) {
+    if (!sent || TransferInterrupted()) {
         port.Close();
+        if (const int signal = TransferInterrupted())
+            return Interrupted(signal, texts::kLogoStopped, err);
         return TransferFailed(messages, err);
     }
-    if (!InitConnect(port, kCommandBaudRate, kCommandReadTimeoutMs, FT_STOP_BITS_1,
-                     FT_PARITY_NONE, messages))
-        return LinkFailed(messages, err);
-    SendKbCommand(port, false);
+    const bool reopened = InitConnect(port, kCommandBaudRate, kCommandReadTimeoutMs,
+                                      FT_STOP_BITS_1, FT_PARITY_NONE, messages);
+    if (reopened)
+        SendKbCommand(port, false);
+    // The command is done once its bytes went out; a signal after that stops nothing.
+    const bool commandSent = reopened && port.LastError() == 0;
     port.Close();
+    if (const int signal = TransferInterrupted(); signal && !commandSent)
+        return Interrupted(signal, texts::kLogoStopped, err);
+    if (!reopened)
+        return LinkFailed(messages, err);
     return kExitOk;
 }
 
@@ -501,6 +523,11 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     if (invocation->command == Command::Snapshot && IsPngFileName(PathOf(invocation->file)) &&
         !gui.Get(err))
         return kExitFileError;
+    // A single command's transfer ends early on Ctrl+C or SIGTERM; repeated captures hold
+    // them themselves. Held before the backend starts any thread, so each thread inherits it.
+    std::optional<InterruptHold> interruptHold;
+    if (invocation->dryRunFile.empty() && !invocation->repeat)
+        interruptHold.emplace(InterruptHold::Transfers::Stop);
     if (invocation->dryRunFile.empty())
         UseLinkBackend(ChooseBackend(DeviceOf(*invocation)));
     std::optional<TextProgressBar> bar;

@@ -17,6 +17,16 @@ inline constexpr char kMsgLabel[] = "MsgLabel";
 inline constexpr char kLinkFailed[] = "Error 1!";
 inline constexpr char kTransferFailed[] = "Error 2!";
 
+// The command line's line when Ctrl+C or SIGTERM stopped a device command: the first part
+// names the signal, the second what became of the command.
+inline constexpr std::string_view kStoppedBySigint = "Stopped by Ctrl+C";
+inline constexpr std::string_view kStoppedBySigterm = "Stopped by SIGTERM";
+inline constexpr std::string_view kSnapshotStopped =
+    ": the link is closed and no file was written; run the command again to take the snapshot.";
+inline constexpr std::string_view kLogoStopped =
+    ": the link is closed and the start-up picture was not programmed; run the command again "
+    "to program it.";
+
 // Lines of the logo command in the message list.
 inline constexpr std::string_view kNoLogoChosen = "Файл заставки не выбран";
 inline constexpr std::string_view kCannotOpenLogoBefore = "Не удается открыть файл '";

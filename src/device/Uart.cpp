@@ -1,5 +1,7 @@
 #include "Uart.h"
 
+#include "LinkInterrupt.h"
+
 #include <chrono>
 #include <thread>
 
@@ -41,6 +43,10 @@ std::int32_t TSerialPort::Read(void* buffer, std::int32_t count)
         Error = PORT_ERR_NOT_OPEN;
         return 0;
     }
+    if (TransferInterrupted()) {
+        Error = PORT_ERR_DRIVER;
+        return 0;
+    }
     DWORD got = 0;
     if (FT_Read(Handle, buffer, static_cast<DWORD>(count), &got) != FT_OK) {
         Error = PORT_ERR_DRIVER;
@@ -58,6 +64,10 @@ std::int32_t TSerialPort::Write(const void* buffer, std::int32_t count)
         Error = PORT_ERR_NOT_OPEN;
         return 0;
     }
+    if (TransferInterrupted()) {
+        Error = PORT_ERR_DRIVER;
+        return 0;
+    }
     DWORD written = 0;
     if (FT_Write(Handle, const_cast<void*>(buffer), static_cast<DWORD>(count), &written) !=
         FT_OK) {
@@ -73,7 +83,7 @@ bool TSerialPort::QueueStatus(DWORD& rx, DWORD& tx)
 {
     Error = 0;
     DWORD events = 0;
-    if (!Handle || FT_GetStatus(Handle, &rx, &tx, &events) != FT_OK) {
+    if (!Handle || TransferInterrupted() || FT_GetStatus(Handle, &rx, &tx, &events) != FT_OK) {
         Error = PORT_ERR_NOT_OPEN;
         return false;
     }
