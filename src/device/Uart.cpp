@@ -10,6 +10,8 @@ namespace ravik {
 bool TSerialPort::Open(std::int32_t baudRate, std::int32_t readTimeoutMs, std::uint8_t stopBits,
                        std::uint8_t parity)
 {
+    // A handle still open would be lost, and its device held, until the program ends.
+    Close();
     Error = 0;
     DWORD count = 0;
     if (FT_ListDevices(&count, nullptr, FT_LIST_NUMBER_ONLY) != FT_OK)
