@@ -180,8 +180,12 @@ public:
             return nullptr;
         if (::ioctl(fd.Get(), TIOCEXCL) != 0)
             return nullptr;
-        // From here on the device's Close undoes the exclusive mode.
-        std::unique_ptr<TtyDevice> device(new TtyDevice(std::move(fd)));
+        termios2 found{};
+        if (!GetLine(fd.Get(), found))
+            return nullptr;
+        // From here on the device's Close undoes the exclusive mode and puts the line settings
+        // back as they were found, on every way out.
+        std::unique_ptr<TtyDevice> device(new TtyDevice(std::move(fd), found));
         if (!MakeRaw(device->fd.Get()))
             return nullptr;
         return device;
@@ -293,14 +297,17 @@ public:
         if (!fd.IsOpen())
             return true;
         DropPending();
-        // The exclusive flag belongs to the tty, not to our descriptor: on a pseudo-terminal
-        // whose other side stays open it would outlive us and lock out the next open.
+        // The line settings and the exclusive flag belong to the tty, not to our descriptor:
+        // left as we set them, a terminal would stay without echo and, on a pseudo-terminal
+        // whose other side stays open, the flag would lock out the next open. At once, not
+        // after the output drained: a device that stopped reading would hold us here.
+        SetLine(fd.Get(), found);
         ::ioctl(fd.Get(), TIOCNXCL);
         return fd.Close();
     }
 
 private:
-    explicit TtyDevice(FileDescriptor fd) : fd(std::move(fd)) {}
+    TtyDevice(FileDescriptor fd, const termios2& found) : fd(std::move(fd)), found(found) {}
 
     std::size_t PendingSize() const { return pendingEnd - pendingBegin; }
 
@@ -340,6 +347,7 @@ private:
     }
 
     FileDescriptor fd;
+    termios2 found;  // the line settings before we changed them
     std::uint32_t readTimeoutMs = 0;
     std::uint32_t writeTimeoutMs = 0;
     std::array<std::uint8_t, kReadChunkSize> pending{};

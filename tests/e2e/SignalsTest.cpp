@@ -33,7 +33,7 @@ std::optional<termios2> LineSettings(const std::string& path)
     return line;
 }
 
-[[maybe_unused]] bool SameLine(const termios2& a, const termios2& b)
+bool SameLine(const termios2& a, const termios2& b)
 {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
            a.c_lflag == b.c_lflag && a.c_ispeed == b.c_ispeed && a.c_ospeed == b.c_ospeed;
@@ -82,7 +82,7 @@ TEST_P(InterruptedCommand, ClosesTheLinkWritesNothingAndTheNextSnapshotWorks)
     // The line was closed the normal way: it is back as it was found.
     const std::optional<termios2> after = LineSettings(sim.Device());
     ASSERT_TRUE(after);
-    // EXPECT_TRUE(SameLine(*before, *after));
+    EXPECT_TRUE(SameLine(*before, *after));
 
     const ProcessResult next =
         RunDisplay({"snapshot", "--device", sim.Device(), (dir / "next.bmp").string()});
