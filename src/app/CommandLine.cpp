@@ -4,6 +4,7 @@
 #include "BitmapFile.h"
 #include "GuiModule.h"
 #include "LinkInterrupt.h"
+#include "LinkSteps.h"
 #include "MemorySurface.h"
 #include "MessageList.h"
 #include "PictureFileCore.h"
@@ -126,20 +127,6 @@ void PrintLines(const MessageLines& messages, std::ostream& err)
         err << line << '\n';
 }
 
-int LinkFailed(const MessageLines& messages, std::ostream& err)
-{
-    PrintLines(messages, err);
-    err << texts::kLinkFailed << '\n';
-    return kExitNoLink;
-}
-
-int TransferFailed(const MessageLines& messages, std::ostream& err)
-{
-    PrintLines(messages, err);
-    err << texts::kTransferFailed << '\n';
-    return kExitTransferFailed;
-}
-
 // After Ctrl+C or SIGTERM the device's lines only tell of the cut-short transfer: one line says
 // what happened instead.
 int Interrupted(int signal, std::string_view whatBecameOfIt, std::ostream& err)
@@ -147,6 +134,36 @@ int Interrupted(int signal, std::string_view whatBecameOfIt, std::ostream& err)
     err << (signal == SIGTERM ? texts::kStoppedBySigterm : texts::kStoppedBySigint)
         << whatBecameOfIt << '\n';
     return InterruptedExitCode(signal);
+}
+
+// The device's own lines, the error caption, then why in plain words. `stopped` is what became
+// of the command, should a signal be what ended it.
+int Failed(const MessageLines& messages, const char* caption, bool linkOpened, int exitCode,
+           std::string_view stopped, std::ostream& err)
+{
+    if (const int signal = TransferInterrupted())
+        return Interrupted(signal, stopped, err);
+    PrintLines(messages, err);
+    err << caption << '\n' << texts::ReasonLine(LastLinkFailure(), linkOpened) << '\n';
+    return exitCode;
+}
+
+int LinkFailed(const MessageLines& messages, std::string_view stopped, std::ostream& err)
+{
+    return Failed(messages, texts::kLinkFailed, false, kExitNoLink, stopped, err);
+}
+
+int TransferFailed(const MessageLines& messages, std::string_view stopped, std::ostream& err)
+{
+    return Failed(messages, texts::kTransferFailed, true, kExitTransferFailed, stopped, err);
+}
+
+// A command that ran to its end, unless a signal came before.
+int Done(int exitCode, std::string_view stopped, std::ostream& err)
+{
+    if (const int signal = TransferInterrupted())
+        return Interrupted(signal, stopped, err);
+    return exitCode;
 }
 
 std::vector<std::uint8_t> EncodePicture(const MemorySurface& picture)
@@ -212,7 +229,7 @@ int RunSnapshot(const std::string& file, GuiModuleOnDemand& gui, std::ostream& o
     MessageLines messages;
     if (!InitConnect(port, kTransferBaudRate, kSnapshotReadTimeoutMs, FT_STOP_BITS_1,
                      FT_PARITY_NONE, messages))
-        return LinkFailed(messages, err);
+        return LinkFailed(messages, texts::kSnapshotStopped, err);
     MemorySurface picture;  // white, 640 x 480
     if (progress)
         progress->SetPosition(0);
@@ -220,10 +237,11 @@ int RunSnapshot(const std::string& file, GuiModuleOnDemand& gui, std::ostream& o
     port.Close();
     if (progress)
         progress->Finish();
+    if (!received)
+        return TransferFailed(messages, texts::kSnapshotStopped, err);
+    // A signal that came after the last block still means nothing is written.
     if (const int signal = TransferInterrupted())
         return Interrupted(signal, texts::kSnapshotStopped, err);
-    if (!received)
-        return TransferFailed(messages, err);
     return WriteSnapshot(file, picture, gui, out, err);
 }
 
@@ -262,28 +280,20 @@ int RunLogo(const Invocation& invocation, GuiModuleOnDemand& gui, std::ostream& 
     MessageLines messages;
     if (!InitConnect(port, kTransferBaudRate, kLogoReadTimeoutMs, FT_STOP_BITS_1,
                      FT_PARITY_NONE, messages))
-        return LinkFailed(messages, err);
+        return LinkFailed(messages, texts::kLogoStopped, err);
     const bool sent = SaveLogo(port, picture, &messages, progress);
     if (progress)
         progress->Finish();
-    if (!sent || TransferInterrupted()) {
+    if (!sent) {
         port.Close();
-        if (const int signal = TransferInterrupted())
-            return Interrupted(signal, texts::kLogoStopped, err);
-        return TransferFailed(messages, err);
+        return TransferFailed(messages, texts::kLogoStopped, err);
     }
-    const bool reopened = InitConnect(port, kCommandBaudRate, kCommandReadTimeoutMs,
-                                      FT_STOP_BITS_1, FT_PARITY_NONE, messages);
-    if (reopened)
-        SendKbCommand(port, false);
-    // The command is done once its bytes went out; a signal after that stops nothing.
-    const bool commandSent = reopened && port.LastError() == 0;
+    if (!InitConnect(port, kCommandBaudRate, kCommandReadTimeoutMs, FT_STOP_BITS_1,
+                     FT_PARITY_NONE, messages))
+        return LinkFailed(messages, texts::kLogoStopped, err);
+    SendKbCommand(port, false);
     port.Close();
-    if (const int signal = TransferInterrupted(); signal && !commandSent)
-        return Interrupted(signal, texts::kLogoStopped, err);
-    if (!reopened)
-        return LinkFailed(messages, err);
-    return kExitOk;
+    return Done(kExitOk, texts::kLogoStopped, err);
 }
 
 // The options that belong to one command: snapshot's --repeat and --interval, logo's --fit,
@@ -391,6 +401,10 @@ std::string UsageText()
            "backend sees\n"
            "  ravik-display --help | --version\n"
            "\n"
+           "  --verbose           (window and every command) each step of the link on\n"
+           "                      standard error: open, reset, line settings, baud rate,\n"
+           "                      time-outs, queue drains, close, each with its result\n"
+           "\n"
            "snapshot options:\n"
            "  --repeat N          take N captures (0: until Ctrl+C); FILE then holds {n}, the\n"
            "                      capture's number zero-padded to the width of N, and/or {ts},\n"
@@ -449,6 +463,8 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
         } else if (const std::optional<std::string_view> name = ValueOptionName(arg)) {
             if (!TakeCommandOption(args, i, *name, options, error))
                 return std::nullopt;
+        } else if (arg == "--verbose") {
+            invocation.verbose = true;
         } else if (arg == "--fit") {
             options.fit = true;
         } else if (arg == "--dither") {
@@ -530,6 +546,9 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         interruptHold.emplace(InterruptHold::Transfers::Stop);
     if (invocation->dryRunFile.empty())
         UseLinkBackend(ChooseBackend(DeviceOf(*invocation)));
+    std::optional<ScopedLinkStepSink> stepLines;
+    if (invocation->verbose)
+        stepLines.emplace([&err](std::string_view line) { err << line << '\n' << std::flush; });
     std::optional<TextProgressBar> bar;
     if (progressBar)
         bar.emplace(err);

@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "ImageSurface.h"
+#include "LinkFailure.h"
 #include "Main.h"
 #include "PictureArea.h"
 #include "PictureFile.h"
@@ -38,9 +39,12 @@ void LetPendingMessagesRun()
     QCoreApplication::processEvents();
 }
 
-void ShowMsgLabel(TMainForm& form, const char* caption)
+// The caption, and why in plain words as its tooltip.
+void ShowMsgLabel(TMainForm& form, const char* caption, bool linkOpened)
 {
     form.MsgLabel->setText(QString::fromUtf8(caption));
+    form.MsgLabel->setToolTip(
+        QString::fromStdString(texts::ReasonLine(LastLinkFailure(), linkOpened)));
     form.MsgLabel->adjustSize();
     form.MsgLabel->show();
 }
@@ -89,12 +93,13 @@ void ScreenButtonClick(TMainForm& form)
     if (!operation.Begun())
         return;
     form.MsgLabel->hide();
+    form.MsgLabel->setToolTip(QString());
     form.Messages().Clear();
     LetPendingMessagesRun();
 
     if (!InitConnect(Port, kTransferBaudRate, kSnapshotReadTimeoutMs, 0, 0, form.Messages())) {
         form.MainProgressBar->hide();
-        ShowMsgLabel(form, texts::kLinkFailed);
+        ShowMsgLabel(form, texts::kLinkFailed, false);
         return;
     }
     ResetProgressBar(form, true);
@@ -104,7 +109,7 @@ void ScreenButtonClick(TMainForm& form)
     const bool received = ReceiveImage(Port, surface, &form.Messages(), &form.Progress());
     form.Image->update();
     if (!received)
-        ShowMsgLabel(form, texts::kTransferFailed);
+        ShowMsgLabel(form, texts::kTransferFailed, true);
     ResetProgressBar(form, false);
 }
 
