@@ -411,7 +411,8 @@ std::string UsageText()
            "FILE: for snapshot a Windows bitmap, a PNG when the name ends in .png, or - for a\n"
            "      bitmap on standard output; for logo any picture file the window loads.\n"
            "Exit status: 0 success, 1 the link could not be opened, 2 the transfer failed,\n"
-           "      3 a file could not be read or written, 64 a usage error.\n";
+           "      3 a file could not be read or written, 64 a usage error, 130 stopped by\n"
+           "      Ctrl+C, 143 stopped by SIGTERM.\n";
 }
 
 std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
