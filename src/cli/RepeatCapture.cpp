@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "SnapshotNames.h"
+#include "Timespec.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -44,12 +45,7 @@ public:
     bool WaitUntil(Clock::time_point deadline)
     {
         while (!interrupted_) {
-            const auto left = std::max(Clock::duration::zero(), deadline - Clock::now());
-            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
-            const timespec timeout{
-                static_cast<std::time_t>(seconds.count()),
-                static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds)
-                                      .count())};
+            const timespec timeout = ToTimespec(deadline - Clock::now());
             if (sigtimedwait(&interrupt_, nullptr, &timeout) == SIGINT)
                 interrupted_ = true;
             else if (errno != EINTR)

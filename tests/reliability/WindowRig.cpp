@@ -35,11 +35,9 @@ void ResetProgramObjects()
 
 }  // namespace
 
-WindowRig::WindowRig(std::shared_ptr<LinkBackend> backend) : previousDir_(QDir::currentPath())
+WindowRig::WindowRig(std::shared_ptr<LinkBackend> backend) : link_(std::move(backend))
 {
-    QDir::setCurrent(dir_.path());
     ResetProgramObjects();
-    UseLinkBackend(std::move(backend));
     dialogs_ = std::make_unique<NoDialogs>();
     form_ = std::make_unique<TMainForm>();
     form_->SetDialogs(dialogs_.get());
@@ -56,7 +54,6 @@ WindowRig::~WindowRig()
 {
     form_.reset();
     ResetProgramObjects();
-    QDir::setCurrent(previousDir_);
 }
 
 CommandOutcome WindowRig::Snapshot()
