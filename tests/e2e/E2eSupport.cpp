@@ -4,29 +4,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <cstdlib>
 
 namespace ravik::e2e {
-namespace {
-
-std::string FromEnvironment(const char* name, const char* fallback)
-{
-    const char* value = std::getenv(name);
-    return value && *value ? value : fallback;
-}
-
-}  // namespace
-
-std::string DisplayProgram()
-{
-    return FromEnvironment("RAVIK_DISPLAY", RAVIK_DISPLAY_EXE);
-}
-
-std::string EmulatorProgram()
-{
-    return FromEnvironment("RAVIK_DISPLAY_SIM", RAVIK_DISPLAY_SIM_EXE);
-}
-
 void WriteBitmap(const std::filesystem::path& path, int width, int height,
                  const std::vector<Colour>& pixels)
 {

@@ -6,6 +6,7 @@
 #include "ChildProcess.h"
 #include "FileBytes.h"
 #include "FrameFormat.h"
+#include "Programs.h"
 #include "ScratchDirectory.h"
 #include "TestPatterns.h"
 
@@ -21,6 +22,8 @@ namespace ravik::e2e {
 
 using test::ChildProcess;
 using test::DevicePicture;
+using test::DisplayProgram;
+using test::EmulatorProgram;
 using test::FindProgram;
 using test::ProcessOptions;
 using test::ProcessResult;
@@ -28,8 +31,6 @@ using test::ReadBytes;
 using test::RunProcess;
 using test::ScratchDirectory;
 
-std::string DisplayProgram();   // the built ravik-display
-std::string EmulatorProgram();  // the built ravik-display-sim
 
 void WriteBitmap(const std::filesystem::path& path, int width, int height,
                  const std::vector<Colour>& pixels);

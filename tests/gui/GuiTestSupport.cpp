@@ -22,14 +22,6 @@ std::optional<QString> ScriptedDialogs::AskSaveFile(const QString& preset, const
     return saveAnswer();
 }
 
-void ResetProgramState()
-{
-    Port.Close();
-    Settings = ProgramSettings{};
-    SettingsPath.clear();
-    Busy = false;
-}
-
 void ActivateForm(TMainForm& form)
 {
     form.show();

@@ -4,6 +4,7 @@
 
 #include "LinkBackendGuard.h"
 #include "Main.h"
+#include "ProgramState.h"
 #include "QtSupport.h"
 #include "SimBackend.h"
 #include "SimDisplay.h"
@@ -35,9 +36,6 @@ public:
     QStringList saveFilters;
     QStringList errors;
 };
-
-// Puts the program-wide objects back to how a run starts.
-void ResetProgramState();
 
 // Shows the window and waits for its first activation.
 void ActivateForm(TMainForm& form);

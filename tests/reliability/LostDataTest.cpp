@@ -82,7 +82,7 @@ TEST(LostData, SnapshotFileSurvivesKillsAtRandomPoints)
     const ScratchDirectory dir;
     const std::string reference = dir / "reference.bmp";
     const Clock::time_point start = Clock::now();
-    const ProcessResult first = RunProcess({DisplayExe(), "snapshot", "--device", emulator.Path(), reference});
+    const ProcessResult first = RunProcess({DisplayProgram(), "snapshot", "--device", emulator.Path(), reference});
     const auto whole = Clock::now() - start;
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const std::string newBytes = ReadText(reference);
@@ -96,7 +96,7 @@ TEST(LostData, SnapshotFileSurvivesKillsAtRandomPoints)
     KillTally tally;
     for (int i = 0; i < 40 && !HasFailure(); ++i) {
         WriteText(path, oldBytes);
-        ChildProcess snapshot({DisplayExe(), "snapshot", "--device", emulator.Path(), path});
+        ChildProcess snapshot({DisplayProgram(), "snapshot", "--device", emulator.Path(), path});
         ASSERT_TRUE(snapshot.Started());
         KillAfter(snapshot, std::chrono::duration_cast<std::chrono::microseconds>(whole * share(random)));
         Judge(path, oldBytes, newBytes, tally);
@@ -105,7 +105,7 @@ TEST(LostData, SnapshotFileSurvivesKillsAtRandomPoints)
                 tally.kills, tally.old, tally.replaced);
 
     // The emulator served every killed client and still serves the next.
-    const ProcessResult last = RunProcess({DisplayExe(), "snapshot", "--device", emulator.Path(), path});
+    const ProcessResult last = RunProcess({DisplayProgram(), "snapshot", "--device", emulator.Path(), path});
     EXPECT_EQ(last.exitCode, 0) << last.err;
     EXPECT_EQ(ReadText(path), newBytes);
 }
@@ -118,7 +118,7 @@ struct SaveCase {
 std::vector<std::string> SaveCommand(const SaveCase& c, const std::string& path)
 {
     if (std::string(c.kind) == "snapshot")
-        return {DisplayExe(), "snapshot", "--device", "sim", path};
+        return {DisplayProgram(), "snapshot", "--device", "sim", path};
     return {HelperExe(), std::string("save-") + c.kind, path};
 }
 
@@ -166,7 +166,7 @@ TEST(LostData, FullFileSystemReportsAndKeepsTheOldFile)
         std::filesystem::create_directory(mountPoint);
         const ProcessResult result =
             RunProcess({HelperExe(), "in-small-fs", mountPoint, "2048", HelperExe(), "fill-and-save", c.kind,
-                 mountPoint + "/" + c.file, DisplayExe()});
+                 mountPoint + "/" + c.file, DisplayProgram()});
         if (result.exitCode == kNotPermitted)
             GTEST_SKIP() << "no permission to mount a small tmpfs in a mount namespace";
         EXPECT_EQ(result.exitCode, 0) << result.err;

@@ -13,12 +13,6 @@
 namespace ravik::reliability {
 namespace {
 
-std::string FromEnvironment(const char* name, const char* builtIn)
-{
-    const char* value = std::getenv(name);
-    return value && *value ? value : builtIn;
-}
-
 int CountEntries(const char* dir)
 {
     int n = 0;
@@ -29,13 +23,11 @@ int CountEntries(const char* dir)
 
 }  // namespace
 
-std::string DisplayExe() { return FromEnvironment("RAVIK_DISPLAY", RAVIK_DISPLAY_EXE); }
-std::string SimExe() { return FromEnvironment("RAVIK_DISPLAY_SIM", RAVIK_DISPLAY_SIM_EXE); }
 std::string HelperExe() { return RAVIK_HELPER_EXE; }
 
 Emulator::Emulator(const std::vector<std::string>& options)
 {
-    std::vector<std::string> argv = {SimExe()};
+    std::vector<std::string> argv = {EmulatorProgram()};
     argv.insert(argv.end(), options.begin(), options.end());
     process_ = std::make_unique<ChildProcess>(
         argv, ProcessOptions{.captureStdout = true, .captureStderr = false});

@@ -4,6 +4,7 @@
 
 #include "ChildProcess.h"
 #include "FileBytes.h"
+#include "Programs.h"
 #include "ScratchDirectory.h"
 
 #include <filesystem>
@@ -15,6 +16,8 @@ namespace ravik::reliability {
 
 using test::ChildProcess;
 using test::DirectoryEntries;
+using test::DisplayProgram;
+using test::EmulatorProgram;
 using test::ProcessOptions;
 using test::ProcessResult;
 using test::ReadText;
@@ -22,9 +25,7 @@ using test::RunProcess;
 using test::ScratchDirectory;
 using test::WriteText;
 
-std::string DisplayExe();  // ravik-display
-std::string SimExe();      // ravik-display-sim
-std::string HelperExe();   // reliability_helper
+std::string HelperExe();  // reliability_helper
 
 // ravik-display-sim running with `options`; Path() is its pseudo-terminal.
 class Emulator {

@@ -4,6 +4,7 @@
 #include "FrameFormat.h"
 #include "ImageSurface.h"
 #include "PictureArea.h"
+#include "ProgramState.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -25,19 +26,11 @@ public:
     QStringList errors;
 };
 
-void ResetProgramObjects()
-{
-    Port.Close();
-    Settings = ProgramSettings{};
-    SettingsPath.clear();
-    Busy = false;
-}
-
 }  // namespace
 
 WindowRig::WindowRig(std::shared_ptr<LinkBackend> backend) : link_(std::move(backend))
 {
-    ResetProgramObjects();
+    test::ResetProgramState();
     dialogs_ = std::make_unique<NoDialogs>();
     form_ = std::make_unique<TMainForm>();
     form_->SetDialogs(dialogs_.get());
@@ -53,7 +46,7 @@ WindowRig::WindowRig(std::shared_ptr<LinkBackend> backend) : link_(std::move(bac
 WindowRig::~WindowRig()
 {
     form_.reset();
-    ResetProgramObjects();
+    test::ResetProgramState();
 }
 
 CommandOutcome WindowRig::Snapshot()

@@ -18,13 +18,13 @@
 namespace ravik::test {
 
 struct ProcessOptions {
-    std::filesystem::path workingDirectory;          // empty: ours
-    std::map<std::string, std::string> environment;  // added to ours; an empty value unsets
-    std::optional<long> fileSizeLimit;  // RLIMIT_FSIZE in bytes; writes past it fail (EFBIG)
-    bool unprivileged = false;          // run as nobody when we are root
-    bool captureStdout = false;         // ChildProcess: else stdout goes to /dev/null
-    bool captureStderr = true;          // ChildProcess: else stderr goes to ours
-    bool stderrIsTerminal = false;      // stderr is a pseudo-terminal, not a pipe
+    std::filesystem::path workingDirectory{};          // empty: ours
+    std::map<std::string, std::string> environment{};  // added to ours; an empty value unsets
+    std::optional<long> fileSizeLimit{};  // RLIMIT_FSIZE in bytes; writes past it fail (EFBIG)
+    bool unprivileged = false;            // run as nobody when we are root
+    bool captureStdout = false;           // ChildProcess: else stdout goes to /dev/null
+    bool captureStderr = true;            // ChildProcess: else stderr goes to ours
+    bool stderrIsTerminal = false;        // stderr is a pseudo-terminal, not a pipe
     std::chrono::milliseconds timeout{60'000};  // RunProcess: killed after this long
 };
 
