@@ -100,7 +100,9 @@ Channel TerminalChannel()
     const int devNull = open("/dev/null", O_RDWR);
     dup2(devNull, STDIN_FILENO);
     dup2(outWrite >= 0 ? outWrite : devNull, STDOUT_FILENO);
-    if (errWrite >= 0)
+    if (options.stderrToStdout)
+        dup2(STDOUT_FILENO, STDERR_FILENO);
+    else if (errWrite >= 0)
         dup2(errWrite, STDERR_FILENO);
     sigset_t none;
     sigemptyset(&none);
@@ -146,7 +148,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ProcessOp
     const std::vector<char*> envp = Pointers(env);
 
     const Channel out = options.captureStdout ? PipeChannel() : Channel{};
-    const Channel err = !options.captureStderr ? Channel{}
+    const Channel err = !options.captureStderr || options.stderrToStdout ? Channel{}
                         : options.stderrIsTerminal ? TerminalChannel()
                                                    : PipeChannel();
     pid_ = fork();
@@ -189,10 +191,9 @@ std::optional<std::string> ChildProcess::ReadLine(std::chrono::milliseconds time
     }
 }
 
-void ChildProcess::Kill(int signal)
+bool ChildProcess::Kill(int signal)
 {
-    if (pid_ > 0 && !status_)
-        ::kill(pid_, signal);
+    return pid_ > 0 && !status_ && ::kill(pid_, signal) == 0;
 }
 
 std::optional<int> ChildProcess::Wait(std::chrono::milliseconds timeout)
@@ -282,6 +283,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, ProcessOptions op
 {
     options.captureStdout = true;
     options.captureStderr = true;
+    options.stderrToStdout = false;
     ProcessResult result;
     const auto start = Clock::now();
     ChildProcess child(argv, options);

@@ -25,6 +25,7 @@ struct ProcessOptions {
     bool captureStdout = false;           // ChildProcess: else stdout goes to /dev/null
     bool captureStderr = true;            // ChildProcess: else stderr goes to ours
     bool stderrIsTerminal = false;        // stderr is a pseudo-terminal, not a pipe
+    bool stderrToStdout = false;          // ChildProcess: stderr goes where stdout goes
     std::chrono::milliseconds timeout{60'000};  // RunProcess: killed after this long
 };
 
@@ -39,7 +40,8 @@ public:
     bool Started() const { return pid_ > 0; }
     // The next line of stdout (captureStdout), or nothing at its end or after `timeout`.
     std::optional<std::string> ReadLine(std::chrono::milliseconds timeout);
-    void Kill(int signal = 9);
+    // Sends it `signal`; false when it has ended already.
+    bool Kill(int signal = 9);
     // The exit code once it has ended, or nothing after `timeout`.
     std::optional<int> Wait(std::chrono::milliseconds timeout);
     // SIGTERM, waits up to `timeout`, then SIGKILL. Returns the exit code.
