@@ -33,10 +33,10 @@ constexpr const char* kPlaces[] = {"home/work/Settings.txt", "home/Settings.txt"
                                    "home/.config/ravik-display/Settings.txt",
                                    "config/ravik-display/Settings.txt"};
 
-bool WaitForFile(const fs::path& path, BackgroundProcess& window)
+bool WaitForFile(const fs::path& path, ChildProcess& window)
 {
     for (int i = 0; i < 200 && !fs::exists(path); ++i) {
-        if (window.WaitForExit(0ms))
+        if (window.Wait(0ms))
             return false;
         std::this_thread::sleep_for(50ms);
     }
@@ -48,7 +48,7 @@ class SettingsFolderTest : public ::testing::TestWithParam<FolderCase> {};
 TEST_P(SettingsFolderTest, TheWindowKeepsItsSettingsWhereItsUserExpects)
 {
     const FolderCase& c = GetParam();
-    TemporaryDirectory scratch;
+    ScratchDirectory scratch;
     fs::create_directories(scratch / "home/work");
     ProcessOptions options;
     options.workingDirectory = scratch / "home/work";
@@ -59,7 +59,7 @@ TEST_P(SettingsFolderTest, TheWindowKeepsItsSettingsWhereItsUserExpects)
     std::vector<std::string> argv{DisplayProgram(), "--device", "sim"};
     if (c.fromMenu)
         argv.push_back("--from-menu");
-    BackgroundProcess window(argv, options);
+    ChildProcess window(argv, options);
     ASSERT_TRUE(window.Started());
 
     EXPECT_TRUE(WaitForFile(scratch / c.settingsFile, window)) << c.settingsFile;
