@@ -25,6 +25,9 @@ namespace {
 
 constexpr std::string_view kProgramName = "ravik-display";
 constexpr std::string_view kStdoutFile = "-";
+constexpr std::string_view kKbCommandNotWritten =
+    "ravik-display: the picture went over, but the closing command (3 bytes at 2,400 baud) "
+    "could not be written, so the device may not keep it; check the cable and run logo again";
 
 std::string Hint(std::string_view problem)
 {
@@ -260,7 +263,12 @@ int RunLogo(const Invocation& invocation, GuiModuleOnDemand& gui, std::ostream& 
                      FT_PARITY_NONE, messages))
         return LinkFailed(messages, err);
     SendKbCommand(port, false);
+    const bool commandWritten = port.LastError() == 0;
     port.Close();
+    if (!commandWritten) {
+        err << kKbCommandNotWritten << '\n';
+        return TransferFailed(messages, err);
+    }
     return kExitOk;
 }
 

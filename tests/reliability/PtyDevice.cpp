@@ -18,6 +18,9 @@ constexpr std::uint32_t kProtocolBaud = 8'000'000;
 // The wire's speed at 8,000,000 baud, 10 bits a byte: 800 bytes every millisecond.
 constexpr std::size_t kFloodBurst = 800;
 constexpr auto kFloodPeriod = std::chrono::milliseconds(1);
+// A device gone after an upload first stops taking bytes, so the host's closing command
+// waits in its write, then goes: long enough for the host to have reopened the line.
+constexpr auto kGoneAfter = std::chrono::milliseconds(700);
 
 }  // namespace
 
@@ -53,13 +56,14 @@ std::vector<std::uint8_t> ReceivedAtWrongBaud(std::uint8_t byte, std::uint32_t d
 
 PtyDevice::PtyDevice()
 {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    // Close-on-exec, so a program the test starts holds no end of the line open.
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
         return;
     path_ = ptsname(master_);
     // Kept open so that the host may close and reopen; raw from the start, so nothing the
     // device sends before the host's first open is held back as a line.
-    slave_ = open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    slave_ = open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     termios raw{};
     tcgetattr(slave_, &raw);
     cfmakeraw(&raw);
@@ -82,9 +86,12 @@ void PtyDevice::Serve()
     std::vector<std::uint8_t> pending;
     const std::vector<std::uint8_t> flood(kFloodBurst, kFloodByte);
     Clock::time_point nextFlood = Clock::now();
+    const std::vector<std::uint8_t> torrent(16384, kFloodByte);
     while (!stop_) {
+        if (GoneAway())
+            return;
         pollfd p{master_, POLLIN, 0};
-        poll(&p, 1, fault_ == LineFault::Flood ? 0 : 1);
+        poll(&p, 1, fault_ == LineFault::Flood || fault_ == LineFault::Torrent ? 0 : 1);
         std::uint8_t chunk[16384];
         const ssize_t n = read(master_, chunk, sizeof chunk);
         // The host claims the line exclusively when it opens it, before it sends anything:
@@ -99,6 +106,7 @@ void PtyDevice::Serve()
         }
         if (n > 0)
             display_.HostSends({chunk, static_cast<std::size_t>(n)}, kProtocolBaud);
+        StopTakingBytesAfterUpload();
         SendAnswers(pending);
         if (fault_ == LineFault::Flood && Clock::now() >= nextFlood) {
             // A real chip drops what does not fit; so does this line.
@@ -109,7 +117,31 @@ void PtyDevice::Serve()
         }
         if (fault_ != LineFault::Flood)
             nextFlood = Clock::now();
+        if (fault_ == LineFault::Torrent)
+            (void)!write(master_, torrent.data(), torrent.size());
     }
+}
+
+void PtyDevice::StopTakingBytesAfterUpload()
+{
+    if (fault_ != LineFault::GoneAfterUpload || goneAt_ || display_.Count().logosReceived == 0)
+        return;
+    // Before the closing answer goes out, so the host cannot get its command in first: output
+    // stopped on the line leaves the host's writes no room.
+    tcflow(slave_, TCOOFF);
+    goneAt_ = Clock::now() + kGoneAfter;
+}
+
+bool PtyDevice::GoneAway()
+{
+    if (!goneAt_ || Clock::now() < *goneAt_)
+        return false;
+    // Closing the master hangs the line up: the host's waiting write fails.
+    for (int* fd : {&slave_, &master_}) {
+        close(*fd);
+        *fd = -1;
+    }
+    return true;
 }
 
 void PtyDevice::SendAnswers(std::vector<std::uint8_t>& pending)
