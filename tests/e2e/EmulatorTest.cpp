@@ -90,27 +90,50 @@ TEST(Emulator, HelpNamesEveryFaultAndBadOptionsAreUsageErrors)
 {
     const ProcessResult help = RunProcess({EmulatorProgram(), "--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* fault : {"absent", "silent", "close-fails", "first-answer=BYTE",
+    for (const char* fault : {"absent", "silent", "first-answer=BYTE",
                               "closing-answer=BYTE", "bad-sum=GROUP", "short-group=GROUP",
                               "short-missing=BYTES", "pause-group=GROUP", "pause-after=BYTES",
                               "stop-after=GROUP", "no-go-ahead=PACKET", "wrong-go-ahead=PACKET",
                               "wrong-go-ahead-byte=BYTE", "pending=BYTES"})
         EXPECT_NE(help.out.find(fault), std::string::npos) << fault;
+    // Closing a pseudo-terminal cannot fail, so that fault is not offered.
+    EXPECT_EQ(help.out.find("close-fails"), std::string::npos);
 
+    // Refused at start, before a path is printed, with one plain line: bad values, and files
+    // that could not be written at the end of a long run.
+    TemporaryDirectory dir;
+    WriteBitmap(dir / "file.bmp", 1, 1, {0});
+    fs::create_directory(dir / "folder");
+    const std::string inAFile = (dir / "file.bmp" / "log.json").string();
+    const std::string folder = (dir / "folder").string();
+    const std::string missing = (dir / "no-such-folder" / "log.json").string();
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"--fault", "bad-sum=60"},
              {"--fault", "silent=1"},
              {"--fault", "no-such-fault"},
+             {"--fault", "close-fails"},
+             {"--fault", "pending=0x"},
              {"--exit-after", "0"},
+             {"--exit-after", "-1"},
+             {"--exit-after", "99999999999"},
+             {"--pause-ms", "1x"},
              {"--screen"},
              {"--bogus"},
+             {"--log", missing},
+             {"--log", folder},
+             {"--log", inAFile},
+             {"--logo-out", missing},
+             {"--logo-out", folder},
          }) {
         std::vector<std::string> argv{EmulatorProgram()};
         argv.insert(argv.end(), args.begin(), args.end());
         const ProcessResult run = RunProcess(argv);
         EXPECT_EQ(run.exitCode, 64) << args.back();
         EXPECT_EQ(run.out, "") << args.back();  // no path: nothing was served
+        EXPECT_TRUE(run.err.starts_with("ravik-display-sim: ")) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
+    EXPECT_FALSE(fs::exists(missing));
 }
 
 }  // namespace
