@@ -213,10 +213,11 @@ std::string EmulatorUsage()
     }
     text +=
         "                    GROUP counts from 0, PACKET from 1; BYTE is 0-255 (0x.. allowed)\n"
-        "  --log FILE        the wire log and counters as JSON, rewritten after each\n"
-        "                    exchange and on exit\n"
-        "  --exit-after N    exit once N exchanges (snapshots, uploads, 2,400-baud commands)\n"
-        "                    have been served\n"
+        "  --log FILE        the counters and the latest bytes each way (at least the last\n"
+        "                    whole exchange) as JSON, rewritten after each exchange and on\n"
+        "                    exit; it stays a few megabytes however long the run\n"
+        "  --exit-after N    serve N exchanges (snapshots, uploads, 2,400-baud commands),\n"
+        "                    answer no request after them, and exit\n"
         "  --help            this text\n"
         "\n"
         "The device starts its protocol afresh whenever a client opens the line. A pseudo-\n"
