@@ -1,11 +1,12 @@
 #include "Commands.h"
 
+#include "DeviceCommands.h"
 #include "ImageSurface.h"
+#include "LinkFailure.h"
 #include "Main.h"
 #include "PictureArea.h"
 #include "PictureFile.h"
 #include "Texts.h"
-#include "Transfers.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -38,9 +39,12 @@ void LetPendingMessagesRun()
     QCoreApplication::processEvents();
 }
 
-void ShowMsgLabel(TMainForm& form, const char* caption)
+// The caption, and why in plain words as its tooltip.
+void ShowMsgLabel(TMainForm& form, const char* caption, bool linkOpened)
 {
     form.MsgLabel->setText(QString::fromUtf8(caption));
+    form.MsgLabel->setToolTip(
+        QString::fromStdString(texts::ReasonLine(LastLinkFailure(), linkOpened)));
     form.MsgLabel->adjustSize();
     form.MsgLabel->show();
 }
@@ -49,14 +53,6 @@ void ResetProgressBar(TMainForm& form, bool visible)
 {
     form.MainProgressBar->setValue(0);
     form.MainProgressBar->setVisible(visible);
-}
-
-std::string CannotLoadLogoLine(const std::string& logoFileName)
-{
-    if (logoFileName.empty())
-        return std::string(texts::kNoLogoChosen);
-    return std::string(texts::kCannotOpenLogoBefore) + logoFileName +
-           std::string(texts::kCannotOpenLogoAfter);
 }
 
 bool LoadIntoPictureArea(TMainForm& form, const QString& path, QString& error)
@@ -89,22 +85,25 @@ void ScreenButtonClick(TMainForm& form)
     if (!operation.Begun())
         return;
     form.MsgLabel->hide();
+    form.MsgLabel->setToolTip(QString());
     form.Messages().Clear();
     LetPendingMessagesRun();
 
-    if (!InitConnect(Port, kTransferBaudRate, kSnapshotReadTimeoutMs, 0, 0, form.Messages())) {
+    ImageSurface surface(form.Image->Picture());
+    const DeviceCommandResult result =
+        TakeSnapshot(Port, surface, form.Messages(), &form.Progress(), [&form] {
+            ResetProgressBar(form, true);
+            // A picture of another size becomes 640 x 480 first, so no received pixel is lost.
+            FitPictureToScreen(form.Image->Picture());
+        });
+    if (result == DeviceCommandResult::NoLink) {
         form.MainProgressBar->hide();
-        ShowMsgLabel(form, texts::kLinkFailed);
+        ShowMsgLabel(form, texts::kLinkFailed, false);
         return;
     }
-    ResetProgressBar(form, true);
-    // A picture of another size becomes 640 x 480 first, so no received pixel is lost.
-    FitPictureToScreen(form.Image->Picture());
-    ImageSurface surface(form.Image->Picture());
-    const bool received = ReceiveImage(Port, surface, &form.Messages(), &form.Progress());
     form.Image->update();
-    if (!received)
-        ShowMsgLabel(form, texts::kTransferFailed);
+    if (result == DeviceCommandResult::TransferFailed)
+        ShowMsgLabel(form, texts::kTransferFailed, true);
     ResetProgressBar(form, false);
 }
 
@@ -143,19 +142,13 @@ void LogoProgButtonClick(TMainForm& form)
 
     QString error;
     if (!LoadIntoPictureArea(form, PathText(Settings.LogoFileName), error)) {
-        form.Messages().Append(CannotLoadLogoLine(Settings.LogoFileName));
+        form.Messages().Append(texts::CannotOpenLogoLine(Settings.LogoFileName));
         return;
     }
     LetPendingMessagesRun();
 
-    if (!InitConnect(Port, kTransferBaudRate, kLogoReadTimeoutMs, 0, 0, form.Messages()))
-        return;
     const ImageSurface surface(form.Image->Picture());
-    if (!SaveLogo(Port, surface, &form.Messages(), &form.Progress()))
-        return;
-    if (!InitConnect(Port, kCommandBaudRate, kCommandReadTimeoutMs, 0, 0, form.Messages()))
-        return;
-    SendKbCommand(Port, false);
+    ProgramLogo(Port, surface, form.Messages(), &form.Progress());
 }
 
 }  // namespace ravik

@@ -1,0 +1,33 @@
+// The program's entry point: the window, or one of the command-line forms, which need no
+// display and so make no QGuiApplication (the window makes its own QApplication).
+
+#include "BackendChoice.h"
+#include "CommandLine.h"
+#include "LinkBackend.h"
+#include "LinkSteps.h"
+#include "Window.h"
+
+#include <QCoreApplication>
+
+#include <unistd.h>
+
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const std::optional<ravik::Invocation> invocation = ravik::ParseCommandLine(args, error);
+    if (invocation && invocation->command == ravik::Command::Window) {
+        ravik::UseLinkBackend(ravik::ChooseBackend(ravik::DeviceOf(*invocation)));
+        std::optional<ravik::ScopedLinkStepSink> stepLines;
+        if (invocation->verbose)
+            stepLines.emplace([](std::string_view line) { std::cerr << line << std::endl; });
+        return ravik::RunMainWindow(argc, argv);
+    }
+    QCoreApplication application(argc, argv);
+    return ravik::RunCommandLine(args, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
+}
