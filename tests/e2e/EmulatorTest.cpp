@@ -71,7 +71,7 @@ private:
 // rate is noise. The client also closes and reopens the line in between.
 TEST(Emulator, AnswersOnlyAtTheDevicesRate)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     Emulator sim({"--log", (dir / "log.json").string()});
     ASSERT_FALSE(sim.Device().empty());
     {
@@ -111,7 +111,7 @@ TEST(Emulator, HelpNamesEveryFaultAndBadOptionsAreUsageErrors)
 
     // Refused at start, before a path is printed, with one plain line: bad values, and files
     // that could not be written at the end of a long run.
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     WriteBitmap(dir / "file.bmp", 1, 1, {0});
     fs::create_directory(dir / "folder");
     const std::string inAFile = (dir / "file.bmp" / "log.json").string();
@@ -154,7 +154,7 @@ TEST(Emulator, SigtermEndsItWithinHalfASecondWithTheLogWritten)
     };
     for (const Case c : {Case{"idle", false}, Case{"host writing without pause", true}}) {
         SCOPED_TRACE(c.name);
-        TemporaryDirectory dir;
+        ScratchDirectory dir;
         Emulator sim({"--log", (dir / "log.json").string()});
         ASSERT_FALSE(sim.Device().empty());
         RawClient host(sim.Device(), 8'000'000);
@@ -184,7 +184,7 @@ TEST(Emulator, SigtermEndsItWithinHalfASecondWithTheLogWritten)
 // and the emulator ends on its own.
 TEST(Emulator, ExitAfterServesExactlyThatManyExchanges)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     Emulator sim({"--exit-after", "1", "--log", (dir / "log.json").string()});
     ASSERT_FALSE(sim.Device().empty());
     const ProcessResult run =

@@ -81,7 +81,7 @@ int EmulatorCounter(const std::string& log, const char* name)
 // /dev/ttyUSB0 comes back when a device is plugged in again.
 class DevicePath {
 public:
-    explicit DevicePath(const ScratchDir& dir) : link_(dir / "ttyRAVIK") {}
+    explicit DevicePath(const ScratchDirectory& dir) : link_(dir / "ttyRAVIK") {}
     void PointAt(const std::string& terminal)
     {
         std::filesystem::remove(link_);
@@ -95,7 +95,7 @@ private:
 
 TEST(DeviceFaults, EmulatorKilledMidFrameThenGoneThenBack)
 {
-    const ScratchDir dir;
+    const ScratchDirectory dir;
     DevicePath device(dir);
     auto paced = std::make_unique<Emulator>(std::vector<std::string>{"--pace"});
     ASSERT_TRUE(paced->Running());
@@ -174,12 +174,14 @@ TEST(DeviceFaults, DeviceThatNeverStopsSendingEndsTheCommandLine)
     ASSERT_FALSE(device.Path().empty());
     device.SetFault(LineFault::Torrent);
     std::this_thread::sleep_for(50ms);
-    const ScratchDir dir;
+    const ScratchDirectory dir;
     const std::string out = dir / "shot.bmp";
 
     const Clock::time_point start = Clock::now();
-    const RunResult run =
-        RunToEnd({DisplayExe(), "snapshot", "--device", device.Path(), out}, {}, 20s);
+    ProcessOptions within;
+    within.timeout = 20s;
+    const ProcessResult run =
+        RunProcess({DisplayProgram(), "snapshot", "--device", device.Path(), out}, within);
     const auto took = Clock::now() - start;
     EXPECT_LT(took, 3s) << "the command did not end while the device kept sending";
     const bool atOpening = run.err.find("InitConnect: Не удается очистить очередь приема!\n") !=
@@ -199,13 +201,13 @@ TEST(DeviceFaults, LogoWhoseClosingCommandIsNotWrittenFails)
     PtyDevice device;
     ASSERT_FALSE(device.Path().empty());
     device.SetFault(LineFault::GoneAfterUpload);
-    const ScratchDir dir;
+    const ScratchDirectory dir;
     const std::string picture = dir / "logo.bmp";
     QString error;
     ASSERT_TRUE(SaveBitmapFile(QString::fromStdString(picture), NewPicture(), error))
         << error.toStdString();
 
-    const RunResult run = RunToEnd({DisplayExe(), "logo", "--device", device.Path(), picture});
+    const ProcessResult run = RunProcess({DisplayProgram(), "logo", "--device", device.Path(), picture});
     EXPECT_EQ(run.exitCode, 2) << run.err;
     EXPECT_NE(run.err.find("closing command"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Error 2!"), std::string::npos) << run.err;
@@ -237,7 +239,7 @@ TEST(DeviceFaults, DeviceAtTheWrongBaudRate)
 
 TEST(DeviceFaults, LinksReopenedInALoop)
 {
-    const ScratchDir dir;
+    const ScratchDirectory dir;
     const std::string log = dir / "emulator.json";
     Emulator emulator({"--log", log});
     ASSERT_TRUE(emulator.Running());

@@ -191,7 +191,7 @@ TEST(EmulatorLongRun, ThousandSnapshotsKeepMemoryAndLogBounded)
 {
     if (!kResidentSizeMeansSomething)
         GTEST_SKIP() << "resident size is not the program's under AddressSanitizer";
-    const ScratchDir dir;
+    const ScratchDirectory dir;
     const std::string log = dir / "emulator.json";
     Emulator emulator({"--log", log});
     ASSERT_TRUE(emulator.Running());

@@ -2,12 +2,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 
 namespace ravik::reliability {
 namespace {
@@ -56,19 +54,11 @@ std::vector<std::uint8_t> ReceivedAtWrongBaud(std::uint8_t byte, std::uint32_t d
 
 PtyDevice::PtyDevice()
 {
-    // Close-on-exec, so a program the test starts holds no end of the line open.
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
-        return;
-    path_ = ptsname(master_);
-    // Kept open so that the host may close and reopen; raw from the start, so nothing the
-    // device sends before the host's first open is held back as a line.
-    slave_ = open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    termios raw{};
-    tcgetattr(slave_, &raw);
-    cfmakeraw(&raw);
-    tcsetattr(slave_, TCSANOW, &raw);
-    thread_ = std::thread([this] { Serve(); });
+    // Raw from the start, so nothing the device sends before the host's first open is held
+    // back as a line.
+    std::string error;
+    if (line_.Open(error))
+        thread_ = std::thread([this] { Serve(); });
 }
 
 PtyDevice::~PtyDevice()
@@ -76,9 +66,6 @@ PtyDevice::~PtyDevice()
     stop_ = true;
     if (thread_.joinable())
         thread_.join();
-    for (const int fd : {slave_, master_})
-        if (fd >= 0)
-            close(fd);
 }
 
 void PtyDevice::Serve()
@@ -90,19 +77,18 @@ void PtyDevice::Serve()
     while (!stop_) {
         if (GoneAway())
             return;
-        pollfd p{master_, POLLIN, 0};
+        const int master = line_.MasterFd();
+        pollfd p{master, POLLIN, 0};
         poll(&p, 1, fault_ == LineFault::Flood || fault_ == LineFault::Torrent ? 0 : 1);
         std::uint8_t chunk[16384];
-        const ssize_t n = read(master_, chunk, sizeof chunk);
+        const ssize_t n = read(master, chunk, sizeof chunk);
         // The host claims the line exclusively when it opens it, before it sends anything:
         // looked at after the read, a claim comes before the bytes just read. The device
         // starts afresh, and the claim is given back so the next open works, as the
         // emulator does it.
-        int claimed = 0;
-        if (ioctl(slave_, TIOCGEXCL, &claimed) == 0 && claimed) {
+        if (line_.TakeExclusiveClaim()) {
             display_.LinkOpened();
             pending.clear();
-            ioctl(slave_, TIOCNXCL);
         }
         if (n > 0)
             display_.HostSends({chunk, static_cast<std::size_t>(n)}, kProtocolBaud);
@@ -110,7 +96,7 @@ void PtyDevice::Serve()
         SendAnswers(pending);
         if (fault_ == LineFault::Flood && Clock::now() >= nextFlood) {
             // A real chip drops what does not fit; so does this line.
-            (void)!write(master_, flood.data(), flood.size());
+            (void)!write(master, flood.data(), flood.size());
             nextFlood += kFloodPeriod;
         } else if (fault_ == LineFault::Flood) {
             std::this_thread::sleep_until(nextFlood);
@@ -118,7 +104,7 @@ void PtyDevice::Serve()
         if (fault_ != LineFault::Flood)
             nextFlood = Clock::now();
         if (fault_ == LineFault::Torrent)
-            (void)!write(master_, torrent.data(), torrent.size());
+            (void)!write(master, torrent.data(), torrent.size());
     }
 }
 
@@ -127,8 +113,13 @@ void PtyDevice::StopTakingBytesAfterUpload()
     if (fault_ != LineFault::GoneAfterUpload || goneAt_ || display_.Count().logosReceived == 0)
         return;
     // Before the closing answer goes out, so the host cannot get its command in first: output
-    // stopped on the line leaves the host's writes no room.
-    tcflow(slave_, TCOOFF);
+    // stopped on the line leaves the host's writes no room. The stop belongs to the line, so
+    // a descriptor of our own sets it and may close again.
+    const int slave = open(line_.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (slave >= 0) {
+        tcflow(slave, TCOOFF);
+        close(slave);
+    }
     goneAt_ = Clock::now() + kGoneAfter;
 }
 
@@ -137,10 +128,7 @@ bool PtyDevice::GoneAway()
     if (!goneAt_ || Clock::now() < *goneAt_)
         return false;
     // Closing the master hangs the line up: the host's waiting write fails.
-    for (int* fd : {&slave_, &master_}) {
-        close(*fd);
-        *fd = -1;
-    }
+    line_.Close();
     return true;
 }
 
@@ -160,7 +148,7 @@ void PtyDevice::SendAnswers(std::vector<std::uint8_t>& pending)
     output.Clear();
     std::size_t sent = 0;
     while (sent < pending.size()) {
-        const ssize_t n = write(master_, pending.data() + sent, pending.size() - sent);
+        const ssize_t n = write(line_.MasterFd(), pending.data() + sent, pending.size() - sent);
         if (n <= 0)
             break;
         sent += static_cast<std::size_t>(n);

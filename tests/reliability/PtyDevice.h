@@ -6,6 +6,7 @@
 // it has answered an upload, before the host can write the closing command. Switching the
 // fault off leaves a device that answers as it should (except after it went away).
 
+#include "PtyLine.h"
 #include "SimDisplay.h"
 
 #include <atomic>
@@ -37,7 +38,7 @@ public:
     PtyDevice(const PtyDevice&) = delete;
     PtyDevice& operator=(const PtyDevice&) = delete;
 
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const { return line_.SlavePath(); }
     void SetFault(LineFault fault) { fault_ = fault; }
 
 private:
@@ -46,9 +47,7 @@ private:
     void StopTakingBytesAfterUpload();
     bool GoneAway();
 
-    int master_ = -1;  // -1 once the device went away
-    int slave_ = -1;
-    std::string path_;
+    sim::PtyLine line_;
     std::atomic<LineFault> fault_{LineFault::None};
     std::atomic<bool> stop_{false};
     sim::SimDisplay display_;
