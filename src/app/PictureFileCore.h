@@ -13,9 +13,8 @@ namespace ravik {
 // True when `path` names a PNG file (".png" in any letter case).
 bool IsPngFileName(const QString& path);
 
-// Writes `bytes` under exactly `path`, replacing an existing file only once the new one is
-// complete. On failure returns false with the user's text in `error` ("Cannot create file
-// PATH").
+// Writes `bytes` under exactly `path` through the one file writer (FileWriter.h). On failure
+// returns false with the user's text in `error` ("Cannot create file PATH: REASON").
 bool SaveFileBytes(const QString& path, std::span<const std::uint8_t> bytes, QString& error);
 
 }  // namespace ravik

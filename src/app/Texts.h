@@ -35,5 +35,11 @@ inline constexpr char kUnknownExtension[] = "Unknown picture file extension (.%1
 inline constexpr char kCannotOpenFile[] = "Cannot open file %1";
 inline constexpr char kInvalidBitmap[] = "Bitmap image is not valid";
 inline constexpr char kCannotCreateFile[] = "Cannot create file %1";
+// %1 the text above, %2 the system's reason.
+inline constexpr char kFileErrorWithReason[] = "%1: %2";
+
+// The buttons of the error report when the settings cannot be written at close.
+inline constexpr char kCloseWithoutSaving[] = "Закрыть без сохранения";
+inline constexpr char kKeepWindowOpen[] = "Не закрывать";
 
 }  // namespace ravik::texts
