@@ -14,10 +14,44 @@ namespace ravik {
 // as this Qt has a reader for them.
 QStringList PictureFileExtensions();
 
-// Loads `path` by its extension (any letter case). On failure returns false, leaves
-// `picture` as it was and puts the user's text into `error`: "Unknown picture file extension
-// (.%s)", "Cannot open file %s" or "Bitmap image is not valid". A loaded picture keeps its own
-// size and comes in the picture area's format, transparent parts over white.
+// Why a picture could not be had.
+enum class PictureProblem {
+    None,
+    UnknownFormat,  // no reader for its extension (by extension) or its content (by content)
+    CannotOpen,     // the file could not be read: `reason` says why
+    Empty,          // the file holds no bytes
+    Invalid,        // damaged, or cut short so that only part of it would decode
+    TooLarge,       // decoding it would take more memory than a picture may: `size` says how big
+};
+
+struct PictureOutcome {
+    PictureProblem problem = PictureProblem::None;
+    QSize size;      // the picture's own size, where its header tells it
+    QString reason;  // the system's reason for CannotOpen
+    explicit operator bool() const { return problem == PictureProblem::None; }
+};
+
+// How a picture's bytes are decoded.
+struct PictureDecoding {
+    QByteArray format;      // the one decoder to use ("bmp", ...); empty: the content decides
+    QByteArray formatHint;  // when the content decides, the decoder tried first
+    QSize fitInto;          // when valid, a larger picture is decoded scaled down to fit in it
+};
+
+// Decodes a whole picture: one that would decode only in part (a file cut short, a bitmap
+// without all the pixels its header promises, a JPEG without its end) is Invalid, never a
+// picture with a black or grey rest. `picture` comes in the picture area's format,
+// transparent parts over white, and is left alone on failure.
+PictureOutcome DecodePicture(const QByteArray& bytes, const PictureDecoding& how, QImage& picture);
+
+// The bytes of `path`, or of standard input for "-", up to a limit far above any picture.
+PictureOutcome ReadPictureBytes(const QString& path, QByteArray& bytes);
+
+// Loads `path` by its extension (any letter case), as the window does. On failure returns
+// false, leaves `picture` as it was and puts the user's text into `error`: "Unknown picture
+// file extension (.%s)", "Cannot open file %s" or "Bitmap image is not valid". A loaded
+// picture keeps its own size and comes in the picture area's format, transparent parts over
+// white.
 bool LoadPictureFile(const QString& path, QImage& picture, QString& error);
 
 // Writes `picture` as a 24-bit Windows bitmap (rows bottom first, padded to 4 bytes,

@@ -10,6 +10,9 @@
 
 namespace ravik {
 
+// The file name that stands for standard input or output.
+inline constexpr char kStandardStreamName[] = "-";
+
 // True when `path` names a PNG file (".png" in any letter case).
 bool IsPngFileName(const QString& path);
 
