@@ -47,7 +47,7 @@ int PrepareLogo(const char* path, int fit, int dither, std::uint32_t* frame, int
 {
     QImage picture;
     QString error;
-    if (!LoadPictureFile(PathFromBytes(path), picture, error)) {
+    if (!LoadPictureByContent(PathFromBytes(path), fit != 0, picture, error)) {
         sink(context, error.toStdString().c_str());
         return 0;
     }

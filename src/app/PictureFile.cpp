@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QtEndian>
 
@@ -178,6 +179,54 @@ PictureOutcome DecodePicture(const QByteArray& bytes, const PictureDecoding& how
         return {PictureProblem::Invalid, size, {}};
     picture = ToPictureFormat(loaded);
     return {PictureProblem::None, size, {}};
+}
+
+namespace {
+
+QString Described(const PictureOutcome& outcome, const QString& path, bool fit)
+{
+    const auto text = [](const char* utf8) { return QString::fromUtf8(utf8); };
+    switch (outcome.problem) {
+    case PictureProblem::None:
+        break;
+    case PictureProblem::UnknownFormat:
+        return text(texts::kPictureUnknownFormat).arg(path);
+    case PictureProblem::CannotOpen:
+        return text(texts::kPictureCannotRead).arg(path, outcome.reason);
+    case PictureProblem::Empty:
+        return text(texts::kPictureEmpty).arg(path);
+    case PictureProblem::Invalid:
+        return text(texts::kPictureIncomplete).arg(path);
+    case PictureProblem::TooLarge: {
+        const QString tooLarge =
+            outcome.size.isValid()
+                ? text(texts::kPictureTooLarge).arg(outcome.size.width()).arg(outcome.size.height())
+                : text(texts::kPictureFileTooLarge);
+        return tooLarge + text(fit || !outcome.size.isValid() ? texts::kScaleItDown : texts::kTryFit);
+    }
+    }
+    return {};
+}
+
+}  // namespace
+
+bool LoadPictureByContent(const QString& path, bool fit, QImage& picture, QString& reason)
+{
+    // The decoders' own warnings ("premature end of data segment") would come before our line,
+    // which says the same in the words of this program.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
+    QByteArray bytes;
+    PictureOutcome outcome = ReadPictureBytes(path, bytes);
+    if (outcome) {
+        PictureDecoding byContent;
+        byContent.formatHint = QFileInfo(path).suffix().toLower().toLatin1();
+        if (fit)
+            byContent.fitInto = QSize(kScreenWidth, kScreenHeight);
+        outcome = DecodePicture(bytes, byContent, picture);
+    }
+    if (!outcome)
+        reason = Described(outcome, path, fit);
+    return bool(outcome);
 }
 
 bool LoadPictureFile(const QString& path, QImage& picture, QString& error)

@@ -47,6 +47,11 @@ PictureOutcome DecodePicture(const QByteArray& bytes, const PictureDecoding& how
 // The bytes of `path`, or of standard input for "-", up to a limit far above any picture.
 PictureOutcome ReadPictureBytes(const QString& path, QByteArray& bytes);
 
+// Loads `path` (or standard input for "-") as the command line does: the content decides the
+// format, the extension is only tried first; with `fit` a large picture is decoded scaled to
+// fit the screen. On failure `reason` holds a line for the command line.
+bool LoadPictureByContent(const QString& path, bool fit, QImage& picture, QString& reason);
+
 // Loads `path` by its extension (any letter case), as the window does. On failure returns
 // false, leaves `picture` as it was and puts the user's text into `error`: "Unknown picture
 // file extension (.%s)", "Cannot open file %s" or "Bitmap image is not valid". A loaded

@@ -42,4 +42,17 @@ inline constexpr char kFileErrorWithReason[] = "%1: %2";
 inline constexpr char kCloseWithoutSaving[] = "Закрыть без сохранения";
 inline constexpr char kKeepWindowOpen[] = "Не закрывать";
 
+// The command line's reasons why a picture file cannot be used; %1 is the file's name.
+inline constexpr char kPictureUnknownFormat[] =
+    "%1 is not a picture this program reads; convert it to PNG or BMP";
+inline constexpr char kPictureCannotRead[] = "cannot read %1: %2; check its name and permissions";
+inline constexpr char kPictureEmpty[] = "%1 is empty; choose a picture file";
+inline constexpr char kPictureIncomplete[] =
+    "%1 is damaged or cut short, so only part of it would be sent; use a complete picture file";
+// %1 and %2 the picture's width and height.
+inline constexpr char kPictureTooLarge[] = "picture too large (%1 × %2)";
+inline constexpr char kPictureFileTooLarge[] = "picture file too large";
+inline constexpr char kScaleItDown[] = "; scale it down first";
+inline constexpr char kTryFit[] = "; try --fit, or scale it down first";
+
 }  // namespace ravik::texts
