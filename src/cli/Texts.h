@@ -1,6 +1,7 @@
 #pragma once
 // Every text the window shows or writes, in one place.
 
+#include <string>
 #include <string_view>
 
 namespace ravik::texts {
@@ -54,5 +55,14 @@ inline constexpr char kPictureTooLarge[] = "picture too large (%1 × %2)";
 inline constexpr char kPictureFileTooLarge[] = "picture file too large";
 inline constexpr char kScaleItDown[] = "; scale it down first";
 inline constexpr char kTryFit[] = "; try --fit, or scale it down first";
+
+// The message line for a start-up picture that cannot be loaded: no file chosen, or the file
+// named in quotes.
+inline std::string CannotOpenLogoLine(const std::string& file)
+{
+    if (file.empty())
+        return std::string(kNoLogoChosen);
+    return std::string(kCannotOpenLogoBefore) + file + std::string(kCannotOpenLogoAfter);
+}
 
 }  // namespace ravik::texts
