@@ -263,15 +263,26 @@ bool SaveBitmapFile(const QString& path, const QImage& picture, QString& error)
     return SaveFileBytes(path, bytes, error);
 }
 
-bool SavePngFile(const QString& path, const QImage& picture, QString& error)
+std::optional<QByteArray> OutputFormatFor(const QString& path)
+{
+    const QByteArray extension = QFileInfo(path).suffix().toLower().toLatin1();
+    if (extension.isEmpty() || extension == "bmp")
+        return QByteArray("bmp");
+    if (QImageWriter::supportedImageFormats().contains(extension))
+        return extension;
+    return std::nullopt;
+}
+
+bool SaveEncodedFile(const QString& path, const QImage& picture, const QByteArray& format,
+                     QString& error)
 {
     const QImage image =
         picture.format() == kPictureFormat ? picture : picture.convertToFormat(kPictureFormat);
-    // Encoded in memory first: the png writer does not report a failed write to its device, so
-    // the file is written (and checked) in one piece.
+    // Encoded in memory first: Qt's writers do not all report a failed write to their device,
+    // so the file is written (and checked) in one piece.
     QByteArray bytes;
     QBuffer buffer(&bytes);
-    QImageWriter writer(&buffer, "png");
+    QImageWriter writer(&buffer, format);
     if (!buffer.open(QIODevice::WriteOnly) || !writer.write(image)) {
         error = QString::fromUtf8(texts::kCannotCreateFile).arg(path);
         return false;
@@ -280,6 +291,11 @@ bool SavePngFile(const QString& path, const QImage& picture, QString& error)
         path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                         static_cast<std::size_t>(bytes.size())),
         error);
+}
+
+bool SavePngFile(const QString& path, const QImage& picture, QString& error)
+{
+    return SaveEncodedFile(path, picture, "png", error);
 }
 
 bool SavePictureFile(const QString& path, const QImage& picture, QString& error)

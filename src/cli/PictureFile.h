@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace ravik {
 
 // The extensions (lower case, without the dot) whose files load into the picture area, as far
@@ -67,6 +69,16 @@ bool SaveBitmapFile(const QString& path, const QImage& picture, QString& error);
 // Writes `picture` as PNG (lossless, 8 bits a channel) under exactly `path`, replacing an
 // existing file only once the new one is complete; errors as SaveBitmapFile.
 bool SavePngFile(const QString& path, const QImage& picture, QString& error);
+
+// The format a picture is written in under `path`: "bmp" (the exact 24-bit bitmap above) for
+// ".bmp" or no extension, otherwise the extension (any case) when Qt has a writer for it, and
+// nothing for an extension no writer knows.
+std::optional<QByteArray> OutputFormatFor(const QString& path);
+
+// Writes `picture` encoded by Qt's writer for `format` under exactly `path`; errors as
+// SaveBitmapFile.
+bool SaveEncodedFile(const QString& path, const QImage& picture, const QByteArray& format,
+                     QString& error);
 
 // Writes PNG when `path` ends in ".png" (any case) and a Windows bitmap otherwise.
 bool SavePictureFile(const QString& path, const QImage& picture, QString& error);

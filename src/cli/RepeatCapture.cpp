@@ -19,15 +19,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Holds Ctrl+C (SIGINT) back while the run lasts, so it never cuts a transfer short: it stays
-// pending until the run asks for it between captures. A Ctrl+C still pending at the end is
-// taken, so it ends the run and not the program.
+// Holds Ctrl+C (SIGINT) and SIGTERM back while the run lasts, so neither cuts a transfer
+// short: they stay pending until the run asks for them between captures. One still pending at
+// the end is taken, so it ends the run and not the program.
 class InterruptHold {
 public:
     InterruptHold()
     {
         sigemptyset(&interrupt_);
         sigaddset(&interrupt_, SIGINT);
+        sigaddset(&interrupt_, SIGTERM);
         pthread_sigmask(SIG_BLOCK, &interrupt_, &previous_);
     }
     ~InterruptHold()
@@ -50,7 +51,7 @@ public:
                 static_cast<std::time_t>(seconds.count()),
                 static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds)
                                       .count())};
-            if (sigtimedwait(&interrupt_, nullptr, &timeout) == SIGINT)
+            if (sigtimedwait(&interrupt_, nullptr, &timeout) > 0)
                 interrupted_ = true;
             else if (errno != EINTR)
                 return false;  // the time is up
@@ -161,10 +162,12 @@ int RunRepeatedCaptures(const std::string& fileTemplate, const RepeatOptions& op
         const int code = capture(name);
         if (code != kExitOk && claimed)
             ReleaseCaptureName(name);
-        if (code == kExitNoLink)
-            return code;
         if (result == kExitOk)
             result = code;
+        // Without a link, or with a file that cannot be written, the next capture fares no
+        // better.
+        if (code == kExitNoLink || code == kExitFileError)
+            break;
     }
     return result;
 }
