@@ -134,9 +134,9 @@ std::vector<std::uint8_t> EncodePicture(const MemorySurface& picture)
 bool WriteBitmapToStream(const MemorySurface& picture, std::ostream& out, std::ostream& err)
 {
     const std::vector<std::uint8_t> bytes = EncodePicture(picture);
+    errno = 0;
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
-    errno = 0;
     out.flush();
     if (!out) {
         // A reader that has gone (a closed pipe) gives EPIPE: SIGPIPE is ignored here.
