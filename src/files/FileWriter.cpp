@@ -187,9 +187,12 @@ WriteOutcome WriteToStream(const std::string& path, std::span<const std::uint8_t
     return fd.Close() ? Succeeded() : Failed(errno);
 }
 
+// A file we may not write (read-only to us) is not ours to replace either: the in-place write
+// then fails with the system's reason.
 bool MayReplace(const std::string& path, const struct stat& status)
 {
     return status.st_nlink == 1 && status.st_uid == ::geteuid() &&
+           ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 &&
            ::faccessat(AT_FDCWD, FolderOf(path).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 

@@ -11,6 +11,7 @@
 // - A symbolic link is followed; the link stays and its target is written by these rules.
 // - A regular file with more links, another owner, or in a folder we cannot write is written
 //   in place (truncated, written, synced), so the links, the owner and the file itself stay.
+//   A file we may not write is not replaced either: that fails as the in-place write does.
 // - A folder is an error.
 // Every failure gives the system's reason ("No space left on device", "Is a directory", ...).
 

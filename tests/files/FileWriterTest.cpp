@@ -158,6 +158,7 @@ struct WriterCase {
     const char* sizeLimit = "";
     // Where the new content is to be read (the target itself when empty).
     const char* contentAt = "";
+    bool rootWritesAnyway = false;  // root may write where the case forbids it: it succeeds
 };
 
 const WriterCase kWriterCases[] = {
@@ -259,6 +260,20 @@ const WriterCase kWriterCases[] = {
          EXPECT_TRUE(S_ISLNK(StatOf(p, false).st_mode));
      },
      false, "", "target.bmp"},
+    {"a read-only file of ours is not replaced",
+     [](const Scratch& s, const Runner& r) {
+         const fs::path p = s.Dir() / "read-only.bmp";
+         Write(p, kOldContent);
+         Own(p, r, r.uid);
+         chmod(p.c_str(), 0444);
+         return p;
+     },
+     "Permission denied",
+     [](const Scratch&, const Runner& r, const fs::path& p) {
+         EXPECT_EQ(Read(p), r.uid == 0 ? kNewContent : kOldContent);
+         EXPECT_EQ(StatOf(p).st_mode & 07777, 0444u);
+     },
+     false, "", "", true},
     {"a folder is refused",
      [](const Scratch& s, const Runner&) {
          const fs::path p = s.Dir() / "folder";
@@ -278,7 +293,7 @@ void RunCases(const Runner& runner)
         const Scratch scratch(runner);
         const fs::path path = c.setUp(scratch, runner);
         const HelperResult result = RunWriter(runner, path.string(), c.sizeLimit);
-        if (c.failure) {
+        if (c.failure && !(c.rootWritesAnyway && runner.uid == 0)) {
             EXPECT_EQ(result.exitCode, 1);
             EXPECT_EQ(result.reason, c.failure);
         } else {
