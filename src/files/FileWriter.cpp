@@ -115,8 +115,8 @@ UniqueFd CreateTemporaryBeside(const std::string& path, mode_t mode, std::string
     std::random_device entropy;
     std::minstd_rand random(entropy() ^ static_cast<unsigned>(::getpid()) ^
                             static_cast<unsigned>(std::time(nullptr)));
-    const std::string stem = FolderOf(path) + "/." +
-                             std::filesystem::path(path).filename().string() + ".";
+    // Short, so a target whose name is near the longest allowed still gets one.
+    const std::string stem = FolderOf(path) + "/.ravik-display-";
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
         name = stem + std::to_string(random() % 1000000) + ".tmp";
         UniqueFd fd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
