@@ -130,9 +130,19 @@ PictureOutcome ReadPictureBytes(const QString& path, QByteArray& bytes)
                             : (file.setFileName(path), file.open(QIODevice::ReadOnly));
     if (!opened)
         return {PictureProblem::CannotOpen, {}, file.errorString()};
-    QByteArray read = file.read(kLargestPictureFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return {PictureProblem::CannotOpen, {}, file.errorString()};
+    // In pieces until the end: a pipe hands over only what it holds at each read.
+    constexpr qint64 kPieceBytes = qint64(1) << 20;
+    QByteArray read;
+    for (;;) {
+        const QByteArray piece = file.read(kPieceBytes);
+        if (file.error() != QFileDevice::NoError)
+            return {PictureProblem::CannotOpen, {}, file.errorString()};
+        if (piece.isEmpty())
+            break;
+        read += piece;
+        if (read.size() > kLargestPictureFileBytes)
+            break;
+    }
     if (read.size() > kLargestPictureFileBytes)
         return {PictureProblem::TooLarge, {}, {}};
     if (read.isEmpty())

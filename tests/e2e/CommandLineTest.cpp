@@ -339,7 +339,8 @@ TEST(LogoCommand, ReadsByContentAndFromStandardInput)
     ASSERT_TRUE(png.save(QString::fromStdString((dir / "png-named.bmp").string()), "PNG"));
     for (const std::string& command :
          {"'" + DisplayProgram() + "' logo --dry-run out.bmp png-named.bmp",
-          "'" + DisplayProgram() + "' logo --dry-run out.bmp - < png-named.bmp"}) {
+          "'" + DisplayProgram() + "' logo --dry-run out.bmp - < png-named.bmp",
+          "cat png-named.bmp | '" + DisplayProgram() + "' logo --dry-run out.bmp -"}) {
         ProcessOptions inDir;
         inDir.workingDirectory = dir.Path();
         fs::remove(dir / "out.bmp");
