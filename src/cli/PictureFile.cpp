@@ -187,6 +187,9 @@ PictureOutcome DecodePicture(const QByteArray& bytes, const PictureDecoding& how
     if ((decodedSize.isValid() && loaded.size() != decodedSize) ||
         !HoldsTheWholePicture(bytes, format))
         return {PictureProblem::Invalid, size, {}};
+    // A reader that could not tell the size beforehand decoded it whole.
+    if (how.fitInto.isValid() && !QRect(QPoint(), how.fitInto).contains(loaded.rect()))
+        loaded = loaded.scaled(how.fitInto, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     picture = ToPictureFormat(loaded);
     return {PictureProblem::None, size, {}};
 }
