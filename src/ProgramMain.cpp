@@ -4,6 +4,7 @@
 #include "BackendChoice.h"
 #include "CommandLine.h"
 #include "LinkBackend.h"
+#include "LinkSteps.h"
 #include "Window.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 
 #include <csignal>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,9 @@ int main(int argc, char** argv)
             return ravik::kExitNoDisplay;
         }
         ravik::UseLinkBackend(ravik::ChooseBackend(ravik::DeviceOf(*invocation)));
+        std::optional<ravik::ScopedLinkStepSink> stepLines;
+        if (invocation->verbose)
+            stepLines.emplace([](std::string_view line) { std::cerr << line << std::endl; });
         return ravik::RunMainWindow(argc, argv);
     }
     QCoreApplication application(argc, argv);

@@ -3,6 +3,7 @@
 #include "BitmapFile.h"
 #include "FileWriter.h"
 #include "FrameFormat.h"
+#include "Timespec.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -28,15 +29,6 @@ constexpr auto kLongestWait = 50ms;
 constexpr auto kShortestWait = 500us;
 constexpr std::size_t kChunkBytes = 64 * 1024;
 constexpr int kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
-
-timespec ToTimespec(std::chrono::nanoseconds d)
-{
-    if (d < 0ns)
-        d = 0ns;
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(d);
-    return timespec{static_cast<time_t>(seconds.count()),
-                    static_cast<long>((d - seconds).count())};
-}
 
 }  // namespace
 

@@ -43,7 +43,7 @@ TEST(StandardOutput, IsNoPlaceForAPictureWhenItIsATerminal)
     int slave = -1;
     char name[128] = {};
     ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     for (const std::string& args :
          {std::string("snapshot --device sim -"), std::string("logo --dry-run - x.png")}) {
         const ProcessResult run =
@@ -58,7 +58,7 @@ TEST(StandardOutput, IsNoPlaceForAPictureWhenItIsATerminal)
 // A reader that goes away is a write error with a line, not death by SIGPIPE.
 TEST(StandardOutput, AClosedPipeIsAFileError)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     const ProcessResult run = RunShell(
         Quoted(DisplayProgram()) + " snapshot --device sim - 2>err.txt | true; "
                                    "echo ${PIPESTATUS[0]}; cat err.txt",
@@ -71,7 +71,7 @@ TEST(StandardOutput, AClosedPipeIsAFileError)
 // before any transfer, and nothing is written under it.
 TEST(SnapshotFile, FormatFollowsTheExtension)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     struct Case {
         std::string file;
         std::string magic;  // the file's first bytes
@@ -125,7 +125,7 @@ TEST(Window, WithoutADisplaySaysSoInsteadOfAborting)
 // A folder that cannot be written ends a run that would otherwise go on for ever.
 TEST(RepeatedSnapshots, EndAtTheFirstFileThatCannotBeWritten)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     ProcessOptions bounded;
     bounded.timeout = 20s;
     const ProcessResult run =
@@ -141,9 +141,10 @@ TEST(RepeatedSnapshots, EndAtTheFirstFileThatCannotBeWritten)
 // Ctrl+C does, with every file whole.
 TEST(RepeatedSnapshots, NameEachFileAndStopOnSigterm)
 {
-    TemporaryDirectory dir;
-    BackgroundProcess run({DisplayProgram(), "snapshot", "--device", "sim", "--repeat", "0",
-                           "--interval", "0.2", (dir / "s-{n}.bmp").string()});
+    ScratchDirectory dir;
+    ChildProcess run({DisplayProgram(), "snapshot", "--device", "sim", "--repeat", "0", "--interval",
+                      "0.2", (dir / "s-{n}.bmp").string()},
+                     {.captureStdout = true});
     ASSERT_TRUE(run.Started());
     const std::optional<std::string> first = run.ReadLine(20s);
     ASSERT_TRUE(first);
