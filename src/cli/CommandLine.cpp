@@ -186,7 +186,7 @@ bool SaveEncoded(const std::string& file, const MemorySurface& picture, const QB
     CopyRows(picture, surface, picture.Width(), picture.Height());
     QString error;
     if (!SaveEncodedFile(PathOf(file), image, format, error)) {
-        err << error.toStdString() << '\n';
+        err << error.toStdString() << texts::kChooseAnotherFile << '\n';
         return false;
     }
     return true;
@@ -213,7 +213,7 @@ bool SaveBitmap(const std::string& file, const MemorySurface& picture, std::ostr
 {
     QString error;
     if (!SaveFileBytes(PathOf(file), EncodePicture(picture), error)) {
-        err << error.toStdString() << '\n';
+        err << error.toStdString() << texts::kChooseAnotherFile << '\n';
         return false;
     }
     return true;

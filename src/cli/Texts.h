@@ -124,6 +124,8 @@ inline constexpr char kInvalidBitmap[] = "Bitmap image is not valid";
 inline constexpr char kCannotCreateFile[] = "Cannot create file %1";
 // %1 the text above, %2 the system's reason.
 inline constexpr char kFileErrorWithReason[] = "%1: %2";
+// What the command line adds to a file it could not write.
+inline constexpr char kChooseAnotherFile[] = "; choose another name or folder";
 
 // The buttons of the error report when the settings cannot be written at close.
 inline constexpr char kCloseWithoutSaving[] = "Закрыть без сохранения";

@@ -218,7 +218,8 @@ TEST(SnapshotCommand, UnwritableFileIsAFileError)
         const std::string path = (dir / "no-such-dir" / name).string();
         const ProcessResult run = RunDisplay({"snapshot", "--device", sim.Device(), path});
         EXPECT_EQ(run.exitCode, 3) << name;
-        EXPECT_EQ(run.err, "Cannot create file " + path + ": No such file or directory\n");
+        EXPECT_EQ(run.err, "Cannot create file " + path +
+                               ": No such file or directory; choose another name or folder\n");
     }
 }
 
