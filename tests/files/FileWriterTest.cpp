@@ -320,12 +320,12 @@ TEST(FileWriterTest, FollowsTheRulesAsAnUnprivilegedUser)
 }
 
 // A FIFO with a reader gets the bytes and stays a FIFO.
-TEST(FileWriterTest, WritesIntoAFifoThatIsRead)
+void WriteIntoAFifoThatIsRead(const Runner& runner)
 {
-    const Runner runner = ThisUser();
     const Scratch scratch(runner);
     const fs::path fifo = scratch.Dir() / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(chown(fifo.c_str(), runner.uid, runner.gid), 0);
     const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     const HelperResult result = RunWriter(runner, fifo.string(), "");
@@ -335,6 +335,13 @@ TEST(FileWriterTest, WritesIntoAFifoThatIsRead)
     close(reader);
     EXPECT_EQ(std::string(got, n > 0 ? static_cast<std::size_t>(n) : 0), kNewContent);
     EXPECT_TRUE(S_ISFIFO(StatOf(fifo).st_mode));
+}
+
+TEST(FileWriterTest, WritesIntoAFifoThatIsRead)
+{
+    WriteIntoAFifoThatIsRead(ThisUser());
+    if (const std::optional<Runner> nobody = Nobody())
+        WriteIntoAFifoThatIsRead(*nobody);
 }
 
 }  // namespace
