@@ -21,6 +21,7 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -107,6 +108,9 @@ std::condition_variable& BusChanged()
     return changed;
 }
 
+// For a process driven by the plan file: what the chips saw, after every change.
+void WriteStateLocked();
+
 }  // namespace
 
 class ChipModel final : public Chip {
@@ -146,9 +150,10 @@ public:
         std::lock_guard lock(BusMutex());
         unplugAfter_ = bytes;
     }
-    void StallHostOnce(std::chrono::microseconds pause) override
+    void StallHostAfterDeviceBytes(std::size_t bytes, std::chrono::microseconds pause) override
     {
         std::lock_guard lock(BusMutex());
+        hostStallAfter_ = bytes;
         hostStall_ = pause;
     }
 
@@ -165,6 +170,18 @@ public:
     std::optional<std::string> String(std::uint8_t index) const;
 
     int Claim(libusb_device_handle* handle);
+    // Detached by hand, the driver is not bound again on release (libusb does that only for a
+    // driver it detached itself).
+    int DetachDriver(libusb_device_handle* handle)
+    {
+        if (!Live(handle->device))
+            return LIBUSB_ERROR_NO_DEVICE;
+        if (!driverAttached_)
+            return LIBUSB_ERROR_NOT_FOUND;
+        driverAttached_ = false;
+        WriteStateLocked();
+        return LIBUSB_SUCCESS;
+    }
     int Release(libusb_device_handle* handle);
     void Close(libusb_device_handle* handle);
     int Control(std::uint8_t type, std::uint8_t request, std::uint16_t value,
@@ -188,6 +205,11 @@ private:
     std::optional<Clock::time_point> ArrivalOf(std::size_t nth) const;
     std::optional<Clock::time_point> NextEvent(Clock::time_point after) const;
     std::size_t SendPacket(unsigned char* into, std::size_t room, Clock::time_point at);
+    void NoteCommandThread()
+    {
+        controlAndOutThreads_.insert(std::this_thread::get_id());
+        seen_.controlAndOutThreads = static_cast<int>(controlAndOutThreads_.size());
+    }
 
     DeviceSpec spec_;
     ravik::sim::SimDisplay display_;
@@ -199,7 +221,10 @@ private:
     std::vector<std::unique_ptr<libusb_device>> gone_;  // earlier appearances, for stale pointers
     std::size_t unplugAfter_ = 0;
     std::size_t deviceBytesSent_ = 0;
+    std::size_t hostStallAfter_ = 0;
     std::optional<std::chrono::microseconds> hostStall_;
+    std::optional<Clock::time_point> hostAwayUntil_;  // no IN packets collected until then
+    std::set<std::thread::id> controlAndOutThreads_, inThreads_;
     std::uint64_t version_ = 0;  // bumped whenever a waiting transfer must look again
 
     // The serial line and the FIFOs.
@@ -319,12 +344,15 @@ void ChipModel::PlugLocked()
     plugged_ = true;
     driverAttached_ = true;
     seen_ = ChipSeen{};
+    controlAndOutThreads_.clear();
+    inThreads_.clear();
     baud_ = kPowerOnBaud;
     toDisplay_.clear();
     bursts_.clear();
     fifo_.clear();
     overrun_ = false;
     stallEnds_.reset();
+    hostAwayUntil_.reset();
     deviceBytesSent_ = 0;
     knownOutput_ = display_.Output().Size();
 }
@@ -525,6 +553,10 @@ void ChipModel::Arrive(Clock::time_point to)
         burst.bytes -= n;
         if (burst.bytes == 0)
             bursts_.pop_front();
+        if (hostStall_ && deviceBytesSent_ >= hostStallAfter_) {
+            hostAwayUntil_ = rxWireAt_ + *hostStall_;
+            hostStall_.reset();
+        }
         if (unplugAfter_ > 0 && deviceBytesSent_ >= unplugAfter_) {
             UnplugLocked();
             return;
@@ -585,6 +617,8 @@ int ChipModel::BulkIn(std::unique_lock<std::mutex>& lock, const libusb_device* d
                       unsigned char* data, int length, int* transferred, unsigned timeoutMs)
 {
     *transferred = 0;
+    inThreads_.insert(std::this_thread::get_id());
+    seen_.inThreads = static_cast<int>(inThreads_.size());
     if (!Live(device))
         return LIBUSB_ERROR_NO_DEVICE;
     if (length < 2)
@@ -598,7 +632,8 @@ int ChipModel::BulkIn(std::unique_lock<std::mutex>& lock, const libusb_device* d
     for (;;) {
         if (!Live(device))
             return LIBUSB_ERROR_NO_DEVICE;
-        if (fifo_.size() >= PacketSize() - 2 || at >= lastPacketAt_ + Latency()) {
+        const bool hostAway = hostAwayUntil_ && at < *hostAwayUntil_;
+        if (!hostAway && (fifo_.size() >= PacketSize() - 2 || at >= lastPacketAt_ + Latency())) {
             const std::size_t sent =
                 SendPacket(data + filled, static_cast<std::size_t>(length) - filled, at);
             filled += sent;
@@ -607,7 +642,12 @@ int ChipModel::BulkIn(std::unique_lock<std::mutex>& lock, const libusb_device* d
                 break;
             continue;
         }
-        const Clock::time_point next = *NextEvent(at);
+        Clock::time_point next = *NextEvent(at);
+        if (hostAway) {
+            next = *hostAwayUntil_;
+            if (!toDisplay_.empty())
+                next = std::min(next, toDisplay_.front().arrives);
+        }
         if (next > deadline) {
             BusChanged().wait_until(lock, deadline, [&] { return !Live(device); });
             return Live(device) ? LIBUSB_ERROR_TIMEOUT : LIBUSB_ERROR_NO_DEVICE;
@@ -620,13 +660,6 @@ int ChipModel::BulkIn(std::unique_lock<std::mutex>& lock, const libusb_device* d
         at = next;
         Advance(at);
     }
-    if (hostStall_) {
-        const auto pause = *hostStall_;
-        hostStall_.reset();
-        lock.unlock();
-        std::this_thread::sleep_for(pause);
-        lock.lock();
-    }
     return LIBUSB_SUCCESS;
 }
 
@@ -635,6 +668,7 @@ int ChipModel::BulkOut(std::unique_lock<std::mutex>& lock, const libusb_device* 
                        unsigned /*timeoutMs*/)
 {
     *transferred = 0;
+    NoteCommandThread();
     if (!Live(device))
         return LIBUSB_ERROR_NO_DEVICE;
     const Clock::time_point now = Clock::now();
@@ -661,7 +695,10 @@ int ChipModel::Control(std::uint8_t type, std::uint8_t request, std::uint16_t va
 {
     const Clock::time_point now = Clock::now();
     Advance(now);
+    NoteCommandThread();
     seen_.requests.push_back({type, request, value, index});
+    if (request == spec_.failingRequest)
+        return LIBUSB_ERROR_PIPE;
     int result = 0;
     const bool in = (type & LIBUSB_ENDPOINT_IN) != 0;
     if (!in && request == kRequestReset) {
@@ -938,10 +975,12 @@ int libusb_set_auto_detach_kernel_driver(libusb_device_handle* handle, int enabl
     return LIBUSB_SUCCESS;
 }
 
-int libusb_detach_kernel_driver(libusb_device_handle*, int)
+int libusb_detach_kernel_driver(libusb_device_handle* handle, int interface)
 {
-    // libftdi calls this only in a detach mode the program does not use.
-    return LIBUSB_ERROR_NOT_SUPPORTED;
+    std::lock_guard lock(BusMutex());
+    if (interface != 0)
+        return LIBUSB_ERROR_NOT_FOUND;
+    return handle->device->chip->DetachDriver(handle);
 }
 
 int libusb_claim_interface(libusb_device_handle* handle, int interface)

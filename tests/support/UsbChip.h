@@ -32,6 +32,7 @@ struct DeviceSpec {
     std::vector<std::uint8_t> ports{2};  // the port path from the root hub
     bool permitted = true;   // false: opening fails with LIBUSB_ERROR_ACCESS
     bool heldElsewhere = false;  // another program has claimed it: LIBUSB_ERROR_BUSY
+    int failingRequest = -1;     // this vendor request stalls (LIBUSB_ERROR_PIPE)
 };
 
 struct ControlRequest {
@@ -56,6 +57,9 @@ struct ChipSeen {
     std::uint16_t eventChar = 0;       // char | enabled << 8
     int overruns = 0;                  // times the receive FIFO overflowed
     std::size_t bytesLost = 0;
+    // Threads that sent control requests or bulk OUT transfers, and those that read bulk IN.
+    int controlAndOutThreads = 0;
+    int inThreads = 0;
 };
 
 class USBCHIP_API Chip {
@@ -74,9 +78,10 @@ public:
     virtual void Plug() = 0;
     // Pulls the cable once the display has sent this many bytes (0: never).
     virtual void UnplugAfterDeviceBytes(std::size_t bytes) = 0;
-    // The host stops collecting IN packets for this long after the next bulk IN transfer
-    // completes, as a busy bus would; long enough, and the receive FIFO overflows.
-    virtual void StallHostOnce(std::chrono::microseconds pause) = 0;
+    // Once the display has sent this many bytes, the host collects no IN packets for `pause`
+    // although a transfer is pending, as on a bus kept busy by others; long enough, and the
+    // receive FIFO overflows.
+    virtual void StallHostAfterDeviceBytes(std::size_t bytes, std::chrono::microseconds pause) = 0;
 };
 
 // Adds a plugged-in device at the end of the bus's list.
