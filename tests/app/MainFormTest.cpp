@@ -234,6 +234,38 @@ TEST_F(MainFormTest, NoDeviceShowsError1)
     EXPECT_FALSE(Port.IsOpen());
 }
 
+TEST_F(MainFormTest, TheErrorLabelsTooltipSaysWhyAndWhatToDo)
+{
+    struct Case {
+        const char* name;
+        bool absent;
+        int badSumGroup;
+        const char* caption;
+        const char* tooltip;
+    };
+    const Case cases[] = {
+        {"no device", true, -1, "Error 1!",
+         "No device found (the simulated display is switched off); plug the display in and check "
+         "its cable, or try --device sim for the simulated display."},
+        {"a device at fault", false, 10, "Error 2!",
+         "The device did not answer as it should; switch it off and on "
+         "again, then run the command again."},
+    };
+    OpenForm();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        display->Faults().absent = c.absent;
+        display->Faults().badSumGroup = c.badSumGroup;
+        ScreenButtonClick(*form);
+        EXPECT_EQ(form->MsgLabel->text(), c.caption);
+        EXPECT_EQ(form->MsgLabel->toolTip(), QString::fromUtf8(c.tooltip));
+    }
+    display->Faults().badSumGroup = -1;
+    ScreenButtonClick(*form);
+    EXPECT_FALSE(form->MsgLabel->isVisible());
+    EXPECT_EQ(form->MsgLabel->toolTip(), QString());
+}
+
 TEST_F(MainFormTest, ASumFaultInGroup10ShowsError2AndKeepsRows0To79)
 {
     display->Faults().badSumGroup = 10;

@@ -341,6 +341,60 @@ TEST_F(TtyBackendTest, VanishedDeviceFailsThePortOperations)
     EXPECT_EQ(port.TxQueue(), 0);
 }
 
+bool SameLine(const termios2& a, const termios2& b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && a.c_ispeed == b.c_ispeed && a.c_ospeed == b.c_ospeed &&
+           std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
+}
+
+TEST_F(TtyBackendTest, CloseGivesTheLineBackAsItWasFound)
+{
+    // A terminal as a shell leaves it: line editing, echo, 9600 baud.
+    termios2 found = SlaveLine();
+    found.c_lflag |= ICANON | ECHO | ISIG;
+    found.c_iflag |= ICRNL;
+    found.c_cflag = (found.c_cflag & ~(CBAUD | (CBAUD << IBSHIFT))) | BOTHER;
+    found.c_ispeed = found.c_ospeed = 9'600;
+    ASSERT_EQ(::ioctl(master, TCSETS2, &found), 0);
+    found = SlaveLine();
+
+    struct Case {
+        const char* name;
+        void (*run)();  // opens the link, changes its settings and leaves it closed
+    };
+    const Case cases[] = {
+        {"a whole command",
+         [] {
+             TSerialPort port;
+             MessageLines messages;
+             ASSERT_TRUE(InitConnect(port, kTransferBaudRate, kSnapshotReadTimeoutMs, 0, 0,
+                                     messages));
+             port.Close();
+         }},
+        {"a configure that fails once the line is raw and at 8,000,000 baud",
+         [] {
+             FT_HANDLE handle = nullptr;
+             ASSERT_EQ(FT_Open(0, &handle), FT_OK);
+             EXPECT_EQ(FT_SetBaudRate(handle, kTransferBaudRate), FT_OK);
+             EXPECT_NE(FT_SetDataCharacteristics(handle, FT_BITS_8, 1, FT_PARITY_NONE), FT_OK);
+             FT_Close(handle);
+         }},
+        {"the port's end of life",
+         [] {
+             TSerialPort port;
+             MessageLines messages;
+             ASSERT_TRUE(InitConnect(port, kCommandBaudRate, kCommandReadTimeoutMs, 0, 0,
+                                     messages));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.run();
+        EXPECT_TRUE(SameLine(SlaveLine(), found));
+    }
+}
+
 bool SlaveIsExclusive(const std::string& path)
 {
     // Root may open an exclusive tty anyway and ask; anyone else is turned away.

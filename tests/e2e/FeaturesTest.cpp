@@ -122,35 +122,39 @@ TEST(RepeatedSnapshots, CtrlCEndsTheRunBetweenCapturesWithEveryFileWhole)
     const std::optional<fs::path> timeout = FindProgram("timeout");
     if (!timeout)
         GTEST_SKIP() << "needs timeout (coreutils)";
-    TemporaryDirectory dir;
-    const std::vector<Colour> screen = DevicePicture(7);
-    WriteBitmap(dir / "screen.bmp", kScreenWidth, kScreenHeight, screen);
-    // Paced, a capture takes about 0.8 s, so Ctrl+C comes in the middle of one.
-    Emulator sim({"--pace", "--screen", (dir / "screen.bmp").string(), "--log",
-                  (dir / "log.json").string()});
-    ASSERT_FALSE(sim.Device().empty());
-    const fs::path shots = dir / "shots";
-    fs::create_directory(shots);
+    // SIGTERM, as a service manager sends it, is held back just like Ctrl+C.
+    for (const char* signal : {"INT", "TERM"}) {
+        SCOPED_TRACE(signal);
+        TemporaryDirectory dir;
+        const std::vector<Colour> screen = DevicePicture(7);
+        WriteBitmap(dir / "screen.bmp", kScreenWidth, kScreenHeight, screen);
+        // Paced, a capture takes about 0.8 s, so the signal comes in the middle of one.
+        Emulator sim({"--pace", "--screen", (dir / "screen.bmp").string(), "--log",
+                      (dir / "log.json").string()});
+        ASSERT_FALSE(sim.Device().empty());
+        const fs::path shots = dir / "shots";
+        fs::create_directory(shots);
 
-    const ProcessResult run = RunProcess(
-        {timeout->string(), "--preserve-status", "--signal=INT", "1.2", DisplayProgram(),
-         "snapshot", "--device", sim.Device(), "--repeat", "0", "--interval", "0",
-         (shots / "s-{n}.bmp").string()});
-    EXPECT_EQ(run.exitCode, 0) << run.err;  // every capture it took succeeded
-    EXPECT_EQ(run.err, "");
-    const std::vector<fs::path> files = FilesIn(shots);
-    ASSERT_GE(files.size(), 1u);
-    for (const fs::path& file : files) {
-        const std::optional<DecodedBitmap> picture = ReadBitmap(file);
-        ASSERT_TRUE(picture) << file;
-        EXPECT_TRUE(picture->pixels == screen) << file;
+        const ProcessResult run = RunProcess(
+            {timeout->string(), "--preserve-status", std::string("--signal=") + signal, "1.2",
+             DisplayProgram(), "snapshot", "--device", sim.Device(), "--repeat", "0",
+             "--interval", "0", (shots / "s-{n}.bmp").string()});
+        EXPECT_EQ(run.exitCode, 0) << run.err;  // every capture it took succeeded
+        EXPECT_EQ(run.err, "");
+        const std::vector<fs::path> files = FilesIn(shots);
+        ASSERT_GE(files.size(), 1u);
+        for (const fs::path& file : files) {
+            const std::optional<DecodedBitmap> picture = ReadBitmap(file);
+            ASSERT_TRUE(picture) << file;
+            EXPECT_TRUE(picture->pixels == screen) << file;
+        }
+        // The capture under way when the signal came was finished, and no other was started.
+        EXPECT_EQ(sim.Stop(), 0);
+        const std::optional<WireReport> report = ReadWireReport(dir / "log.json");
+        ASSERT_TRUE(report);
+        EXPECT_EQ(report->counters["snapshotRequests"].toInt(), static_cast<int>(files.size()));
+        EXPECT_EQ(report->counters["framesSent"].toInt(), static_cast<int>(files.size()));
     }
-    // The capture under way when Ctrl+C came was finished, and no other was started.
-    EXPECT_EQ(sim.Stop(), 0);
-    const std::optional<WireReport> report = ReadWireReport(dir / "log.json");
-    ASSERT_TRUE(report);
-    EXPECT_EQ(report->counters["snapshotRequests"].toInt(), static_cast<int>(files.size()));
-    EXPECT_EQ(report->counters["framesSent"].toInt(), static_cast<int>(files.size()));
 }
 
 // --- logo --fit --dither --dry-run ----------------------------------------------------------

@@ -175,7 +175,7 @@ BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv,
                                      const ProcessOptions& options)
 {
     Pipe out;
-    pid_ = Spawn(argv, options, out.write, STDERR_FILENO);
+    pid_ = Spawn(argv, options, out.write, options.stderrToStdout ? out.write : STDERR_FILENO);
     close(out.write);
     out_ = out.read;
 }
@@ -210,6 +210,11 @@ std::optional<std::string> BackgroundProcess::ReadLine(std::chrono::milliseconds
             return std::nullopt;
         buffered_.append(buffer, static_cast<std::size_t>(n));
     }
+}
+
+bool BackgroundProcess::Signal(int signal)
+{
+    return pid_ > 0 && !exitCode_ && kill(pid_, signal) == 0;
 }
 
 std::optional<int> BackgroundProcess::WaitForExit(std::chrono::milliseconds timeout)

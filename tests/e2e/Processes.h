@@ -18,6 +18,7 @@ struct ProcessOptions {
     std::map<std::string, std::string> environment;  // added to ours; an empty value unsets
     std::chrono::milliseconds timeout{60'000};
     bool stderrIsTerminal = false;  // RunProcess: stderr goes to a pseudo-terminal, not a pipe
+    bool stderrToStdout = false;    // BackgroundProcess: stderr joins the stdout pipe
 };
 
 struct ProcessResult {
@@ -41,6 +42,8 @@ public:
     bool Started() const { return pid_ > 0; }
     // The next line of its stdout, or nothing at end of file or after `timeout`.
     std::optional<std::string> ReadLine(std::chrono::milliseconds timeout);
+    // Sends it `signal`; false when it has ended already.
+    bool Signal(int signal);
     // Its exit code if it has ended within `timeout`.
     std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
     // SIGTERM, waits up to `timeout`, then SIGKILL. Returns the exit code (-1 when killed).
