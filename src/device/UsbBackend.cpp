@@ -28,9 +28,6 @@
 namespace ravik {
 namespace {
 
-// The chip holds back a part-filled packet until its latency timer runs out (16 ms by default).
-// The tail of every block waits that long, so it is set as short as the chip allows.
-constexpr unsigned char kLatencyTimerMs = 1;
 constexpr std::uint32_t kWriteChunkSize = 4096;
 // Interface A's bulk IN endpoint, and how much one IN transfer may bring: a whole block of a
 // transfer fits, so it arrives as one transfer ending in the chip's short packet.
@@ -416,7 +413,8 @@ LinkFailureKind OpenFailureKind(int result, libusb_device* device)
 
 // Opens the device on `context` and sets it up for the reader thread. On failure the reason is
 // noted and `context` (released by its owner) still goes through ftdi_usb_close.
-std::unique_ptr<LinkDevice> OpenOn(FtdiContext context, libusb_device* device)
+std::unique_ptr<LinkDevice> OpenOn(FtdiContext context, libusb_device* device,
+                                   const UsbLinkOptions& options)
 {
     // Take the chip from the kernel's serial driver for as long as we hold it.
     context->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
@@ -426,7 +424,7 @@ std::unique_ptr<LinkDevice> OpenOn(FtdiContext context, libusb_device* device)
                         FtdiError(context.get(), "ftdi_usb_open_dev"));
         return nullptr;
     }
-    if (ftdi_set_latency_timer(context.get(), kLatencyTimerMs) != 0) {
+    if (ftdi_set_latency_timer(context.get(), options.latencyTimerMs) != 0) {
         NoteLinkFailure(LinkFailureKind::Broken,
                         FtdiError(context.get(), "ftdi_set_latency_timer"));
         return nullptr;
@@ -437,7 +435,10 @@ std::unique_ptr<LinkDevice> OpenOn(FtdiContext context, libusb_device* device)
 
 class UsbBackend final : public LinkBackend {
 public:
-    explicit UsbBackend(UsbSelection selection) : selection(std::move(selection)) {}
+    UsbBackend(UsbSelection selection, UsbLinkOptions options)
+        : selection(std::move(selection)), options(options)
+    {
+    }
 
     bool CountDevices(std::uint32_t& count) override
     {
@@ -470,18 +471,25 @@ public:
                                                            : "no FTDI device matches");
             return nullptr;
         }
-        return OpenOn(std::move(context), picked[static_cast<std::size_t>(index)]);
+        return OpenOn(std::move(context), picked[static_cast<std::size_t>(index)], options);
     }
 
 private:
     UsbSelection selection;
+    UsbLinkOptions options;
 };
 
 }  // namespace
 
+std::shared_ptr<LinkBackend> MakeUsbBackend(const UsbSelection& selection,
+                                            const UsbLinkOptions& options)
+{
+    return std::make_shared<UsbBackend>(selection, options);
+}
+
 std::shared_ptr<LinkBackend> MakeUsbBackend(const UsbSelection& selection)
 {
-    return std::make_shared<UsbBackend>(selection);
+    return MakeUsbBackend(selection, UsbLinkOptions{});
 }
 
 std::shared_ptr<LinkBackend> MakeUsbBackend()

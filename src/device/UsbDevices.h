@@ -24,6 +24,16 @@ struct UsbSelection {
 
 inline constexpr std::string_view kUsbDeviceName = "usb";
 
+// The chip holds back a part-filled packet until its latency timer runs out (16 ms from the
+// factory), so the tail of every block of a transfer waits that long. 1 ms, the shortest the
+// chip takes, keeps a snapshot within 8 % of the wire time; 2 ms costs another 60 ms
+// (bench/RESULTS.md). The udev rule sets the same for the kernel's driver.
+inline constexpr std::uint8_t kUsbLatencyTimerMs = 1;
+
+struct UsbLinkOptions {
+    std::uint8_t latencyTimerMs = kUsbLatencyTimerMs;
+};
+
 // A name in the usb family: "usb" or "usb:" followed by anything.
 bool IsUsbDeviceName(std::string_view name);
 // The selection a usb name stands for; nothing when the form after "usb:" is none of the above.

@@ -14,6 +14,8 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
+#include <ctime>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -94,6 +96,31 @@ struct Delivery {
 struct Burst {
     std::size_t bytes;
     Clock::time_point sentFrom;
+};
+
+std::atomic<std::int64_t>& ModelCpuNanoseconds()
+{
+    static std::atomic<std::int64_t> total{0};
+    return total;
+}
+
+std::int64_t ThreadCpuNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Adds the CPU time of the calling thread while it lives (waiting costs none).
+class ModelCpuMeter {
+public:
+    ModelCpuMeter() : start_(ThreadCpuNow()) {}
+    ~ModelCpuMeter() { ModelCpuNanoseconds() += ThreadCpuNow() - start_; }
+    ModelCpuMeter(const ModelCpuMeter&) = delete;
+    ModelCpuMeter& operator=(const ModelCpuMeter&) = delete;
+
+private:
+    std::int64_t start_;
 };
 
 std::mutex& BusMutex()
@@ -770,6 +797,11 @@ void ClearBus()
     bus.chips.clear();
 }
 
+std::chrono::nanoseconds ModelCpuTime()
+{
+    return std::chrono::nanoseconds(ModelCpuNanoseconds().load());
+}
+
 int OpenContexts()
 {
     std::lock_guard lock(BusMutex());
@@ -802,6 +834,7 @@ std::uint32_t DecodeBaudDivisor(ChipKind kind, std::uint16_t value, std::uint16_
 
 using usbchip::Bus;
 using usbchip::BusMutex;
+
 
 #pragma GCC visibility push(default)
 extern "C" {
@@ -1003,6 +1036,7 @@ int libusb_control_transfer(libusb_device_handle* handle, uint8_t requestType, u
                             uint16_t value, uint16_t index, unsigned char* data,
                             uint16_t length, unsigned int)
 {
+    const usbchip::ModelCpuMeter meter;
     std::lock_guard lock(BusMutex());
     if (!handle->device->chip->Live(handle->device))
         return LIBUSB_ERROR_NO_DEVICE;
@@ -1014,6 +1048,7 @@ int libusb_control_transfer(libusb_device_handle* handle, uint8_t requestType, u
 int libusb_bulk_transfer(libusb_device_handle* handle, unsigned char endpoint,
                          unsigned char* data, int length, int* transferred, unsigned int timeout)
 {
+    const usbchip::ModelCpuMeter meter;
     std::unique_lock lock(BusMutex());
     int ignored = 0;
     int* count = transferred ? transferred : &ignored;

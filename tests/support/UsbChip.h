@@ -90,6 +90,9 @@ USBCHIP_API Chip& AddDevice(const DeviceSpec& spec = {});
 USBCHIP_API void ClearBus();
 // libusb contexts open now (libftdi opens one per ftdi_new).
 USBCHIP_API int OpenContexts();
+// CPU time spent inside the double's transfers since the process started, over all threads,
+// so a benchmark can tell the program's own CPU time from the model's.
+USBCHIP_API std::chrono::nanoseconds ModelCpuTime();
 
 // The rate the chip makes of a divisor (wValue, wIndex of SIO_SET_BAUDRATE) on chip `kind`.
 USBCHIP_API std::uint32_t DecodeBaudDivisor(ChipKind kind, std::uint16_t value,
