@@ -4,6 +4,7 @@
 // own CPU time per frame (the process's CPU time less the double's).
 
 #include "LinkBackend.h"
+#include "LinkFailure.h"
 #include "MemorySurface.h"
 #include "Transfers.h"
 #include "Uart.h"
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <string>
 
 namespace {
 
@@ -46,6 +48,8 @@ void UsbSnapshot(benchmark::State& state)
     MemorySurface surface;
     double transfer = 0, command = 0, programCpu = 0;
     for (auto _ : state) {
+        ClearLinkFailure();
+        messages.lines.clear();
         const double cpu = ProcessCpuSeconds(), model = ModelCpuSeconds();
         const auto opened = Clock::now();
         bool ok = InitConnect(port, kTransferBaudRate, kSnapshotReadTimeoutMs, 0, 0, messages);
@@ -55,7 +59,10 @@ void UsbSnapshot(benchmark::State& state)
         port.Close();
         const auto closed = Clock::now();
         if (!ok) {
-            state.SkipWithError("the snapshot failed");
+            const std::string why = "the snapshot failed: " +
+                                    (messages.lines.empty() ? "" : messages.lines.back()) +
+                                    " (" + LastLinkFailure().detail + ")";
+            state.SkipWithError(why.c_str());
             break;
         }
         const double seconds = std::chrono::duration<double>(received - started).count();

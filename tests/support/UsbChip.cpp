@@ -12,6 +12,7 @@
 #include <libusb.h>
 
 #include <dlfcn.h>
+#include <sys/prctl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -644,6 +645,10 @@ int ChipModel::BulkIn(std::unique_lock<std::mutex>& lock, const libusb_device* d
                       unsigned char* data, int length, int* transferred, unsigned timeoutMs)
 {
     *transferred = 0;
+    // A real transfer ends when the kernel hands over the chip's packet; here a timer stands in
+    // for the bus, and the kernel's default 50 us timer slack would delay every packet.
+    thread_local const bool preciseTimers = prctl(PR_SET_TIMERSLACK, 1UL) == 0;
+    (void)preciseTimers;
     inThreads_.insert(std::this_thread::get_id());
     seen_.inThreads = static_cast<int>(inThreads_.size());
     if (!Live(device))
