@@ -635,7 +635,8 @@ std::size_t ChipModel::SendPacket(unsigned char* into, std::size_t room, Clock::
     into[0] = kModemStatus;
     into[1] = static_cast<unsigned char>(kLineIdle | (overrun_ ? kLineOverrun : 0));
     overrun_ = false;
-    std::memcpy(into + 2, fifo_.data(), data);
+    if (data > 0)
+        std::memcpy(into + 2, fifo_.data(), data);
     fifo_.erase(fifo_.begin(), fifo_.begin() + static_cast<long>(data));
     lastPacketAt_ = at;
     return data + 2;
