@@ -1,5 +1,7 @@
 #include "LinkInterrupt.h"
 
+#include "Timespec.h"
+
 #include <pthread.h>
 #include <signal.h>
 
@@ -34,15 +36,6 @@ sigset_t HeldSignals()
     return set;
 }
 
-timespec Remaining(Clock::time_point deadline)
-{
-    const auto left = std::max(Clock::duration::zero(), deadline - Clock::now());
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
-    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds);
-    return timespec{static_cast<std::time_t>(seconds.count()),
-                    static_cast<long>(nanoseconds.count())};
-}
-
 // Takes a pending held signal, waiting until `deadline` at most; true when one was taken now
 // or earlier.
 bool TakeSignal(Clock::time_point deadline)
@@ -50,7 +43,7 @@ bool TakeSignal(Clock::time_point deadline)
     HoldState& state = State();
     const sigset_t held = HeldSignals();
     while (state.signal == 0) {
-        const timespec timeout = Remaining(deadline);
+        const timespec timeout = ToTimespec(deadline - Clock::now());
         const int taken = sigtimedwait(&held, nullptr, &timeout);
         if (taken > 0)
             state.signal = taken;

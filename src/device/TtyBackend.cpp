@@ -4,6 +4,7 @@
 
 #include "LinkBackend.h"
 #include "LinkFailure.h"
+#include "Timespec.h"
 
 #include <asm/ioctls.h>
 #include <asm/termbits.h>
@@ -92,10 +93,7 @@ int WaitFor(int fd, short events, const Deadline& deadline)
         timespec remaining{};
         timespec* limit = nullptr;
         if (deadline) {
-            const auto left = std::max(Clock::duration::zero(), *deadline - Clock::now());
-            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-            remaining.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
-            remaining.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+            remaining = ToTimespec(*deadline - Clock::now());
             limit = &remaining;
         }
         pollfd entry{fd, events, 0};

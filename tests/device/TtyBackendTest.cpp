@@ -2,7 +2,7 @@
 // device, the backend opens the slave path as it would open /dev/ttyUSB0.
 
 #include "Ftd2xx.h"
-#include "LinkBackend.h"
+#include "LinkBackendGuard.h"
 #include "Uart.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,7 +53,7 @@ protected:
         ASSERT_EQ(::grantpt(master), 0);
         ASSERT_EQ(::unlockpt(master), 0);
         slavePath = ::ptsname(master);
-        UseLinkBackend(MakeTtyBackend(slavePath));
+        link.emplace(MakeTtyBackend(slavePath));
     }
 
     void TearDown() override
@@ -60,7 +61,6 @@ protected:
         if (handle)
             FT_Close(handle);
         CloseMaster();
-        UseLinkBackend(nullptr);
     }
 
     void CloseMaster()
@@ -140,6 +140,7 @@ protected:
 
     int master = -1;
     std::string slavePath;
+    std::optional<test::LinkBackendGuard> link;
     FT_HANDLE handle = nullptr;
 };
 
@@ -431,7 +432,7 @@ TEST_F(TtyBackendTest, OnlyDeviceZeroOfAnExistingPathOpens)
     FT_HANDLE other = nullptr;
     EXPECT_NE(FT_Open(1, &other), FT_OK);
 
-    UseLinkBackend(MakeTtyBackend("/dev/ravik-display-no-such-tty"));
+    link.emplace(MakeTtyBackend("/dev/ravik-display-no-such-tty"));
     ASSERT_EQ(FT_ListDevices(&count, nullptr, FT_LIST_NUMBER_ONLY), FT_OK);
     EXPECT_EQ(count, 0u);
     TSerialPort port;
@@ -441,7 +442,7 @@ TEST_F(TtyBackendTest, OnlyDeviceZeroOfAnExistingPathOpens)
     EXPECT_EQ(messages.lines, std::vector<std::string>{"InitConnect: Не удается создать порт!"});
 
     // A path that is no tty at all.
-    UseLinkBackend(MakeTtyBackend("/dev/null"));
+    link.emplace(MakeTtyBackend("/dev/null"));
     EXPECT_NE(FT_Open(0, &other), FT_OK);
 }
 

@@ -1,10 +1,11 @@
-#include "LinkBackend.h"
+#include "LinkBackendGuard.h"
 #include "SimBackend.h"
 #include "Uart.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -92,26 +93,23 @@ private:
 
 class PortTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        port.Close();
-        UseLinkBackend(nullptr);
-    }
+    void TearDown() override { port.Close(); }
 
     std::shared_ptr<RecordingBackend> UseRecording(RecordingBackend::Script script = {})
     {
         auto backend = std::make_shared<RecordingBackend>(std::move(script));
-        UseLinkBackend(backend);
+        link.emplace(backend);
         return backend;
     }
 
     std::shared_ptr<sim::SimDisplay> UseSim()
     {
         auto display = std::make_shared<sim::SimDisplay>();
-        UseLinkBackend(sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
+        link.emplace(sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
         return display;
     }
 
+    std::optional<test::LinkBackendGuard> link;
     TSerialPort port;
     MessageLines messages;
 };

@@ -44,7 +44,7 @@ class SnapshotCommand : public ::testing::TestWithParam<bool> {};
 TEST_P(SnapshotCommand, WritesTheScreenPixelForPixelAndLeavesNoSettingsFile)
 {
     const bool paced = GetParam();
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     const std::vector<Colour> screen = DevicePicture(1);
     WriteBitmap(dir / "screen.bmp", kScreenWidth, kScreenHeight, screen);
     std::vector<std::string> simArgs{"--screen", (dir / "screen.bmp").string(), "--log",
@@ -97,7 +97,7 @@ class FailedSnapshotCommand : public ::testing::TestWithParam<FailedSnapshot> {}
 TEST_P(FailedSnapshotCommand, ReportsTheLineAndWritesNoFile)
 {
     const FailedSnapshot& c = GetParam();
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     Emulator sim(c.simArgs);
     ASSERT_FALSE(sim.Device().empty());
     const ProcessResult run =
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SnapshotCommand, DrawsAProgressBarOnlyOnATerminal)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     Emulator sim({"--exit-after", "2"});
     ASSERT_FALSE(sim.Device().empty());
     ProcessOptions onTerminal;
@@ -146,7 +146,7 @@ TEST(SnapshotCommand, DrawsAProgressBarOnlyOnATerminal)
 
 TEST(SnapshotCommand, SilentDeviceFailsAfterAboutTheReadTimeOut)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     Emulator sim({"--fault", "silent"});
     ASSERT_FALSE(sim.Device().empty());
     const ProcessResult run =
@@ -161,7 +161,7 @@ TEST(SnapshotCommand, SilentDeviceFailsAfterAboutTheReadTimeOut)
 
 TEST(SnapshotCommand, MissingDevicePathIsALinkFailure)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     const ProcessResult run = RunDisplay(
         {"snapshot", "--device", (dir / "no-such-tty").string(), (dir / "shot.bmp").string()});
     EXPECT_EQ(run.exitCode, 1);
@@ -175,7 +175,7 @@ TEST(SnapshotCommand, MissingDevicePathIsALinkFailure)
 // itself after them.
 TEST(SnapshotCommand, WritesPngByItsNameAndBitmapToStandardOutput)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     const std::vector<Colour> screen = DevicePicture(3);
     WriteBitmap(dir / "screen.bmp", kScreenWidth, kScreenHeight, screen);
     Emulator sim({"--screen", (dir / "screen.bmp").string(), "--exit-after", "2"});
@@ -210,7 +210,7 @@ TEST(SnapshotCommand, WritesPngByItsNameAndBitmapToStandardOutput)
 
 TEST(SnapshotCommand, UnwritableFileIsAFileError)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     Emulator sim({"--exit-after", "2"});
     ASSERT_FALSE(sim.Device().empty());
     for (const char* name : {"shot.bmp", "shot.png"}) {
@@ -223,7 +223,7 @@ TEST(SnapshotCommand, UnwritableFileIsAFileError)
 
 TEST(LogoCommand, DeviceStoresThePictureThenGetsTheCommandAt2400Baud)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     const std::vector<Colour> logo = DevicePicture(2);
     WriteBitmap(dir / "logo.bmp", kScreenWidth, kScreenHeight, logo);
     Emulator sim({"--logo-out", (dir / "stored.bmp").string(), "--log",
@@ -248,7 +248,7 @@ TEST(LogoCommand, DeviceStoresThePictureThenGetsTheCommandAt2400Baud)
 
 TEST(LogoCommand, SmallPngGoesToTheTopLeftOnWhite)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     QImage small(320, 240, QImage::Format_RGB32);
     const std::vector<Colour> colours = DevicePicture(4);
     for (int y = 0; y < 240; ++y)
@@ -279,7 +279,7 @@ TEST(LogoCommand, SmallPngGoesToTheTopLeftOnWhite)
 
 TEST(LogoCommand, RejectedUploadSendsNoCommand)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     WriteBitmap(dir / "logo.bmp", kScreenWidth, kScreenHeight, DevicePicture(5));
     Emulator sim({"--fault", "first-answer=53", "--logo-out", (dir / "stored.bmp").string(),
                   "--log", (dir / "log.json").string()});
@@ -300,7 +300,7 @@ TEST(LogoCommand, RejectedUploadSendsNoCommand)
 // A picture that cannot be loaded is a file error before any link is opened.
 TEST(LogoCommand, UnreadablePictureIsAFileError)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     const std::string missing = (dir / "missing.bmp").string();
     const std::string text = (dir / "notes.txt").string();
     std::ofstream(text) << "not a picture";

@@ -36,7 +36,7 @@ std::size_t CountLines(const std::string& text, const std::string& line)
 
 TEST(RepeatedSnapshots, NumberEveryCaptureZeroPaddedToTheCount)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     const std::vector<Colour> screen = DevicePicture(3);
     WriteBitmap(dir / "screen.bmp", kScreenWidth, kScreenHeight, screen);
     Emulator sim({"--screen", (dir / "screen.bmp").string(), "--log", (dir / "log.json").string()});
@@ -66,7 +66,7 @@ TEST(RepeatedSnapshots, NumberEveryCaptureZeroPaddedToTheCount)
 
 TEST(RepeatedSnapshots, TimeStampedNamesNeverMeetAndPngWorksToo)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     Emulator sim({});
     ASSERT_FALSE(sim.Device().empty());
     // Unpaced, several captures fall into one second: they must still get names of their own.
@@ -91,7 +91,7 @@ TEST(RepeatedSnapshots, TimeStampedNamesNeverMeetAndPngWorksToo)
 
 TEST(RepeatedSnapshots, GoOnAfterATransferFailureAndEndWhenTheLinkCannotBeOpened)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     Emulator sim({"--fault", "bad-sum=10", "--log", (dir / "log.json").string()});
     ASSERT_FALSE(sim.Device().empty());
     const fs::path shots = dir / "shots";
@@ -125,7 +125,7 @@ TEST(RepeatedSnapshots, CtrlCEndsTheRunBetweenCapturesWithEveryFileWhole)
     // SIGTERM, as a service manager sends it, is held back just like Ctrl+C.
     for (const char* signal : {"INT", "TERM"}) {
         SCOPED_TRACE(signal);
-        TemporaryDirectory dir;
+        ScratchDirectory dir;
         const std::vector<Colour> screen = DevicePicture(7);
         WriteBitmap(dir / "screen.bmp", kScreenWidth, kScreenHeight, screen);
         // Paced, a capture takes about 0.8 s, so the signal comes in the middle of one.
@@ -176,7 +176,7 @@ class DryRun : public ::testing::TestWithParam<std::vector<std::string>> {};
 
 TEST_P(DryRun, WritesExactlyTheFrameARealUploadDelivers)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     WriteGlowPicture(dir / "glow.png");
     const std::vector<std::string>& preparation = GetParam();
 

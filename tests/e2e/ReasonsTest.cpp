@@ -113,7 +113,7 @@ struct LinkPath {
 
 struct Reason {
     const char* name;
-    std::function<std::optional<LinkPath>(const TemporaryDirectory&)> setUp;  // none: skipped
+    std::function<std::optional<LinkPath>(const ScratchDirectory&)> setUp;  // none: skipped
     int exitCode;
     std::string err;  // DEVICE stands for the --device value
 };
@@ -123,19 +123,19 @@ void PrintTo(const Reason& c, std::ostream* os)
     *os << c.name;
 }
 
-std::optional<LinkPath> RegularFile(const TemporaryDirectory& dir)
+std::optional<LinkPath> RegularFile(const ScratchDirectory& dir)
 {
     std::ofstream(dir / "notes.txt") << "not a device";
     return LinkPath{(dir / "notes.txt").string(), {}, nullptr};
 }
 
-std::optional<LinkPath> DevNull(const TemporaryDirectory&)
+std::optional<LinkPath> DevNull(const ScratchDirectory&)
 {
     return LinkPath{"/dev/null", {}, nullptr};
 }
 
 // A line that this user may not open: as root the program runs as nobody instead.
-std::optional<LinkPath> NoPermission(const TemporaryDirectory&)
+std::optional<LinkPath> NoPermission(const ScratchDirectory&)
 {
     auto pty = std::make_shared<Pty>();
     if (pty->Path().empty() || ::chmod(pty->Path().c_str(), 0) != 0)
@@ -152,7 +152,7 @@ std::optional<LinkPath> NoPermission(const TemporaryDirectory&)
 }
 
 // Another program has the line open and locked, as a second ravik-display would.
-std::optional<LinkPath> HeldByAnother(const TemporaryDirectory&)
+std::optional<LinkPath> HeldByAnother(const ScratchDirectory&)
 {
     auto pty = std::make_shared<Pty>();
     const int holder = ::open(pty->Path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -165,7 +165,7 @@ std::optional<LinkPath> HeldByAnother(const TemporaryDirectory&)
     return LinkPath{pty->Path(), {}, keep};
 }
 
-std::optional<LinkPath> UnpluggedMidFrame(const TemporaryDirectory&)
+std::optional<LinkPath> UnpluggedMidFrame(const ScratchDirectory&)
 {
     auto pty = std::make_shared<Pty>();
     pty->BreakInTheFirstGroup();
@@ -181,7 +181,7 @@ class LinkReason : public ::testing::TestWithParam<Reason> {};
 TEST_P(LinkReason, FollowsTheDevicesLinesWithWhyAndWhatToDo)
 {
     const Reason& c = GetParam();
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     const std::optional<LinkPath> setup = c.setUp(dir);
     if (!setup)
         GTEST_SKIP() << "cannot set this case up here";
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Verbose, PrintsEachStepOfTheLinkWithItsResult)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     Emulator sim({});
     ASSERT_FALSE(sim.Device().empty());
     const ProcessResult good = RunDisplay(

@@ -57,7 +57,7 @@ class InterruptedCommand : public ::testing::TestWithParam<Interruption> {};
 TEST_P(InterruptedCommand, ClosesTheLinkWritesNothingAndTheNextSnapshotWorks)
 {
     const Interruption& c = GetParam();
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     WriteBitmap(dir / "logo.bmp", kScreenWidth, kScreenHeight, DevicePicture(3));
     // Paced, a snapshot or an upload takes about 0.8 s on the wire.
     Emulator sim({"--pace", "--logo-out", (dir / "stored.bmp").string()});
@@ -68,14 +68,15 @@ TEST_P(InterruptedCommand, ClosesTheLinkWritesNothingAndTheNextSnapshotWorks)
     const fs::path output = dir / (std::string(c.command) == "logo" ? "stored.bmp" : "shot.bmp");
     const fs::path operand = std::string(c.command) == "logo" ? dir / "logo.bmp" : output;
     ProcessOptions options;
+    options.captureStdout = true;
     options.stderrToStdout = true;
-    BackgroundProcess display(
+    ChildProcess display(
         {DisplayProgram(), c.command, "--device", sim.Device(), operand.string()}, options);
     ASSERT_TRUE(display.Started());
     std::this_thread::sleep_for(400ms);  // well into the transfer
-    ASSERT_TRUE(display.Signal(c.signal));
+    ASSERT_TRUE(display.Kill(c.signal));
 
-    EXPECT_EQ(display.WaitForExit(10s), c.exitCode);
+    EXPECT_EQ(display.Wait(10s), c.exitCode);
     EXPECT_EQ(display.ReadLine(1s), c.line);
     EXPECT_EQ(display.ReadLine(100ms), std::nullopt) << "one line only";
     EXPECT_FALSE(fs::exists(output));

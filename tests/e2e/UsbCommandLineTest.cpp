@@ -63,7 +63,7 @@ public:
     }
 
 private:
-    TemporaryDirectory dir_;
+    ScratchDirectory dir_;
 };
 
 std::vector<Colour> TestPatternColours()
@@ -158,12 +158,12 @@ TEST_P(InterruptedUsbSnapshot, HandsTheChipBackToTheKernelDriver)
     const UsbInterruption& c = GetParam();
     UsbBus bus("ft232h\n");
     const fs::path work = bus.Work();
-    BackgroundProcess display({DisplayProgram(), "snapshot", "shot.bmp"}, bus.Options(work));
+    ChildProcess display({DisplayProgram(), "snapshot", "shot.bmp"}, bus.Options(work));
     ASSERT_TRUE(display.Started());
     std::this_thread::sleep_for(400ms);  // a snapshot takes about 0.8 s on the wire
     EXPECT_FALSE(bus.DriverAttached()) << "the transfer should still run";
-    ASSERT_TRUE(display.Signal(c.signal));
-    EXPECT_EQ(display.WaitForExit(10s), c.exitCode);
+    ASSERT_TRUE(display.Kill(c.signal));
+    EXPECT_EQ(display.Wait(10s), c.exitCode);
     EXPECT_FALSE(fs::exists(work / "shot.bmp"));
     EXPECT_TRUE(bus.DriverAttached()) << bus.State();
 }

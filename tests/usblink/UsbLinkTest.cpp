@@ -3,6 +3,7 @@
 // handed back on every way out.
 
 #include "LinkBackend.h"
+#include "LinkBackendGuard.h"
 #include "LinkFailure.h"
 #include "MemorySurface.h"
 #include "Transfers.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,12 +33,12 @@ protected:
     {
         usbchip::ClearBus();
         ClearLinkFailure();
-        UseLinkBackend(MakeUsbBackend());
+        link.emplace(MakeUsbBackend());
     }
     void TearDown() override
     {
         port.Close();
-        UseLinkBackend(nullptr);
+        link.reset();
         EXPECT_EQ(usbchip::OpenContexts(), 0) << "a libftdi context was left behind";
         usbchip::ClearBus();
     }
@@ -52,6 +54,7 @@ protected:
         return Connect() && ReceiveImage(port, surface, &messages, nullptr);
     }
 
+    std::optional<test::LinkBackendGuard> link;
     TSerialPort port;
     MessageLines messages;
 };
@@ -214,7 +217,7 @@ TEST_F(UsbLinkTest, EachFormOfTheChoiceOpensItsDevice)
         SCOPED_TRACE(k.device);
         const auto selection = ParseUsbDeviceName(k.device);
         ASSERT_TRUE(selection);
-        UseLinkBackend(MakeUsbBackend(*selection));
+        link.emplace(MakeUsbBackend(*selection));
         ClearLinkFailure();
         EXPECT_EQ(Connect(), k.opened != nullptr);
         for (usbchip::Chip* chip : {&a, &b, &c})
@@ -228,7 +231,7 @@ TEST_F(UsbLinkTest, EachFormOfTheChoiceOpensItsDevice)
     // The port path stays when the chip is replugged, though its address changes.
     b.Unplug();
     b.Plug();
-    UseLinkBackend(MakeUsbBackend(*ParseUsbDeviceName("usb:1-3.1")));
+    link.emplace(MakeUsbBackend(*ParseUsbDeviceName("usb:1-3.1")));
     EXPECT_TRUE(Connect());
     EXPECT_FALSE(b.KernelDriverAttached());
 }

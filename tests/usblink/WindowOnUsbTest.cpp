@@ -1,7 +1,7 @@
 // The window's commands (offscreen) on the usb backend as shipped, against the chip double, with
 // the device chosen the way --device chooses it: what a user with the display on the bench sees.
 
-#include "AppTestSupport.h"
+#include "GuiTestSupport.h"
 #include "BackendChoice.h"
 #include "Commands.h"
 #include "LinkFailure.h"
@@ -31,9 +31,10 @@ TEST(WindowOnUsb, SnapshotShowsTheScreenOrSaysWhyAndAlwaysGivesTheChipBack)
     const WindowCase cases[] = {
         {"a snapshot", {.serial = "FT4RAVIK"}, 0, "", ""},
         {"a full-speed chip", {.kind = usbchip::ChipKind::FT232R, .serial = "FT4RAVIK"}, 0,
-         "Error 1!", "The port cannot run at the baud rate the display needs"},
+         "Error 1!", "Порт не может работать на нужной дисплею скорости (ftdi_set_baudrate: "
+                     "Unsupported baudrate"},
         {"unplugged in the middle", {.serial = "FT4RAVIK"}, 300'000, "Error 2!",
-         "The link broke in the middle"},
+         "Связь прервалась посреди передачи (usb bulk read failed: LIBUSB_ERROR_NO_DEVICE)"},
     };
     for (const WindowCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -41,9 +42,9 @@ TEST(WindowOnUsb, SnapshotShowsTheScreenOrSaysWhyAndAlwaysGivesTheChipBack)
         const usbchip::Chip& other = usbchip::AddDevice({.serial = "FTOTHER", .ports = {1}});
         usbchip::Chip& chip = usbchip::AddDevice(c.spec);
         chip.UnplugAfterDeviceBytes(c.unplugAfter);
-        test::ScratchDirectory directory;
+        test::ScratchWorkingDirectory directory;
         test::ResetProgramState();
-        UseLinkBackend(ChooseBackend("usb:FT4RAVIK"));
+        const test::LinkBackendGuard link(ChooseBackend("usb:FT4RAVIK"));
         test::ScriptedDialogs dialogs;
         TMainForm form;
         form.SetDialogs(&dialogs);
@@ -70,7 +71,6 @@ TEST(WindowOnUsb, SnapshotShowsTheScreenOrSaysWhyAndAlwaysGivesTheChipBack)
             EXPECT_NE(chip.Seen().baud, 0u) << "the chip chosen by its serial was opened";
         }
         form.close();
-        UseLinkBackend(nullptr);
         test::ResetProgramState();
     }
     usbchip::ClearBus();

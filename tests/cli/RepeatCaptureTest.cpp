@@ -1,11 +1,13 @@
 // Repeated snapshots: the names a template gives, the options' values, and how a run goes on
 // after failures, stops at a link that cannot be opened, and ends between captures on Ctrl+C.
 
-#include "AppTestSupport.h"
 #include "CommandLine.h"
+#include "QtSupport.h"
 #include "RepeatCapture.h"
 #include "SnapshotNames.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -114,7 +116,7 @@ TEST(RepeatedCaptures, KeepTheirPace)
 
 TEST(RepeatedCaptures, TimeStampedNamesNeverReplaceAFile)
 {
-    const test::ScratchDirectory directory;
+    const test::ScratchWorkingDirectory directory;
     // Files of this second and the next two are there already, as from an earlier run.
     const QDateTime now = QDateTime::currentDateTime();
     QStringList earlier;
