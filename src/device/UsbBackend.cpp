@@ -36,6 +36,9 @@ constexpr int kReadTransferBytes = 16384;
 // The chip answers an IN transfer within one latency period; this only bounds a broken bus.
 constexpr unsigned int kReadTransferTimeoutMs = 500;
 constexpr std::size_t kStatusBytes = 2;
+// How long a write waits for the reader to ask the chip again; only a machine too busy to
+// run the reader for that long makes a write go out without a transfer pending.
+constexpr auto kReaderLateLimit = std::chrono::milliseconds(50);
 constexpr unsigned char kLineStatusOverrun = 0x02;
 constexpr std::size_t kDefaultPacketSize = 64;
 constexpr std::size_t kStringSize = 128;
@@ -240,8 +243,10 @@ void ReadChip(std::stop_token stop, libusb_device_handle* usb, std::size_t packe
     std::vector<std::uint8_t> transfer(kReadTransferBytes);
     while (!stop.stop_requested()) {
         int got = 0;
+        into.MarkCollecting(true);
         const int result = libusb_bulk_transfer(usb, kChipInEndpoint, transfer.data(),
                                                 kReadTransferBytes, &got, kReadTransferTimeoutMs);
+        into.MarkCollecting(false);
         if (result != 0 && result != LIBUSB_ERROR_TIMEOUT) {
             NoteLinkFailure(LinkFailureKind::Broken, UsbError("usb bulk read failed", result));
             into.MarkFailed();
@@ -327,6 +332,7 @@ public:
     bool Write(const std::uint8_t* buffer, std::uint32_t count, std::uint32_t& written) override
     {
         written = 0;
+        received.WaitUntilCollecting(UsbReadBuffer::Clock::now() + kReaderLateLimit);
         while (written < count) {
             const std::uint32_t chunk = std::min(count - written, kWriteChunkSize);
             const int sent =

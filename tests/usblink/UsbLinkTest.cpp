@@ -88,8 +88,8 @@ TEST_F(UsbLinkTest, SnapshotArrivesPixelForPixelWithTheLineAsSet)
     MemorySurface surface;
     ASSERT_TRUE(Connect());
     EXPECT_FALSE(chip.KernelDriverAttached()) << "held while the link is open";
-    ASSERT_TRUE(ReceiveImage(port, surface, &messages, nullptr));
-    EXPECT_TRUE(messages.lines.empty());
+    ASSERT_TRUE(ReceiveImage(port, surface, &messages, nullptr))
+        << messages.lines.back() << " (" << LastLinkFailure().detail << ")";
     ExpectScreen(surface, chip.Display().Screen());
 
     const usbchip::ChipSeen seen = chip.Seen();

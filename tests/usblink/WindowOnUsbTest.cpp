@@ -51,7 +51,8 @@ TEST(WindowOnUsb, SnapshotShowsTheScreenOrSaysWhyAndAlwaysGivesTheChipBack)
         test::ActivateForm(form);
 
         ScreenButtonClick(form);
-        EXPECT_EQ(form.MsgLabel->isVisible(), *c.caption != '\0');
+        EXPECT_EQ(form.MsgLabel->isVisible(), *c.caption != '\0')
+            << form.MsgLabel->toolTip().toStdString();
         if (*c.caption) {
             EXPECT_EQ(form.MsgLabel->text(), c.caption);
             EXPECT_TRUE(form.MsgLabel->toolTip().startsWith(QString::fromUtf8(c.tooltipStart)))
