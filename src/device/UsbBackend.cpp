@@ -1,8 +1,8 @@
 // The libftdi backend. libftdi promises no thread safety, so its context belongs to the thread
 // that runs the commands: opening, line settings, writes and closing. The chip's receive FIFO
 // holds barely a millisecond and a half at 8,000,000 baud and the line has no flow control, so
-// a reader thread keeps a bulk IN transfer pending all the time while the device is open; it
-// reads through libusb on the handle libftdi opened (libusb is thread-safe) and never touches
+// while the device is open a reader thread keeps bulk IN transfers queued at the chip all the
+// time, through libusb on the handle libftdi opened (libusb is thread-safe); it never touches
 // the libftdi context. Reading the packets itself also lets it see the chip's overrun flag,
 // which libftdi's own read throws away with the status bytes.
 
@@ -33,8 +33,6 @@ constexpr std::uint32_t kWriteChunkSize = 4096;
 // transfer fits, so it arrives as one transfer ending in the chip's short packet.
 constexpr unsigned char kChipInEndpoint = 0x81;
 constexpr int kReadTransferBytes = 16384;
-// The chip answers an IN transfer within one latency period; this only bounds a broken bus.
-constexpr unsigned int kReadTransferTimeoutMs = 500;
 constexpr std::size_t kStatusBytes = 2;
 // How long a write waits for the reader to ask the chip again; only a machine too busy to
 // run the reader for that long makes a write go out without a transfer pending.
@@ -236,40 +234,152 @@ std::size_t PacketData(std::uint8_t* transfer, std::size_t length, std::size_t p
     return data;
 }
 
-// Runs on the reader thread until asked to stop or the chip fails (unplugged, overrun).
-void ReadChip(std::stop_token stop, libusb_device_handle* usb, std::size_t packetSize,
-              UsbReadBuffer& into)
+// libusb's words for how a transfer ended.
+const char* TransferEndName(int status)
 {
-    std::vector<std::uint8_t> transfer(kReadTransferBytes);
-    while (!stop.stop_requested()) {
-        int got = 0;
-        into.MarkCollecting(true);
-        const int result = libusb_bulk_transfer(usb, kChipInEndpoint, transfer.data(),
-                                                kReadTransferBytes, &got, kReadTransferTimeoutMs);
-        into.MarkCollecting(false);
-        if (result != 0 && result != LIBUSB_ERROR_TIMEOUT) {
-            NoteLinkFailure(LinkFailureKind::Broken, UsbError("usb bulk read failed", result));
-            into.MarkFailed();
-            return;
-        }
-        bool overrun = false;
-        const std::size_t data =
-            PacketData(transfer.data(), static_cast<std::size_t>(got), packetSize, overrun);
-        into.Append(transfer.data(), data);
-        if (overrun) {
-            NoteLinkFailure(LinkFailureKind::Broken,
-                            "the chip's receive buffer overflowed: bytes from the device were lost");
-            into.MarkFailed();
-            return;
-        }
+    switch (status) {
+    case LIBUSB_TRANSFER_NO_DEVICE: return libusb_error_name(LIBUSB_ERROR_NO_DEVICE);
+    case LIBUSB_TRANSFER_STALL: return libusb_error_name(LIBUSB_ERROR_PIPE);
+    case LIBUSB_TRANSFER_OVERFLOW: return libusb_error_name(LIBUSB_ERROR_OVERFLOW);
+    case LIBUSB_TRANSFER_TIMED_OUT: return libusb_error_name(LIBUSB_ERROR_TIMEOUT);
+    default: return libusb_error_name(LIBUSB_ERROR_IO);
     }
 }
+
+struct TransferFree {
+    void operator()(libusb_transfer* transfer) const { libusb_free_transfer(transfer); }
+};
+
+// Keeps the chip read from its own thread until destroyed or the chip fails (unplugged,
+// overrun). Several bulk IN transfers stay queued, so the chip always has one to fill while
+// the data of the one before is handed on: with a single transfer, a reader thread kept off
+// the processor between two transfers would let the FIFO overflow.
+class ChipReader {
+public:
+    ChipReader(libusb_context* usbContext, libusb_device_handle* usb, std::size_t packetSize,
+               UsbReadBuffer& into)
+        : usbContext(usbContext), usb(usb), packetSize(packetSize), into(into)
+    {
+        thread = std::jthread([this](std::stop_token stop) { Run(stop); });
+    }
+    ~ChipReader()
+    {
+        thread.request_stop();
+        thread.join();
+    }
+    ChipReader(const ChipReader&) = delete;
+    ChipReader& operator=(const ChipReader&) = delete;
+
+private:
+    static constexpr int kTransfersInFlight = 4;
+
+    static void LIBUSB_CALL Ended(libusb_transfer* transfer)
+    {
+        static_cast<ChipReader*>(transfer->user_data)->Finished(transfer);
+    }
+
+    void Run(std::stop_token stop)
+    {
+        for (int i = 0; i < kTransfersInFlight && !failed; ++i) {
+            buffers.emplace_back(kReadTransferBytes);
+            transfers.emplace_back(libusb_alloc_transfer(0));
+            libusb_transfer* transfer = transfers.back().get();
+            if (!transfer) {
+                Fail("libusb could not allocate a transfer");
+                break;
+            }
+            libusb_fill_bulk_transfer(transfer, usb, kChipInEndpoint, buffers.back().data(),
+                                      kReadTransferBytes, Ended, this, 0);
+            Submit(transfer);
+        }
+        if (!failed)
+            into.MarkCollecting(true);
+        while (inFlight > 0) {
+            if (stop.stop_requested())
+                CancelAll();
+            timeval wait{0, kEventWaitMicroseconds};
+            libusb_handle_events_timeout_completed(usbContext, &wait, nullptr);
+        }
+    }
+
+    // On this thread, inside libusb's event handling, in the order the chip filled them.
+    void Finished(libusb_transfer* transfer)
+    {
+        --inFlight;
+        const bool carriesData = transfer->status == LIBUSB_TRANSFER_COMPLETED ||
+                                 transfer->status == LIBUSB_TRANSFER_TIMED_OUT;
+        if (!carriesData) {
+            if (transfer->status != LIBUSB_TRANSFER_CANCELLED)
+                Fail(std::string("usb bulk read failed: ") + TransferEndName(transfer->status));
+            return;
+        }
+        if (failed)
+            return;
+        bool overrun = false;
+        const std::size_t data = PacketData(transfer->buffer,
+                                            static_cast<std::size_t>(transfer->actual_length),
+                                            packetSize, overrun);
+        into.Append(transfer->buffer, data);
+        if (overrun) {
+            Fail("the chip's receive buffer overflowed: bytes from the device were lost");
+            return;
+        }
+        if (!stopping)
+            Submit(transfer);
+    }
+
+    void Submit(libusb_transfer* transfer)
+    {
+        const int result = libusb_submit_transfer(transfer);
+        if (result != 0) {
+            Fail(UsbError("usb bulk read failed", result));
+            return;
+        }
+        ++inFlight;
+    }
+
+    void CancelAll()
+    {
+        if (stopping)
+            return;
+        stopping = true;
+        into.MarkCollecting(false);
+        for (const auto& transfer : transfers)
+            libusb_cancel_transfer(transfer.get());  // NOT_FOUND for one that has ended
+    }
+
+    void Fail(const std::string& detail)
+    {
+        if (failed)
+            return;
+        failed = true;
+        NoteLinkFailure(LinkFailureKind::Broken, detail);
+        into.MarkFailed();
+        CancelAll();
+    }
+
+    // How long one turn of event handling waits at most, so a request to stop is seen.
+    static constexpr long kEventWaitMicroseconds = 100'000;
+
+    libusb_context* usbContext;
+    libusb_device_handle* usb;
+    std::size_t packetSize;
+    UsbReadBuffer& into;
+    // Only the reader thread touches these.
+    std::vector<std::vector<std::uint8_t>> buffers;
+    std::vector<std::unique_ptr<libusb_transfer, TransferFree>> transfers;
+    int inFlight = 0;
+    bool stopping = false;
+    bool failed = false;
+    std::jthread thread;  // last: stopped before anything it uses goes away
+};
 
 class UsbDevice final : public LinkDevice {
 public:
     // `context` holds an opened, configured device; `usb` is libftdi's libusb handle of it.
-    UsbDevice(FtdiContext context, libusb_device_handle* usb, std::size_t packetSize)
-        : context(std::move(context)), usb(usb), packetSize(packetSize)
+    UsbDevice(FtdiContext context, libusb_context* usbContext, libusb_device_handle* usb,
+              std::size_t packetSize)
+        : context(std::move(context)), usbContext(usbContext), usb(usb), packetSize(packetSize)
     {
         StartReader();
     }
@@ -375,23 +485,18 @@ private:
 
     void StartReader()
     {
-        reader = std::jthread(ReadChip, usb, packetSize, std::ref(received));
+        reader = std::make_unique<ChipReader>(usbContext, usb, packetSize, received);
     }
 
-    void StopReader()
-    {
-        if (reader.joinable()) {
-            reader.request_stop();
-            reader.join();
-        }
-    }
+    void StopReader() { reader.reset(); }
 
     FtdiContext context;
+    libusb_context* usbContext;
     libusb_device_handle* usb;
     std::size_t packetSize;
     UsbReadBuffer received;
     std::uint32_t readTimeoutMs = 0;
-    std::jthread reader;  // last: stopped before anything it uses goes away
+    std::unique_ptr<ChipReader> reader;  // last: stopped before anything it uses goes away
 };
 
 // libftdi's ftdi_usb_open_dev codes, as the reason the program gives.
@@ -435,8 +540,10 @@ std::unique_ptr<LinkDevice> OpenOn(FtdiContext context, libusb_device* device,
                         FtdiError(context.get(), "ftdi_set_latency_timer"));
         return nullptr;
     }
+    // libftdi offers no call for its libusb handle and context; the reader needs both.
+    libusb_context* usbContext = context->usb_ctx;
     libusb_device_handle* usb = context->usb_dev;
-    return std::make_unique<UsbDevice>(std::move(context), usb, PacketSizeOf(device));
+    return std::make_unique<UsbDevice>(std::move(context), usbContext, usb, PacketSizeOf(device));
 }
 
 class UsbBackend final : public LinkBackend {

@@ -216,6 +216,14 @@ public:
                 std::uint16_t index, unsigned char* data, std::uint16_t length);
     int BulkIn(std::unique_lock<std::mutex>& lock, const libusb_device* device,
                unsigned char* data, int length, int* transferred, unsigned timeoutMs);
+    // Asynchronous bulk IN: transfers queue up at the chip and are filled one after another
+    // without a gap, as the host controller does with several requests outstanding.
+    int SubmitIn(libusb_transfer* transfer);
+    bool CancelIn(libusb_transfer* transfer);
+    // Works the queued transfers forward to `now`; those that ended wait in `Finished()`.
+    // Returns when the head of the queue next needs attention.
+    std::optional<Clock::time_point> WorkQueuedIn(Clock::time_point now);
+    std::deque<libusb_transfer*>& Finished() { return finished_; }
     int BulkOut(std::unique_lock<std::mutex>& lock, const libusb_device* device,
                 const unsigned char* data, int length, int* transferred, unsigned timeoutMs);
     std::string StateLine() const;
@@ -252,6 +260,13 @@ private:
     std::size_t hostStallAfter_ = 0;
     std::optional<std::chrono::microseconds> hostStall_;
     std::optional<Clock::time_point> hostAwayUntil_;  // no IN packets collected until then
+    struct QueuedIn {
+        libusb_transfer* transfer;
+        std::size_t filled = 0;
+        Clock::time_point at{};  // how far this transfer has been worked on the chip's clock
+    };
+    std::deque<QueuedIn> queuedIn_;
+    std::deque<libusb_transfer*> finished_;
     std::set<std::thread::id> controlAndOutThreads_, inThreads_;
     std::uint64_t version_ = 0;  // bumped whenever a waiting transfer must look again
 
@@ -388,6 +403,12 @@ void ChipModel::PlugLocked()
 void ChipModel::UnplugLocked()
 {
     plugged_ = false;
+    for (QueuedIn& q : queuedIn_) {
+        q.transfer->status = LIBUSB_TRANSFER_NO_DEVICE;
+        q.transfer->actual_length = static_cast<int>(q.filled);
+        finished_.push_back(q.transfer);
+    }
+    queuedIn_.clear();
     unplugAfter_ = 0;
     ++version_;
     BusChanged().notify_all();
@@ -696,6 +717,87 @@ int ChipModel::BulkIn(std::unique_lock<std::mutex>& lock, const libusb_device* d
     return LIBUSB_SUCCESS;
 }
 
+int ChipModel::SubmitIn(libusb_transfer* transfer)
+{
+    if (!Live(transfer->dev_handle->device))
+        return LIBUSB_ERROR_NO_DEVICE;
+    if (transfer->length < 2)
+        return LIBUSB_ERROR_INVALID_PARAM;
+    thread_local const bool preciseTimers = prctl(PR_SET_TIMERSLACK, 1UL) == 0;
+    (void)preciseTimers;
+    inThreads_.insert(std::this_thread::get_id());
+    seen_.inThreads = static_cast<int>(inThreads_.size());
+    const Clock::time_point now = Clock::now();
+    WorkQueuedIn(now);
+    QueuedIn queued{transfer};
+    if (queuedIn_.empty()) {
+        // The chip has been waiting for a request: it starts now.
+        Advance(now);
+        queued.at = now;
+    }
+    queuedIn_.push_back(queued);
+    ++version_;
+    BusChanged().notify_all();
+    return LIBUSB_SUCCESS;
+}
+
+bool ChipModel::CancelIn(libusb_transfer* transfer)
+{
+    const auto it = std::find_if(queuedIn_.begin(), queuedIn_.end(),
+                                 [&](const QueuedIn& q) { return q.transfer == transfer; });
+    if (it == queuedIn_.end())
+        return false;
+    transfer->status = LIBUSB_TRANSFER_CANCELLED;
+    transfer->actual_length = static_cast<int>(it->filled);
+    finished_.push_back(transfer);
+    const bool wasHead = it == queuedIn_.begin();
+    const Clock::time_point at = it->at;
+    queuedIn_.erase(it);
+    if (wasHead && !queuedIn_.empty())
+        queuedIn_.front().at = at;
+    ++version_;
+    BusChanged().notify_all();
+    return true;
+}
+
+std::optional<Clock::time_point> ChipModel::WorkQueuedIn(Clock::time_point now)
+{
+    while (!queuedIn_.empty()) {
+        QueuedIn& q = queuedIn_.front();
+        libusb_transfer* t = q.transfer;
+        const auto length = static_cast<std::size_t>(t->length);
+        const bool hostAway = hostAwayUntil_ && q.at < *hostAwayUntil_;
+        if (!hostAway && (fifo_.size() >= PacketSize() - 2 || q.at >= lastPacketAt_ + Latency())) {
+            const std::size_t sent = SendPacket(t->buffer + q.filled, length - q.filled, q.at);
+            q.filled += sent;
+            if (sent < PacketSize() || q.filled + 2 > length) {
+                t->status = LIBUSB_TRANSFER_COMPLETED;
+                t->actual_length = static_cast<int>(q.filled);
+                finished_.push_back(t);
+                BusChanged().notify_all();
+                const Clock::time_point at = q.at;
+                queuedIn_.pop_front();
+                if (!queuedIn_.empty())
+                    queuedIn_.front().at = at;  // already waiting at the chip
+            }
+            continue;
+        }
+        Clock::time_point next = *NextEvent(q.at);
+        if (hostAway) {
+            next = *hostAwayUntil_;
+            if (!toDisplay_.empty())
+                next = std::min(next, toDisplay_.front().arrives);
+        }
+        if (next > now)
+            return next;
+        q.at = next;
+        Advance(q.at);
+        if (!plugged_)
+            return std::nullopt;  // unplugged by the fault plan: the queue has ended
+    }
+    return std::nullopt;
+}
+
 int ChipModel::BulkOut(std::unique_lock<std::mutex>& lock, const libusb_device* device,
                        const unsigned char* data, int length, int* transferred,
                        unsigned /*timeoutMs*/)
@@ -705,6 +807,7 @@ int ChipModel::BulkOut(std::unique_lock<std::mutex>& lock, const libusb_device* 
     if (!Live(device))
         return LIBUSB_ERROR_NO_DEVICE;
     const Clock::time_point now = Clock::now();
+    WorkQueuedIn(now);
     Advance(now);
     const auto count = static_cast<std::size_t>(length);
     const Clock::time_point arrives =
@@ -727,6 +830,7 @@ int ChipModel::Control(std::uint8_t type, std::uint8_t request, std::uint16_t va
                        std::uint16_t index, unsigned char* data, std::uint16_t length)
 {
     const Clock::time_point now = Clock::now();
+    WorkQueuedIn(now);
     Advance(now);
     NoteCommandThread();
     seen_.requests.push_back({type, request, value, index});
@@ -1070,8 +1174,6 @@ int libusb_bulk_transfer(libusb_device_handle* handle, unsigned char endpoint,
     return LIBUSB_ERROR_PIPE;
 }
 
-// libftdi's asynchronous reads and writes (ftdi_*_submit) are not used by the program; the
-// double says so instead of pretending.
 libusb_transfer* libusb_alloc_transfer(int isoPackets)
 {
     const std::size_t size =
@@ -1086,24 +1188,71 @@ void libusb_free_transfer(libusb_transfer* transfer)
     free(transfer);
 }
 
-int libusb_submit_transfer(libusb_transfer*)
+// Asynchronous transfers: bulk IN only (the usb backend's reader keeps several queued; libftdi's
+// own *_submit calls are not used by the program).
+int libusb_submit_transfer(libusb_transfer* transfer)
 {
-    return LIBUSB_ERROR_NOT_SUPPORTED;
+    const usbchip::ModelCpuMeter meter;
+    std::lock_guard lock(BusMutex());
+    libusb_device_handle* handle = transfer->dev_handle;
+    if (!handle->device->chip->Live(handle->device))
+        return LIBUSB_ERROR_NO_DEVICE;
+    if (!handle->claimed)
+        return LIBUSB_ERROR_IO;
+    if (transfer->type != LIBUSB_TRANSFER_TYPE_BULK || transfer->endpoint != usbchip::kInEndpoint)
+        return LIBUSB_ERROR_NOT_SUPPORTED;
+    return handle->device->chip->SubmitIn(transfer);
 }
 
-int libusb_cancel_transfer(libusb_transfer*)
+int libusb_cancel_transfer(libusb_transfer* transfer)
 {
-    return LIBUSB_ERROR_NOT_FOUND;
+    std::lock_guard lock(BusMutex());
+    return transfer->dev_handle->device->chip->CancelIn(transfer) ? LIBUSB_SUCCESS
+                                                                   : LIBUSB_ERROR_NOT_FOUND;
 }
 
-int libusb_handle_events_timeout(libusb_context*, struct timeval*)
+// Works every chip's queued transfers up to now and calls back those that ended; without any,
+// waits for the next moment one could end, a change, or the time-out.
+int libusb_handle_events_timeout_completed(libusb_context*, struct timeval* timeout,
+                                           int* completed)
 {
-    return LIBUSB_ERROR_NOT_SUPPORTED;
+    using Clock = std::chrono::steady_clock;
+    const auto limit = Clock::now() + (timeout ? std::chrono::seconds(timeout->tv_sec) +
+                                                     std::chrono::microseconds(timeout->tv_usec)
+                                               : std::chrono::seconds(60));
+    std::deque<libusb_transfer*> ended;
+    {
+        const usbchip::ModelCpuMeter meter;
+        std::unique_lock lock(BusMutex());
+        for (;;) {
+            std::optional<Clock::time_point> next;
+            for (const auto& chip : Bus().chips) {
+                const auto due = chip->WorkQueuedIn(Clock::now());
+                if (due && (!next || *due < *next))
+                    next = *due;
+                auto& finished = chip->Finished();
+                ended.insert(ended.end(), finished.begin(), finished.end());
+                finished.clear();
+            }
+            for (const auto& chip : Bus().removed) {
+                auto& finished = chip->Finished();
+                ended.insert(ended.end(), finished.begin(), finished.end());
+                finished.clear();
+            }
+            if (!ended.empty() || (completed && *completed) || Clock::now() >= limit)
+                break;
+            const Clock::time_point until = next ? std::min(*next, limit) : limit;
+            usbchip::BusChanged().wait_until(lock, until);
+        }
+    }
+    for (libusb_transfer* transfer : ended)
+        transfer->callback(transfer);
+    return LIBUSB_SUCCESS;
 }
 
-int libusb_handle_events_timeout_completed(libusb_context*, struct timeval*, int*)
+int libusb_handle_events_timeout(libusb_context* context, struct timeval* timeout)
 {
-    return LIBUSB_ERROR_NOT_SUPPORTED;
+    return libusb_handle_events_timeout_completed(context, timeout, nullptr);
 }
 
 }  // extern "C"
