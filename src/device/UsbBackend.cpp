@@ -18,7 +18,7 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
-#include <functional>
+#include <string>
 #include <memory>
 #include <optional>
 #include <stop_token>
