@@ -60,7 +60,6 @@ constexpr std::size_t kRxFifoBytes = 1024;
 constexpr std::size_t kTxFifoBytes = 1024;
 constexpr std::int64_t kBitsPerByte = 10;
 constexpr std::uint32_t kPowerOnBaud = 9'600;
-constexpr std::uint8_t kPowerOnLatencyMs = 16;
 constexpr std::uint8_t kInEndpoint = 0x81;
 constexpr std::uint8_t kOutEndpoint = 0x02;
 // A stall in the display's answer lasts longer than any read time-out of the program.
