@@ -537,7 +537,9 @@ void ChipModel::NoteOutput(Clock::time_point sentFrom)
 
 void ChipModel::DropReceived(Clock::time_point now)
 {
+    // A purge starts the receive side afresh, its error flags included.
     fifo_.clear();
+    overrun_ = false;
     display_.HostDroppedOutput();
     bursts_.clear();
     knownOutput_ = 0;
