@@ -427,15 +427,17 @@ bool WritesToStandardOutput(const Invocation& invocation)
 int RunDevices(std::ostream& out, std::ostream& err)
 {
     std::string error;
-    const std::vector<std::string> devices = ListUsbDevices(error);
+    const std::vector<UsbDeviceInfo> devices = ListUsbDevices(error);
     if (!error.empty()) {
-        err << error << '\n';
+        err << "The USB devices could not be listed (" << error
+            << "); check that this machine's USB works, or try --device sim.\n";
         return kExitNoLink;
     }
-    if (devices.empty())
-        err << "No FTDI device found.\n";
-    for (const std::string& device : devices)
-        out << device << '\n';
+    if (devices.empty()) {
+        err << "No FTDI device found: plug the display in, or try --device sim.\n";
+        return kExitOk;
+    }
+    out << UsbDeviceTable(devices);
     return kExitOk;
 }
 
@@ -481,6 +483,10 @@ std::string UsageText()
            "\n"
            "DEV, the device:\n"
            "  usb                 the first FTDI device (the default)\n"
+           "  usb:N               device N as devices lists them\n"
+           "  usb:BUS-PORT[.PORT...]\n"
+           "                      the device on that USB port, e.g. usb:1-2.4\n"
+           "  usb:SERIAL          the device with that serial number\n"
            "  sim                 the simulated display\n"
            "  PATH                a serial device path (/dev/ttyUSB0) or a pseudo-terminal\n"
            "FILE:\n"
@@ -530,6 +536,10 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
             }
             if (invocation.device.empty()) {
                 error = Hint("--device needs a value (usb, sim or a device path)");
+                return std::nullopt;
+            }
+            if (const auto problem = DeviceNameProblem(invocation.device)) {
+                error = Hint(*problem);
                 return std::nullopt;
             }
             options.deviceGiven = true;
