@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadFailure{"MissingFile", "missing.bmp", QByteArray(), "Cannot open file %1"},
         LoadFailure{"DamagedBitmap", "damaged.bmp", "BM\x10\0\0\0", "Bitmap image is not valid"},
         LoadFailure{"PngNamedBmp", "photo.bmp", PngBytes(), "Bitmap image is not valid"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(LoadPictureFileTest, LoadsEveryFormatQtReadsByItsExtensionInAnyCase)
 {

@@ -460,7 +460,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LogoLoadFailure{"MissingFile", "missing.bmp", "Не удается открыть файл '%1'"},
                       LogoLoadFailure{"UnknownExtension", "logo.txt",
                                       "Не удается открыть файл '%1'"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(MainFormTest, ASmallerLogoGoesOutWithWhiteAroundItThenTheCommandAt2400Baud)
 {
