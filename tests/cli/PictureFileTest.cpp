@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{}, {}, kScreen}, PictureProblem::TooLarge, {}},
         DecodeCase{"SmallPictureIsNotScaledUp", Encoded(Pattern(8, 6), "png"), {{}, {}, kScreen},
                    PictureProblem::None, {8, 6}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(LoadPictureFileTest, LoadsEveryFormatQtReadsByItsExtensionInAnyCase)
 {
