@@ -54,8 +54,8 @@ TEST_P(SettingsFolderTest, TheWindowKeepsItsSettingsWhereItsUserExpects)
     options.workingDirectory = scratch / "home/work";
     options.environment["QT_QPA_PLATFORM"] = "offscreen";
     options.environment["HOME"] = (scratch / "home").string();
-    options.environment["XDG_CONFIG_HOME"] =
-        c.xdgConfigHomeSet ? (scratch / "config").string() : "";
+    options.environment["XDG_CONFIG_HOME"] = c.xdgConfigHomeSet ? (scratch / "config").string()
+                                                                : "";
     std::vector<std::string> argv{DisplayProgram(), "--device", "sim"};
     if (c.fromMenu)
         argv.push_back("--from-menu");
@@ -71,14 +71,14 @@ TEST_P(SettingsFolderTest, TheWindowKeepsItsSettingsWhereItsUserExpects)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SettingsFolderTest,
-    ::testing::Values(
-        FolderCase{"FromTheMenuInXdgConfigHome", true, true, "config/ravik-display/Settings.txt"},
-        FolderCase{"FromTheMenuInDotConfig", true, false,
-                   "home/.config/ravik-display/Settings.txt"},
-        FolderCase{"FromATerminalInTheCurrentDirectory", false, true, "home/work/Settings.txt"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsFolderTest,
+                         ::testing::Values(FolderCase{"FromTheMenuInXdgConfigHome", true, true,
+                                                      "config/ravik-display/Settings.txt"},
+                                           FolderCase{"FromTheMenuInDotConfig", true, false,
+                                                      "home/.config/ravik-display/Settings.txt"},
+                                           FolderCase{"FromATerminalInTheCurrentDirectory", false,
+                                                      true, "home/work/Settings.txt"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ravik::e2e
