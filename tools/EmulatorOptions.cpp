@@ -138,7 +138,11 @@ std::string EmulatorUsage()
         "at 2,400 baud; bytes at any other rate are logged as noise.\n"
         "\n"
         "  --screen FILE     what the screen shows: a 24- or 32-bit BMP (other sizes: its\n"
-        "                    top-left corner, white elsewhere); default a test pattern\n"
+        "                    top-left corner, white elsewhere) or a .rgb555 frame (the\n"
+        "                    device's words as they are); default a test pattern\n"
+        "  --changing N      a screen still changing: after each of the first N frames sent,\n"
+        "                    one 64 x 64 square of it is inverted (another each time), so\n"
+        "                    frame N + 1 and every later one are the same\n"
         "  --logo-out FILE   write each start-up picture received as a 640 x 480 BMP\n"
         "  --pace            hold the wire to 10 bits a byte at the rate in force\n"
         "  --pause-ms MS     how long a pause-group stall lasts (default 500, longer than\n"
@@ -187,7 +191,8 @@ std::optional<EmulatorOptions> ParseEmulatorOptions(const std::vector<std::strin
         } else if (arg == "--pace") {
             options.paced = true;
         } else if (arg == "--screen" || arg == "--logo-out" || arg == "--log" ||
-                   arg == "--fault" || arg == "--pause-ms" || arg == "--exit-after") {
+                   arg == "--fault" || arg == "--pause-ms" || arg == "--exit-after" ||
+                   arg == "--changing") {
             const std::optional<std::string> v = value();
             if (!v)
                 return std::nullopt;
@@ -202,6 +207,9 @@ std::optional<EmulatorOptions> ParseEmulatorOptions(const std::vector<std::strin
             else if (arg == "--pause-ms" && !ParseCount(arg, *v, 0, options.pauseMs, error))
                 return std::nullopt;
             else if (arg == "--exit-after" && !ParseCount(arg, *v, 1, options.exitAfter, error))
+                return std::nullopt;
+            else if (arg == "--changing" &&
+                     !ParseCount(arg, *v, 0, options.changingFrames, error))
                 return std::nullopt;
         } else {
             error = "unknown option '" + arg + "'";

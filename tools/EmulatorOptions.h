@@ -16,6 +16,7 @@ struct EmulatorOptions {
     bool paced = false;
     int pauseMs = 500;       // how long the device stalls at a pause mark
     int exitAfter = 0;       // 0: serve until killed
+    int changingFrames = 0;  // the screen changes after each of the first N frames sent
     FaultPlan faults;
     bool help = false;
 };
