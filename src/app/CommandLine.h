@@ -28,6 +28,8 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitNoLink = 1;          // the link could not be opened
 inline constexpr int kExitTransferFailed = 2;  // the device did not complete the transfer
 inline constexpr int kExitFileError = 3;       // a picture file could not be read or written
+inline constexpr int kExitPicturesDiffer = 4;  // the picture is not the reference, within limits
+inline constexpr int kExitNotStable = 5;       // the screen did not settle (--stable)
 inline constexpr int kExitUsage = 64;          // the arguments make no sense (as sysexits.h)
 
 // Parses the arguments that follow the program's name. On a usage error returns nothing and

@@ -1,0 +1,171 @@
+#include "CompareCommand.h"
+
+#include "CommandLine.h"
+#include "ImageSurface.h"
+#include "PictureFile.h"
+#include "PictureFileCore.h"
+#include "Rgb555File.h"
+#include "SnapshotOutput.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <ostream>
+
+namespace ravik {
+namespace {
+
+constexpr std::string_view kPrefix = "ravik-display: ";
+
+QString PathOf(const std::string& file)
+{
+    return QFile::decodeName(QByteArray::fromStdString(file));
+}
+
+bool ReadWholeFile(const std::string& file, QByteArray& bytes, std::string& error)
+{
+    QFile in(PathOf(file));
+    if (!in.open(QIODevice::ReadOnly)) {
+        error = "cannot open " + file + ": " + in.errorString().toStdString();
+        return false;
+    }
+    bytes = in.readAll();
+    return true;
+}
+
+bool LoadRgb555(const std::string& file, MemorySurface& picture, std::string& error)
+{
+    QByteArray bytes;
+    if (!ReadWholeFile(file, bytes, error))
+        return false;
+    std::vector<std::uint16_t> words;
+    if (!DecodeRgb555(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                static_cast<std::size_t>(bytes.size())),
+                      words)) {
+        error = file + " is not a .rgb555 frame: it has " + std::to_string(bytes.size()) +
+                " bytes, a frame 614,400";
+        return false;
+    }
+    picture = MemorySurface(kScreenWidth, kScreenHeight);
+    std::vector<Colour> row(kScreenWidth);
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x)
+            row[x] = DeviceToColor(words[static_cast<std::size_t>(y) * kScreenWidth + x]);
+        picture.WriteRow(y, row);
+    }
+    return true;
+}
+
+bool WritePicture(const std::string& file, const MemorySurface& picture,
+                  const CaptureRecord* record, std::ostream& err)
+{
+    std::string error;
+    const std::optional<PictureFormat> format = OutputFormat(file, std::nullopt, error);
+    std::vector<std::uint8_t> bytes;
+    if (!format || !EncodeSnapshot(picture, {*format, 1}, record, bytes, error)) {
+        err << kPrefix << "cannot write " << file << ": " << error << '\n';
+        return false;
+    }
+    QString saveError;
+    if (!SaveFileBytes(PathOf(file), bytes, saveError)) {
+        err << kPrefix << saveError.toStdString() << "; check that its folder exists and is "
+            << "writable\n";
+        return false;
+    }
+    return true;
+}
+
+bool WriteReference(const CompareRequest& request, const MemorySurface& actual,
+                    const CaptureRecord* record, std::string_view what, std::ostream& out,
+                    std::ostream& err)
+{
+    if (!WritePicture(request.reference, actual, record, err))
+        return false;
+    out << what << request.reference << '\n';
+    return true;
+}
+
+}  // namespace
+
+bool LoadComparedPicture(const std::string& file, MemorySurface& picture, std::string& error)
+{
+    if (PictureFormatOfName(file) == PictureFormat::Rgb555)
+        return LoadRgb555(file, picture, error);
+    QImage image;
+    QString loadError;
+    if (!LoadPictureFile(PathOf(file), image, loadError)) {
+        error = file + ": " + loadError.toStdString();
+        return false;
+    }
+    picture = MemorySurface(image.width(), image.height());
+    std::vector<Colour> row(image.width());
+    for (int y = 0; y < image.height(); ++y) {
+        ReadPictureRow(image, y, row);
+        picture.WriteRow(y, row);
+    }
+    return true;
+}
+
+int RunCompare(const CompareRequest& request, const std::string& actualFile, std::ostream& out,
+               std::ostream& err)
+{
+    MemorySurface actual(0, 0);
+    std::string error;
+    if (!LoadComparedPicture(actualFile, actual, error)) {
+        err << kPrefix << "cannot read the picture " << error << "; check the file\n";
+        return kExitFileError;
+    }
+    return CompareWithReference(request, actual, nullptr, out, err);
+}
+
+int CompareWithReference(const CompareRequest& request, const MemorySurface& actual,
+                         const CaptureRecord* record, std::ostream& out, std::ostream& err)
+{
+    MemorySurface reference(0, 0);
+    std::string error;
+    if (request.update && !QFileInfo::exists(PathOf(request.reference)))
+        return WriteReference(request, actual, record, "wrote the new reference ", out, err)
+                   ? kExitOk
+                   : kExitFileError;
+    if (!LoadComparedPicture(request.reference, reference, error)) {
+        err << kPrefix << "cannot read the reference " << error << "; check the name, or run "
+            << "with --update to write it from the picture\n";
+        return kExitFileError;
+    }
+    std::optional<MemorySurface> mask;
+    if (!request.mask.empty()) {
+        mask.emplace(0, 0);
+        if (!LoadComparedPicture(request.mask, *mask, error)) {
+            err << kPrefix << "cannot read the mask " << error << "; check the file\n";
+            return kExitFileError;
+        }
+        if (mask->Width() != reference.Width() || mask->Height() != reference.Height()) {
+            err << kPrefix << "the mask " << request.mask << " is " << mask->Width() << " x "
+                << mask->Height() << ", the reference " << reference.Width() << " x "
+                << reference.Height() << "; make the mask the reference's size\n";
+            return kExitFileError;
+        }
+    }
+    const MemorySurface* maskPicture = mask ? &*mask : nullptr;
+    const int tolerance = request.limits.tolerance;
+    const Comparison result = ComparePictures(reference, actual, maskPicture, tolerance);
+    if (!request.diff.empty() &&
+        !WritePicture(request.diff, DiffPicture(reference, actual, maskPicture, tolerance),
+                      nullptr, err))
+        return kExitFileError;
+    std::string line = ComparisonLine(result, request.limits);
+    const bool passes = result.Passes(request.limits);
+    if (!passes && !request.update)
+        line += request.diff.empty() ? "; add --diff DIFF.png to see where"
+                                     : "; " + request.diff + " shows where, in red";
+    out << line << '\n';
+    if (passes)
+        return kExitOk;
+    if (request.update)
+        return WriteReference(request, actual, record, "replaced the reference ", out, err)
+                   ? kExitOk
+                   : kExitFileError;
+    return kExitPicturesDiffer;
+}
+
+}  // namespace ravik
