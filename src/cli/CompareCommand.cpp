@@ -4,7 +4,6 @@
 #include "ImageSurface.h"
 #include "PictureFile.h"
 #include "PictureFileCore.h"
-#include "Rgb555File.h"
 #include "SnapshotOutput.h"
 
 #include <QFile>
@@ -20,40 +19,6 @@ constexpr std::string_view kPrefix = "ravik-display: ";
 QString PathOf(const std::string& file)
 {
     return QFile::decodeName(QByteArray::fromStdString(file));
-}
-
-bool ReadWholeFile(const std::string& file, QByteArray& bytes, std::string& error)
-{
-    QFile in(PathOf(file));
-    if (!in.open(QIODevice::ReadOnly)) {
-        error = "cannot open " + file + ": " + in.errorString().toStdString();
-        return false;
-    }
-    bytes = in.readAll();
-    return true;
-}
-
-bool LoadRgb555(const std::string& file, MemorySurface& picture, std::string& error)
-{
-    QByteArray bytes;
-    if (!ReadWholeFile(file, bytes, error))
-        return false;
-    std::vector<std::uint16_t> words;
-    if (!DecodeRgb555(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                static_cast<std::size_t>(bytes.size())),
-                      words)) {
-        error = file + " is not a .rgb555 frame: it has " + std::to_string(bytes.size()) +
-                " bytes, a frame 614,400";
-        return false;
-    }
-    picture = MemorySurface(kScreenWidth, kScreenHeight);
-    std::vector<Colour> row(kScreenWidth);
-    for (int y = 0; y < kScreenHeight; ++y) {
-        for (int x = 0; x < kScreenWidth; ++x)
-            row[x] = DeviceToColor(words[static_cast<std::size_t>(y) * kScreenWidth + x]);
-        picture.WriteRow(y, row);
-    }
-    return true;
 }
 
 bool WritePicture(const std::string& file, const MemorySurface& picture,
@@ -89,8 +54,10 @@ bool WriteReference(const CompareRequest& request, const MemorySurface& actual,
 
 bool LoadComparedPicture(const std::string& file, MemorySurface& picture, std::string& error)
 {
-    if (PictureFormatOfName(file) == PictureFormat::Rgb555)
-        return LoadRgb555(file, picture, error);
+    if (!QFileInfo::exists(PathOf(file))) {
+        error = file + ": there is no such file";
+        return false;
+    }
     QImage image;
     QString loadError;
     if (!LoadPictureFile(PathOf(file), image, loadError)) {
@@ -112,7 +79,7 @@ int RunCompare(const CompareRequest& request, const std::string& actualFile, std
     MemorySurface actual(0, 0);
     std::string error;
     if (!LoadComparedPicture(actualFile, actual, error)) {
-        err << kPrefix << "cannot read the picture " << error << "; check the file\n";
+        err << kPrefix << "cannot read the picture " << error << "; check the file name\n";
         return kExitFileError;
     }
     return CompareWithReference(request, actual, nullptr, out, err);

@@ -19,7 +19,7 @@ struct CompareRequest {
     bool update = false;  // write the reference when it is missing or differs
 };
 
-// Loads a picture file for comparing: a .rgb555 frame, or any file the window loads. On
+// Loads a picture file for comparing: any file the window loads, .rgb555 frames included. On
 // failure returns false with the reason in `error`.
 bool LoadComparedPicture(const std::string& file, MemorySurface& picture, std::string& error);
 

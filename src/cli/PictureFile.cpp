@@ -2,6 +2,7 @@
 
 #include "BitmapFile.h"
 #include "ImageSurface.h"
+#include "Rgb555File.h"
 #include "Texts.h"
 
 #include <QBuffer>
@@ -14,17 +15,38 @@
 namespace ravik {
 namespace {
 
+constexpr char kRgb555Extension[] = "rgb555";
+
 // Every format the picture area takes, by extension; metafiles have no reader here.
 const QStringList& KnownExtensions()
 {
     static const QStringList extensions = {"bmp", "png", "jpg", "jpeg", "gif", "ico",
-                                           "ppm", "pgm", "pbm", "xbm", "xpm"};
+                                           "ppm", "pgm", "pbm", "xbm", "xpm", kRgb555Extension};
     return extensions;
 }
 
 bool HasReader(const QString& extension)
 {
-    return QImageReader::supportedImageFormats().contains(extension.toLatin1());
+    return extension == QLatin1String(kRgb555Extension) ||
+           QImageReader::supportedImageFormats().contains(extension.toLatin1());
+}
+
+// The device's words as they are, each shown as the device shows it.
+bool ReadRgb555(QFile& file, QImage& picture)
+{
+    const QByteArray bytes = file.readAll();
+    std::vector<std::uint16_t> words;
+    if (!DecodeRgb555(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                static_cast<std::size_t>(bytes.size())),
+                      words))
+        return false;
+    picture = QImage(kScreenWidth, kScreenHeight, kPictureFormat);
+    for (int y = 0; y < kScreenHeight; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < kScreenWidth; ++x)
+            line[x] = RgbFromColour(DeviceToColor(words[static_cast<std::size_t>(y) * kScreenWidth + x]));
+    }
+    return true;
 }
 
 QImage ToPictureFormat(const QImage& image)
@@ -61,6 +83,13 @@ bool LoadPictureFile(const QString& path, QImage& picture, QString& error)
     if (!file.open(QIODevice::ReadOnly)) {
         error = QString::fromUtf8(texts::kCannotOpenFile).arg(path);
         return false;
+    }
+    if (format == QLatin1String(kRgb555Extension)) {
+        if (!ReadRgb555(file, picture)) {
+            error = QString::fromUtf8(texts::kInvalidBitmap);
+            return false;
+        }
+        return true;
     }
     // The extension alone decides the format, so a PNG named .bmp is a damaged bitmap.
     QImageReader reader(&file, format.toLatin1());

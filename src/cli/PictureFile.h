@@ -11,7 +11,7 @@
 namespace ravik {
 
 // The extensions (lower case, without the dot) whose files load into the picture area, as far
-// as this Qt has a reader for them.
+// as this Qt has a reader for them, and .rgb555, the device's raw frame.
 QStringList PictureFileExtensions();
 
 // Loads `path` by its extension (any letter case). On failure returns false, leaves
