@@ -102,6 +102,8 @@ void Emulator::NoticeLinkOpen()
     linkFresh_ = true;
     fromHost_.clear();
     stallUntil_.reset();
+    if (options_.faultyLinks > 0 && display_.Count().linkOpens >= options_.faultyLinks)
+        display_.Faults() = FaultPlan{};
     display_.LinkOpened();
     lastActivity_ = Clock::now();
     reportDue_ = true;

@@ -157,6 +157,8 @@ std::string EmulatorUsage()
     }
     text +=
         "                    GROUP counts from 0, PACKET from 1; BYTE is 0-255 (0x.. allowed)\n"
+        "  --faulty-links N  the faults hold for the first N links the host opens; from the\n"
+        "                    next one on the device behaves (default: they always hold)\n"
         "  --log FILE        the wire log and counters as JSON, rewritten after each\n"
         "                    exchange and on exit\n"
         "  --exit-after N    exit once N exchanges (snapshots, uploads, 2,400-baud commands)\n"
@@ -192,7 +194,7 @@ std::optional<EmulatorOptions> ParseEmulatorOptions(const std::vector<std::strin
             options.paced = true;
         } else if (arg == "--screen" || arg == "--logo-out" || arg == "--log" ||
                    arg == "--fault" || arg == "--pause-ms" || arg == "--exit-after" ||
-                   arg == "--changing") {
+                   arg == "--changing" || arg == "--faulty-links") {
             const std::optional<std::string> v = value();
             if (!v)
                 return std::nullopt;
@@ -207,6 +209,9 @@ std::optional<EmulatorOptions> ParseEmulatorOptions(const std::vector<std::strin
             else if (arg == "--pause-ms" && !ParseCount(arg, *v, 0, options.pauseMs, error))
                 return std::nullopt;
             else if (arg == "--exit-after" && !ParseCount(arg, *v, 1, options.exitAfter, error))
+                return std::nullopt;
+            else if (arg == "--faulty-links" &&
+                     !ParseCount(arg, *v, 1, options.faultyLinks, error))
                 return std::nullopt;
             else if (arg == "--changing" &&
                      !ParseCount(arg, *v, 0, options.changingFrames, error))
