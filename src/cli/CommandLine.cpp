@@ -5,6 +5,8 @@
 #include "CaptureAttempts.h"
 #include "DeviceCommands.h"
 #include "ImageSurface.h"
+#include "LinkInterrupt.h"
+#include "LinkSteps.h"
 #include "LogoPreparation.h"
 #include "MemorySurface.h"
 #include "MessageList.h"
@@ -15,6 +17,8 @@
 
 #include <QFile>
 #include <QString>
+
+#include <csignal>
 
 #include <algorithm>
 #include <charconv>
@@ -113,18 +117,43 @@ void PrintLines(const MessageLines& messages, std::ostream& err)
         err << line << '\n';
 }
 
-int LinkFailed(const MessageLines& messages, std::ostream& err)
+// After Ctrl+C or SIGTERM the device's lines only tell of the cut-short transfer: one line says
+// what happened instead.
+int Interrupted(int signal, std::string_view whatBecameOfIt, std::ostream& err)
 {
-    PrintLines(messages, err);
-    err << texts::kLinkFailed << '\n';
-    return kExitNoLink;
+    err << (signal == SIGTERM ? texts::kStoppedBySigterm : texts::kStoppedBySigint)
+        << whatBecameOfIt << '\n';
+    return InterruptedExitCode(signal);
 }
 
-int TransferFailed(const MessageLines& messages, std::ostream& err)
+// The device's own lines, the error caption, then why in plain words. `stopped` is what became
+// of the command, should a signal be what ended it.
+int Failed(const MessageLines& messages, const char* caption, bool linkOpened, int exitCode,
+           std::string_view stopped, std::ostream& err)
 {
+    if (const int signal = TransferInterrupted())
+        return Interrupted(signal, stopped, err);
     PrintLines(messages, err);
-    err << texts::kTransferFailed << '\n';
-    return kExitTransferFailed;
+    err << caption << '\n' << texts::ReasonLine(LastLinkFailure(), linkOpened) << '\n';
+    return exitCode;
+}
+
+int LinkFailed(const MessageLines& messages, std::string_view stopped, std::ostream& err)
+{
+    return Failed(messages, texts::kLinkFailed, false, kExitNoLink, stopped, err);
+}
+
+int TransferFailed(const MessageLines& messages, std::string_view stopped, std::ostream& err)
+{
+    return Failed(messages, texts::kTransferFailed, true, kExitTransferFailed, stopped, err);
+}
+
+// A command that ran to its end, unless a signal came before.
+int Done(int exitCode, std::string_view stopped, std::ostream& err)
+{
+    if (const int signal = TransferInterrupted())
+        return Interrupted(signal, stopped, err);
+    return exitCode;
 }
 
 bool WriteToStream(std::span<const std::uint8_t> bytes, std::ostream& out, std::ostream& err)
@@ -194,11 +223,14 @@ int CaptureFrame(MemorySurface& frame, std::ostream& err, TextProgressBar* progr
             progress->SetPosition(0);
     });
     if (result == DeviceCommandResult::NoLink)
-        return LinkFailed(messages, err);
+        return LinkFailed(messages, texts::kSnapshotStopped, err);
     if (progress)
         progress->Finish();
     if (result == DeviceCommandResult::TransferFailed)
-        return TransferFailed(messages, err);
+        return TransferFailed(messages, texts::kSnapshotStopped, err);
+    // A signal that came after the last block still means nothing is written.
+    if (const int signal = TransferInterrupted())
+        return Interrupted(signal, texts::kSnapshotStopped, err);
     return kExitOk;
 }
 
@@ -266,10 +298,10 @@ int RunLogo(const Invocation& invocation, std::ostream& out, std::ostream& err,
     if (progress)
         progress->Finish();
     if (result == DeviceCommandResult::NoLink)
-        return LinkFailed(messages, err);
+        return LinkFailed(messages, texts::kLogoStopped, err);
     if (result == DeviceCommandResult::TransferFailed)
-        return TransferFailed(messages, err);
-    return kExitOk;
+        return TransferFailed(messages, texts::kLogoStopped, err);
+    return Done(kExitOk, texts::kLogoStopped, err);
 }
 
 // The options that belong to one command: snapshot's --repeat, --interval, --expect,
@@ -504,6 +536,10 @@ std::string UsageText()
            "backend sees\n"
            "  ravik-display --help | --version\n"
            "\n"
+           "  --verbose           (window and every command) each step of the link on\n"
+           "                      standard error: open, reset, line settings, baud rate,\n"
+           "                      time-outs, queue drains, close, each with its result\n"
+           "\n"
            "snapshot options:\n"
            "  --repeat N          take N captures (0: until Ctrl+C); FILE then holds {n}, the\n"
            "                      capture's number zero-padded to the width of N, and/or {ts},\n"
@@ -545,7 +581,8 @@ std::string UsageText()
            "      .rgb555 included.\n"
            "Exit status: 0 success, 1 the link could not be opened, 2 the transfer failed,\n"
            "      3 a file could not be read or written, 4 the picture differs from the\n"
-           "      reference, 5 the screen did not settle (--stable), 64 a usage error.\n";
+           "      reference, 5 the screen did not settle (--stable), 64 a usage error, 130\n"
+           "      stopped by Ctrl+C, 143 stopped by SIGTERM.\n";
 }
 
 std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
@@ -584,6 +621,8 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
         } else if (const std::optional<std::string_view> name = ValueOptionName(arg)) {
             if (!TakeCommandOption(args, i, *name, options, error))
                 return std::nullopt;
+        } else if (arg == "--verbose") {
+            invocation.verbose = true;
         } else if (arg == "--fit") {
             options.fit = true;
         } else if (arg == "--dither") {
@@ -670,8 +709,16 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         break;
     }
 
+    // A single command's transfer ends early on Ctrl+C or SIGTERM; repeated captures hold
+    // them themselves. Held before the backend starts any thread, so each thread inherits it.
+    std::optional<InterruptHold> interruptHold;
+    if (invocation->dryRunFile.empty() && !invocation->repeat)
+        interruptHold.emplace(InterruptHold::Transfers::Stop);
     if (invocation->dryRunFile.empty())
         UseLinkBackend(ChooseBackend(DeviceOf(*invocation)));
+    std::optional<ScopedLinkStepSink> stepLines;
+    if (invocation->verbose)
+        stepLines.emplace([&err](std::string_view line) { err << line << '\n' << std::flush; });
     std::optional<TextProgressBar> bar;
     if (progressBar)
         bar.emplace(err);

@@ -33,6 +33,7 @@ struct Invocation {
     int retries = 0;                            // snapshot --retries N
     std::optional<PictureFormat> format;        // --format FMT of the picture written
     int scale = 1;                              // --scale N of the picture written
+    bool verbose = false;                 // --verbose: each step of the link on stderr
 };
 
 inline constexpr int kExitOk = 0;

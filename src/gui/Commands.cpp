@@ -2,6 +2,7 @@
 
 #include "DeviceCommands.h"
 #include "ImageSurface.h"
+#include "LinkFailure.h"
 #include "Main.h"
 #include "PictureArea.h"
 #include "PictureFile.h"
@@ -65,9 +66,12 @@ private:
     TMainForm& form_;
 };
 
-void ShowMsgLabel(TMainForm& form, const char* caption)
+// The caption, and why in plain words as its tooltip.
+void ShowMsgLabel(TMainForm& form, const char* caption, bool linkOpened)
 {
     form.MsgLabel->setText(QString::fromUtf8(caption));
+    form.MsgLabel->setToolTip(
+        QString::fromStdString(texts::ReasonLine(LastLinkFailure(), linkOpened)));
     form.MsgLabel->adjustSize();
     form.MsgLabel->show();
 }
@@ -100,12 +104,12 @@ DeviceCommandResult ReceiveSnapshotFrame(TMainForm& form)
         });
     if (result == DeviceCommandResult::NoLink) {
         form.MainProgressBar->hide();
-        ShowMsgLabel(form, texts::kLinkFailed);
+        ShowMsgLabel(form, texts::kLinkFailed, false);
         return result;
     }
     form.Image->update();
     if (result == DeviceCommandResult::TransferFailed)
-        ShowMsgLabel(form, texts::kTransferFailed);
+        ShowMsgLabel(form, texts::kTransferFailed, true);
     return result;
 }
 
@@ -131,6 +135,7 @@ void ScreenButtonClick(TMainForm& form)
     if (!operation.Begun())
         return;
     form.MsgLabel->hide();
+    form.MsgLabel->setToolTip(QString());
     form.Messages().Clear();
     LetPendingMessagesRun();
     if (ReceiveSnapshotFrame(form) != DeviceCommandResult::NoLink)
@@ -199,6 +204,7 @@ void LiveViewClick(TMainForm& form)
     }
     const LiveViewRun run(form);
     form.MsgLabel->hide();
+    form.MsgLabel->setToolTip(QString());
     // A close request handled between frames writes the settings and hides the window; live
     // view then ends, the frame under way having finished.
     for (;;) {

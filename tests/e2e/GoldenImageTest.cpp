@@ -53,7 +53,7 @@ std::string Quoted(const ProcessResult& run)
 
 TEST(Compare, CasesThroughTheRealProgram)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     const std::vector<Colour> screen = DevicePicture(5);
     const Colour at = screen[3 * kScreenWidth + 2];
     const auto levelsOff = [&](int levels) {
@@ -117,7 +117,7 @@ TEST(Compare, CasesThroughTheRealProgram)
 
 TEST(Compare, DiffShowsWhereAndUpdateWritesOrReplacesTheReference)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     const std::vector<Colour> screen = DevicePicture(6);
     WriteBitmap(dir / "actual.bmp", kScreenWidth, kScreenHeight, screen);
     WriteBitmap(dir / "old.bmp", kScreenWidth, kScreenHeight, WithPixel(screen, 600, 400, 0));
@@ -150,7 +150,7 @@ TEST(Compare, DiffShowsWhereAndUpdateWritesOrReplacesTheReference)
 
 TEST(SnapshotExpect, WritesTheFileThenComparesItWithTheReference)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     const std::vector<Colour> screen = DevicePicture(8);
     WriteBitmap(dir / "screen.bmp", kScreenWidth, kScreenHeight, screen);
     WriteBitmap(dir / "good.bmp", kScreenWidth, kScreenHeight, Shifted(screen));
@@ -171,7 +171,7 @@ TEST(SnapshotExpect, WritesTheFileThenComparesItWithTheReference)
 
 TEST(SnapshotFiles, PngRecordRawFrameAndScaleAgreeWithTheScreen)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     // Bit 15 set in some words: the device ignores it, so the raw file holds it as 0.
     std::vector<std::uint8_t> screenWords = Rgb555Bytes(DevicePicture(9));
     for (std::size_t i = 1; i < screenWords.size(); i += 14)
@@ -248,7 +248,7 @@ TEST(SnapshotStable, WaitsForTwoEqualFramesOrReportsAScreenThatNeverSettles)
         {10, "--stable", 5, 5},
     };
     for (const Case& c : cases) {
-        TemporaryDirectory dir;
+        ScratchDirectory dir;
         Emulator sim({"--changing", std::to_string(c.changing), "--log",
                       (dir / "log.json").string()});
         ASSERT_FALSE(sim.Device().empty());
@@ -283,7 +283,7 @@ TEST(SnapshotRetries, TryAFailedTransferAgainOverAFreshLink)
     };
     const std::string failureLine = "ReceiveImage: Ошибка контрольной суммы в группе строк: 10\n";
     for (const Case& c : cases) {
-        TemporaryDirectory dir;
+        ScratchDirectory dir;
         const std::vector<Colour> screen = DevicePicture(4);
         WriteBitmap(dir / "screen.bmp", kScreenWidth, kScreenHeight, screen);
         Emulator sim({"--screen", (dir / "screen.bmp").string(), "--fault", "bad-sum=10",
