@@ -71,7 +71,8 @@ void ShowMsgLabel(TMainForm& form, const char* caption, bool linkOpened)
 {
     form.MsgLabel->setText(QString::fromUtf8(caption));
     form.MsgLabel->setToolTip(
-        QString::fromStdString(texts::ReasonLine(LastLinkFailure(), linkOpened)));
+        QString::fromStdString(texts::ReasonLine(LastLinkFailure(), linkOpened,
+                                                 texts::ReasonLanguage::Russian)));
     form.MsgLabel->adjustSize();
     form.MsgLabel->show();
 }

@@ -246,11 +246,11 @@ TEST_F(MainFormTest, TheErrorLabelsTooltipSaysWhyAndWhatToDo)
     };
     const Case cases[] = {
         {"no device", true, -1, "Error 1!",
-         "No device found (the simulated display is switched off); plug the display in and check "
-         "its cable, or try --device sim for the simulated display."},
+         "Устройство не найдено (the simulated display is switched off); подключите дисплей и "
+         "проверьте кабель или запустите с --device sim для имитации дисплея."},
         {"a device at fault", false, 10, "Error 2!",
-         "The device did not answer as it should; switch it off and on "
-         "again, then run the command again."},
+         "Устройство ответило не так, как должно; выключите и снова включите его, затем "
+         "повторите команду."},
     };
     OpenForm();
     for (const Case& c : cases) {
