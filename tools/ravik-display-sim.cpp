@@ -47,11 +47,13 @@ void CatchStopSignals()
     std::signal(SIGPIPE, SIG_IGN);
 }
 
+// True when `text` ends in `end` (lower case) in any letter case.
 bool EndsWith(const std::string& text, std::string_view end)
 {
-    return text.size() >= end.size() &&
-           std::equal(end.rbegin(), end.rend(), text.rbegin(),
-                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    const auto same = [](char lower, char c) {
+        return lower == std::tolower(static_cast<unsigned char>(c));
+    };
+    return text.size() >= end.size() && std::equal(end.rbegin(), end.rend(), text.rbegin(), same);
 }
 
 // A .rgb555 frame is shown word for word. Of a bitmap the screen shows its top-left 640 x 480;

@@ -188,8 +188,9 @@ bool PrepareLogo(const Invocation& invocation, MemorySurface& frame, std::string
 // Writes `picture` to FILE, or to `out` for "-", in the form its name or --format asks for
 // (a bitmap when neither says); a failed write leaves no partial file. A frame the device
 // sent comes with its `record`.
-int WriteSnapshot(const std::string& file, const MemorySurface& picture, const Invocation& invocation,
-                  const CaptureRecord* record, std::ostream& out, std::ostream& err)
+int WriteSnapshot(const std::string& file, const MemorySurface& picture,
+                  const Invocation& invocation, const CaptureRecord* record, std::ostream& out,
+                  std::ostream& err)
 {
     const bool toStdout = file == kStdoutFile;
     std::string error;

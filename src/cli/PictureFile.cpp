@@ -43,8 +43,9 @@ bool ReadRgb555(QFile& file, QImage& picture)
     picture = QImage(kScreenWidth, kScreenHeight, kPictureFormat);
     for (int y = 0; y < kScreenHeight; ++y) {
         auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        const std::uint16_t* row = words.data() + static_cast<std::size_t>(y) * kScreenWidth;
         for (int x = 0; x < kScreenWidth; ++x)
-            line[x] = RgbFromColour(DeviceToColor(words[static_cast<std::size_t>(y) * kScreenWidth + x]));
+            line[x] = RgbFromColour(DeviceToColor(row[x]));
     }
     return true;
 }

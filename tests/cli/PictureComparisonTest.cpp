@@ -14,7 +14,8 @@ MemorySurface Ramp(int width = 16, int height = 8)
     MemorySurface picture(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            picture.SetPixel(x, y, DeviceToColor(static_cast<std::uint16_t>((x * 2 + y * 64) | 0x4000)));
+            picture.SetPixel(
+                x, y, DeviceToColor(static_cast<std::uint16_t>((x * 2 + y * 64) | 0x4000)));
     return picture;
 }
 

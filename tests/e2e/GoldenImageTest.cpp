@@ -56,15 +56,19 @@ TEST(Compare, CasesThroughTheRealProgram)
     ScratchDirectory dir;
     const std::vector<Colour> screen = DevicePicture(5);
     const Colour at = screen[3 * kScreenWidth + 2];
+    // Red `levels` device levels higher (wrapping round at 32).
     const auto levelsOff = [&](int levels) {
-        return DeviceToColor(static_cast<std::uint16_t>((ColorToDevice(at) & ~31u) |
-                                                        (((ColorToDevice(at) & 31u) + levels) % 32)));
+        const std::uint16_t word = ColorToDevice(at);
+        return DeviceToColor(
+            static_cast<std::uint16_t>((word & ~31u) | (((word & 31u) + levels) % 32)));
     };
     WriteBitmap(dir / "reference.bmp", kScreenWidth, kScreenHeight, screen);
     WriteBitmap(dir / "shifted.bmp", kScreenWidth, kScreenHeight, Shifted(screen));
     WriteFile(dir / "reference.rgb555", Rgb555Bytes(screen));
-    WriteBitmap(dir / "one-off.bmp", kScreenWidth, kScreenHeight, WithPixel(screen, 2, 3, levelsOff(1)));
-    WriteBitmap(dir / "two-off.bmp", kScreenWidth, kScreenHeight, WithPixel(screen, 2, 3, levelsOff(2)));
+    WriteBitmap(dir / "one-off.bmp", kScreenWidth, kScreenHeight,
+                WithPixel(screen, 2, 3, levelsOff(1)));
+    WriteBitmap(dir / "two-off.bmp", kScreenWidth, kScreenHeight,
+                WithPixel(screen, 2, 3, levelsOff(2)));
     std::vector<Colour> mask(screen.size(), 0xFFFFFF);
     WriteBitmap(dir / "mask.bmp", kScreenWidth, kScreenHeight, WithPixel(mask, 2, 3, 0x000000));
     WriteBitmap(dir / "small.bmp", 320, 240, std::vector<Colour>(320 * 240, 0xFFFFFF));
@@ -211,11 +215,15 @@ TEST(SnapshotFiles, PngRecordRawFrameAndScaleAgreeWithTheScreen)
     ASSERT_TRUE(big);
     ASSERT_EQ(big->width, 3 * kScreenWidth);
     ASSERT_EQ(big->height, 3 * kScreenHeight);
-    for (const auto& [x, y] : {std::pair{0, 0}, {639, 479}, {123, 45}})
-        for (int d = 0; d < 9; ++d)
-            EXPECT_EQ(big->pixels[static_cast<std::size_t>(3 * y + d / 3) * big->width + 3 * x + d % 3],
-                      DeviceToColor(WordAt(expected, static_cast<std::size_t>(y) * kScreenWidth + x)))
-                << x << "," << y;
+    for (const auto& [x, y] : {std::pair{0, 0}, {639, 479}, {123, 45}}) {
+        const Colour colour =
+            DeviceToColor(WordAt(expected, static_cast<std::size_t>(y) * kScreenWidth + x));
+        for (int d = 0; d < 9; ++d) {
+            const std::size_t at =
+                static_cast<std::size_t>(3 * y + d / 3) * big->width + 3 * x + d % 3;
+            EXPECT_EQ(big->pixels[at], colour) << x << "," << y;
+        }
+    }
 
     // The raw frame goes back to the device as a start-up picture unchanged.
     EXPECT_EQ(sim.Stop(), 0);

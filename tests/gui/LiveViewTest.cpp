@@ -90,8 +90,9 @@ protected:
 
     bool ShowsTheScreen() const
     {
+        const auto screen = [&](int x, int y) { return test::ScreenColour(*display, x, y); };
         return test::CountDifferences(form->Image->Picture(), 0, kScreenHeight, kScreenWidth,
-                                      [&](int x, int y) { return test::ScreenColour(*display, x, y); }) == 0;
+                                      screen) == 0;
     }
 };
 
