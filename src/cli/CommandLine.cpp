@@ -33,7 +33,6 @@ namespace {
 
 constexpr std::string_view kProgramName = "ravik-display";
 constexpr std::string_view kStdoutFile = "-";
-
 std::string Hint(std::string_view problem)
 {
     return std::string(kProgramName) + ": " + std::string(problem) + "; try '" +
@@ -302,6 +301,11 @@ int RunLogo(const Invocation& invocation, std::ostream& out, std::ostream& err,
         return LinkFailed(messages, texts::kLogoStopped, err);
     if (result == DeviceCommandResult::TransferFailed)
         return TransferFailed(messages, texts::kLogoStopped, err);
+    if (result == DeviceCommandResult::CommandNotWritten) {
+        if (!TransferInterrupted())
+            err << texts::kKbCommandNotWritten << '\n';
+        return TransferFailed(messages, texts::kLogoStopped, err);
+    }
     return Done(kExitOk, texts::kLogoStopped, err);
 }
 
