@@ -149,6 +149,18 @@ TEST_F(LiveViewTest, F5StartsAndStopsItAndTheBusyGuardTreatsItLikeAClick)
     EXPECT_FALSE(Port.IsOpen());
 }
 
+TEST_F(LiveViewTest, F5HandledWhileASnapshotRunsDoesNothing)
+{
+    OpenForm();
+    // Waits in the queue until the snapshot lets messages run, as a click would.
+    QMetaObject::invokeMethod(form->LiveViewAction, "trigger", Qt::QueuedConnection);
+    ScreenButtonClick(*form);
+    EXPECT_EQ(display->Count().snapshotRequests, 1);
+    EXPECT_FALSE(LiveViewRunning());
+    EXPECT_FALSE(form->LiveViewAction->isChecked());
+    EXPECT_FALSE(Busy);
+}
+
 TEST_F(LiveViewTest, AFailureStopsItAndShowsTheError)
 {
     struct Case {
