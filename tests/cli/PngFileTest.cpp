@@ -117,6 +117,15 @@ TEST(CapturePng, PlainPictureHasNeitherChunk)
     EXPECT_EQ(back.pixels, std::vector<Colour>(6, 0x102030));
 }
 
+TEST(CapturePng, AnErrorInsideLibpngComesBackAsFalseWithItsReason)
+{
+    std::vector<std::uint8_t> bytes{1, 2, 3};
+    std::string error;
+    EXPECT_FALSE(EncodePng(MemorySurface(0, 0), {}, bytes, error));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(error.rfind("cannot encode PNG: ", 0), 0u) << error;
+}
+
 TEST(ScalePicture, EachPixelBecomesASquare)
 {
     MemorySurface picture(2, 1, 0x000000);
