@@ -122,7 +122,9 @@ int CompareWithReference(const CompareRequest& request, const MemorySurface& act
         return kExitFileError;
     std::string line = ComparisonLine(result, request.limits);
     const bool passes = result.Passes(request.limits);
-    if (!passes && !request.update)
+    if (!passes && !request.update && !result.sizesMatch)
+        line += "; compare with a reference of the picture's size";
+    else if (!passes && !request.update)
         line += request.diff.empty() ? "; add --diff DIFF.png to see where"
                                      : "; " + request.diff + " shows where, in red";
     out << line << '\n';
