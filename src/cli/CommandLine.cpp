@@ -21,9 +21,12 @@
 #include <csignal>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <limits>
+#include <cstdlib>
+#include <cstring>
+#include <chrono>
 #include <memory>
 #include <ostream>
 #include <string_view>
@@ -157,11 +160,16 @@ int Done(int exitCode, std::string_view stopped, std::ostream& err)
 
 bool WriteToStream(std::span<const std::uint8_t> bytes, std::ostream& out, std::ostream& err)
 {
+    errno = 0;
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
     out.flush();
     if (!out) {
-        err << kProgramName << ": cannot write the picture to standard output\n";
+        // A reader that has gone (a closed pipe) gives EPIPE: SIGPIPE is ignored here.
+        const int reason = errno;
+        err << kProgramName << ": cannot write the picture to standard output"
+            << (reason ? std::string(": ") + std::strerror(reason) : std::string())
+            << "; check what reads it\n";
         return false;
     }
     return true;
@@ -173,7 +181,7 @@ bool PrepareLogo(const Invocation& invocation, MemorySurface& frame, std::string
 {
     QImage picture;
     QString loadError;
-    if (!LoadPictureFile(PathOf(invocation.file), picture, loadError)) {
+    if (!LoadPictureByContent(PathOf(invocation.file), invocation.fit, picture, loadError)) {
         error = loadError.toStdString();
         return false;
     }
@@ -185,30 +193,24 @@ bool PrepareLogo(const Invocation& invocation, MemorySurface& frame, std::string
 }
 
 // Writes `picture` to FILE, or to `out` for "-", in the form its name or --format asks for
-// (a bitmap when neither says); a failed write leaves no partial file. A frame the device
-// sent comes with its `record`.
+// (a bitmap when neither says; checked when the command line was read); a failed write
+// leaves no partial file. A frame the device sent comes with its `record`.
 int WriteSnapshot(const std::string& file, const MemorySurface& picture,
                   const Invocation& invocation, const CaptureRecord* record, std::ostream& out,
                   std::ostream& err)
 {
-    const bool toStdout = file == kStdoutFile;
     std::string error;
-    const std::optional<PictureFormat> format =
-        toStdout ? invocation.format.value_or(PictureFormat::Bmp)
-                 : OutputFormat(file, invocation.format, error);
-    std::vector<std::uint8_t> bytes;
-    if (!format || !EncodeSnapshot(picture, {*format, invocation.scale}, record, bytes, error)) {
-        err << kProgramName << ": cannot write " << file << ": " << error << '\n';
-        return kExitFileError;
+    const std::optional<OutputFormat> format = OutputFormatOf(file, invocation.format, error);
+    if (format && file == kStdoutFile) {
+        std::vector<std::uint8_t> bytes;
+        if (EncodeSnapshot(picture, {*format->ours, invocation.scale}, record, bytes, error))
+            return WriteToStream(bytes, out, err) ? kExitOk : kExitFileError;
+    } else if (format &&
+               WritePictureFile(file, picture, *format, invocation.scale, record, error)) {
+        return kExitOk;
     }
-    if (toStdout)
-        return WriteToStream(bytes, out, err) ? kExitOk : kExitFileError;
-    QString saveError;
-    if (!SaveFileBytes(PathOf(file), bytes, saveError)) {
-        err << saveError.toStdString() << '\n';
-        return kExitFileError;
-    }
-    return kExitOk;
+    err << error << texts::kChooseAnotherFile << '\n';
+    return kExitFileError;
 }
 
 // One capture: a fresh link at 8,000,000 baud, the frame into a white 640 x 480 picture, the
@@ -329,6 +331,7 @@ struct CommandOptions {
     bool update = false;
     std::optional<PictureFormat> format;
     std::optional<int> scale;
+    bool deviceGiven = false;
 };
 
 constexpr std::string_view kValueOptions[] = {
@@ -384,8 +387,21 @@ bool TakeCommandOption(const std::vector<std::string>& args, std::size_t& i,
         value = args[i].substr(name.size() + 1);
     else if (i + 1 < args.size())
         value = args[++i];
+    const bool givenBefore = (name == "--repeat" && options.repeatCount) ||
+                             (name == "--interval" && options.interval) ||
+                             (name == "--dry-run" && options.dryRunFile) ||
+                             (name == "--expect" && options.expectFile) ||
+                             (name == "--retries" && options.retries) ||
+                             (name == "--tolerance" && options.tolerance) ||
+                             (name == "--max-diff-pixels" && options.maxDiffPixels) ||
+                             (name == "--mask" && options.maskFile) ||
+                             (name == "--diff" && options.diffFile) ||
+                             (name == "--format" && options.format) ||
+                             (name == "--scale" && options.scale);
     std::string problem;
-    if (name == "--repeat" && !(options.repeatCount = ParseRepeatCount(value)))
+    if (givenBefore)
+        problem = std::string(name) + " is given twice; give it once";
+    else if (name == "--repeat" && !(options.repeatCount = ParseRepeatCount(value)))
         problem = "--repeat needs a count (0 or more; 0 repeats until interrupted)";
     else if (name == "--interval" && !(options.interval = ParseIntervalSeconds(value)))
         problem = "--interval needs a number of seconds from 0 to 86400";
@@ -445,6 +461,11 @@ std::string OptionProblem(const CommandOptions& options, const Invocation& invoc
 {
     const Command command = invocation.command;
     const bool snapshot = command == Command::Snapshot;
+    const bool takesFile = snapshot || command == Command::Logo;
+    if (takesFile && invocation.file.empty())
+        return "FILE is empty; give a file name (or - for standard output or input)";
+    if (options.deviceGiven && options.dryRunFile)
+        return "--device has no effect with --dry-run, which opens no link";
     if ((options.repeatCount || options.interval) && !snapshot)
         return "--repeat and --interval belong to snapshot";
     if ((options.expectFile || options.stableFrames || options.retries) && !snapshot)
@@ -465,12 +486,11 @@ std::string OptionProblem(const CommandOptions& options, const Invocation& invoc
     if (snapshot || options.dryRunFile) {
         const std::string& written = snapshot ? invocation.file : *options.dryRunFile;
         std::string problem;
-        const std::optional<PictureFormat> format =
-            written == kStdoutFile ? options.format.value_or(PictureFormat::Bmp)
-                                   : OutputFormat(written, options.format, problem);
+        const std::optional<OutputFormat> format =
+            OutputFormatOf(written, options.format, problem);
         if (!format)
             return problem;
-        if (*format == PictureFormat::Rgb555 && options.scale.value_or(1) != 1)
+        if (format->ours == PictureFormat::Rgb555 && options.scale.value_or(1) != 1)
             return "a .rgb555 file holds the frame as it is; drop --scale";
     }
     return {};
@@ -505,6 +525,31 @@ bool ApplyCommandOptions(const CommandOptions& options, Invocation& invocation,
     invocation.format = options.format;
     invocation.scale = options.scale.value_or(1);
     return true;
+}
+
+}  // namespace
+
+bool DisplayNamed()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return false;
+}
+
+std::string NoDisplayLine()
+{
+    return std::string(kProgramName) + ": no display: set DISPLAY, or use snapshot, logo or devices";
+}
+
+namespace {
+
+bool WritesToStandardOutput(const Invocation& invocation)
+{
+    return (invocation.command == Command::Snapshot && invocation.file == kStdoutFile) ||
+           (invocation.command == Command::Logo && invocation.dryRunFile == kStdoutFile);
 }
 
 int RunDevices(std::ostream& out, std::ostream& err)
@@ -573,17 +618,18 @@ std::string UsageText()
            "                      centred on white (without it: top-left corner, white outside)\n"
            "  --dither            Floyd-Steinberg dithering to the device's 5 bits a channel\n"
            "                      (without it the low bits are dropped)\n"
-           "  --dry-run OUT       open no link: write OUT (BMP; PNG or .rgb555 by its name or\n"
-           "                      --format; - for standard output) as the exact 640 x 480 frame\n"
-           "                      the device would receive; --scale applies too\n"
+           "  --dry-run OUT       open no link: write OUT (its format by its extension, as FILE\n"
+           "                      of snapshot; - for standard output) as the exact 640 x 480\n"
+           "                      frame the device would receive; --format and --scale apply\n"
            "\n"
            "DEV:  usb (default: the first FTDI device), sim (the simulated display), or a\n"
            "      serial device path such as /dev/ttyUSB0 or a pseudo-terminal.\n"
-           "FILE: for snapshot a Windows bitmap, a PNG when the name ends in .png (with sBIT\n"
-           "      5/5/5 and the capture's time, program, device and frame SHA-256), the raw\n"
-           "      frame when it ends in .rgb555 (640 x 480 little-endian device words), or -\n"
-           "      for standard output; for logo and compare any picture file the window loads,\n"
-           "      .rgb555 included.\n"
+           "FILE: for snapshot, the format its extension names (.bmp or none: the exact\n"
+           "      bitmap; .png with sBIT 5/5/5 and the capture's time, program, device and\n"
+           "      frame SHA-256; .rgb555, the raw frame of 640 x 480 little-endian device words;\n"
+           "      .jpg, .ppm, ...), or - for a bitmap on standard output (not a terminal); for\n"
+           "      logo and compare any picture Qt reads, known by its content, or a .rgb555\n"
+           "      frame; for logo also - for standard input.\n"
            "Exit status: 0 success, 1 the link could not be opened, 2 the transfer failed,\n"
            "      3 a file could not be read or written, 4 the picture differs from the\n"
            "      reference, 5 the screen did not settle (--stable), 64 a usage error, 130\n"
@@ -595,7 +641,6 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
 {
     Invocation invocation;
     CommandOptions options;
-    bool deviceGiven = false;
     std::vector<std::string> positional;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -609,6 +654,10 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
         } else if (arg == "--version") {
             return OnlyCommand(Command::Version);
         } else if (arg == "--device" || arg.starts_with("--device=")) {
+            if (options.deviceGiven) {
+                error = Hint("--device is given twice; give it once");
+                return std::nullopt;
+            }
             if (arg == "--device") {
                 if (i + 1 == args.size()) {
                     error = Hint("--device needs a value (usb, sim or a device path)");
@@ -622,7 +671,7 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
                 error = Hint("--device needs a value (usb, sim or a device path)");
                 return std::nullopt;
             }
-            deviceGiven = true;
+            options.deviceGiven = true;
         } else if (const std::optional<std::string_view> name = ValueOptionName(arg)) {
             if (!TakeCommandOption(args, i, *name, options, error))
                 return std::nullopt;
@@ -656,7 +705,7 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
     invocation.command = *command;
     const std::size_t operands = positional.size() - 1;
     if (*command == Command::Devices) {
-        if (operands != 0 || deviceGiven) {
+        if (operands != 0 || options.deviceGiven) {
             error = Hint("devices takes no arguments");
             return std::nullopt;
         }
@@ -665,8 +714,8 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
         return invocation;
     }
     if (*command == Command::Compare) {
-        if (operands != 2) {
-            error = Hint("compare needs REFERENCE and ACTUAL, two picture files");
+        if (operands != 2 || options.deviceGiven) {
+            error = Hint("compare takes REFERENCE and ACTUAL, two picture files, and no --device");
             return std::nullopt;
         }
         invocation.compare.reference = positional[1];
@@ -687,12 +736,19 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
 }
 
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                   bool progressBar)
+                   bool progressBar, bool outIsTerminal)
 {
     std::string error;
     const std::optional<Invocation> invocation = ParseCommandLine(args, error);
     if (!invocation) {
         err << error << '\n';
+        return kExitUsage;
+    }
+    // As compressors do: a picture's bytes are no use on a terminal.
+    if (outIsTerminal && WritesToStandardOutput(*invocation)) {
+        err << Hint("standard output is a terminal; redirect it, as in '> shot.bmp' or '| "
+                    "viewer'")
+            << '\n';
         return kExitUsage;
     }
     switch (invocation->command) {
@@ -731,8 +787,11 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     if (invocation->command == Command::Snapshot && invocation->repeat)
         return RunRepeatedCaptures(invocation->file, *invocation->repeat,
                                    [&](const std::string& file) {
-                                       return RunSnapshot(file, *invocation, out, err,
-                                                          progress);
+                                       const int code =
+                                           RunSnapshot(file, *invocation, out, err, progress);
+                                       if (code == kExitOk)
+                                           out << file << std::endl;  // one name a capture
+                                       return code;
                                    });
     if (invocation->command == Command::Snapshot)
         return RunSnapshot(invocation->file, *invocation, out, err, progress);

@@ -5,6 +5,7 @@
 #include "PictureFile.h"
 #include "PictureFileCore.h"
 #include "SnapshotOutput.h"
+#include "Texts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,19 +26,11 @@ bool WritePicture(const std::string& file, const MemorySurface& picture,
                   const CaptureRecord* record, std::ostream& err)
 {
     std::string error;
-    const std::optional<PictureFormat> format = OutputFormat(file, std::nullopt, error);
-    std::vector<std::uint8_t> bytes;
-    if (!format || !EncodeSnapshot(picture, {*format, 1}, record, bytes, error)) {
-        err << kPrefix << "cannot write " << file << ": " << error << '\n';
-        return false;
-    }
-    QString saveError;
-    if (!SaveFileBytes(PathOf(file), bytes, saveError)) {
-        err << kPrefix << saveError.toStdString() << "; check that its folder exists and is "
-            << "writable\n";
-        return false;
-    }
-    return true;
+    const std::optional<OutputFormat> format = OutputFormatOf(file, std::nullopt, error);
+    if (format && WritePictureFile(file, picture, *format, 1, record, error))
+        return true;
+    err << kPrefix << error << (format ? texts::kChooseAnotherFile : "") << '\n';
+    return false;
 }
 
 bool WriteReference(const CompareRequest& request, const MemorySurface& actual,
@@ -54,14 +47,10 @@ bool WriteReference(const CompareRequest& request, const MemorySurface& actual,
 
 bool LoadComparedPicture(const std::string& file, MemorySurface& picture, std::string& error)
 {
-    if (!QFileInfo::exists(PathOf(file))) {
-        error = file + ": there is no such file";
-        return false;
-    }
     QImage image;
-    QString loadError;
-    if (!LoadPictureFile(PathOf(file), image, loadError)) {
-        error = file + ": " + loadError.toStdString();
+    QString reason;
+    if (!LoadPictureByContent(PathOf(file), false, image, reason)) {
+        error = reason.toStdString();
         return false;
     }
     picture = MemorySurface(image.width(), image.height());
@@ -79,7 +68,7 @@ int RunCompare(const CompareRequest& request, const std::string& actualFile, std
     MemorySurface actual(0, 0);
     std::string error;
     if (!LoadComparedPicture(actualFile, actual, error)) {
-        err << kPrefix << "cannot read the picture " << error << "; check the file name\n";
+        err << kPrefix << error << '\n';
         return kExitFileError;
     }
     return CompareWithReference(request, actual, nullptr, out, err);
@@ -94,16 +83,20 @@ int CompareWithReference(const CompareRequest& request, const MemorySurface& act
         return WriteReference(request, actual, record, "wrote the new reference ", out, err)
                    ? kExitOk
                    : kExitFileError;
+    if (!QFileInfo::exists(PathOf(request.reference))) {
+        err << kPrefix << "the reference " << request.reference << " does not exist; check its "
+            << "name, or run with --update to write it from the picture\n";
+        return kExitFileError;
+    }
     if (!LoadComparedPicture(request.reference, reference, error)) {
-        err << kPrefix << "cannot read the reference " << error << "; check the name, or run "
-            << "with --update to write it from the picture\n";
+        err << kPrefix << error << '\n';
         return kExitFileError;
     }
     std::optional<MemorySurface> mask;
     if (!request.mask.empty()) {
         mask.emplace(0, 0);
         if (!LoadComparedPicture(request.mask, *mask, error)) {
-            err << kPrefix << "cannot read the mask " << error << "; check the file\n";
+            err << kPrefix << error << '\n';
             return kExitFileError;
         }
         if (mask->Width() != reference.Width() || mask->Height() != reference.Height()) {

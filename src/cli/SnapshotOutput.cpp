@@ -1,8 +1,15 @@
 #include "SnapshotOutput.h"
 
 #include "BitmapFile.h"
+#include "ImageSurface.h"
+#include "PictureFile.h"
+#include "PictureFileCore.h"
 #include "PngFile.h"
 #include "Rgb555File.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 
 #include <algorithm>
 #include <cctype>
@@ -65,18 +72,35 @@ std::optional<PictureFormat> PictureFormatOfName(std::string_view file)
     return PictureFormatNamed(file.substr(dot + 1));
 }
 
-std::optional<PictureFormat> OutputFormat(std::string_view file,
-                                          std::optional<PictureFormat> chosen,
-                                          std::string& error)
+std::optional<OutputFormat> OutputFormatOf(const std::string& file,
+                                           std::optional<PictureFormat> chosen,
+                                           std::string& error)
 {
-    const std::optional<PictureFormat> named = PictureFormatOfName(file);
-    if (named && chosen && *named != *chosen) {
-        error = "the name " + std::string(file) + " says " +
-                std::string(PictureFormatName(*named)) + " but --format says " +
-                std::string(PictureFormatName(*chosen)) + "; drop one of them";
+    if (file == kStandardStreamName)
+        return OutputFormat{chosen.value_or(PictureFormat::Bmp), {}};
+    const QString path = QFile::decodeName(QByteArray::fromStdString(file));
+    std::optional<PictureFormat> named = PictureFormatOfName(file);
+    QByteArray qtFormat;
+    if (!named && !QFileInfo(path).suffix().isEmpty()) {
+        const std::optional<QByteArray> written = OutputFormatFor(path);
+        if (!written) {
+            error = "no picture format is known for that extension; use .bmp, .png, .rgb555, "
+                    ".jpg, .ppm or no extension";
+            return std::nullopt;
+        }
+        qtFormat = *written;
+    }
+    const bool nameSays = named || !qtFormat.isEmpty();
+    if (nameSays && chosen && named != chosen) {
+        error = "the name " + file + " says " +
+                (named ? std::string(PictureFormatName(*named)) : qtFormat.toStdString()) +
+                " but --format says " + std::string(PictureFormatName(*chosen)) +
+                "; drop one of them";
         return std::nullopt;
     }
-    return named ? named : chosen ? chosen : PictureFormat::Bmp;
+    if (!qtFormat.isEmpty())
+        return OutputFormat{std::nullopt, qtFormat};
+    return OutputFormat{named ? named : chosen.value_or(PictureFormat::Bmp), {}};
 }
 
 bool EncodeSnapshot(const MemorySurface& frame, const OutputShape& shape,
@@ -101,6 +125,37 @@ bool EncodeSnapshot(const MemorySurface& frame, const OutputShape& shape,
     }
     const PngContent content = record ? CapturePngContent(frame, *record) : PngContent{};
     return EncodePng(picture, content, bytes, error);
+}
+
+bool WritePictureFile(const std::string& file, const MemorySurface& frame,
+                      const OutputFormat& format, int scale, const CaptureRecord* record,
+                      std::string& error)
+{
+    const QString path = QFile::decodeName(QByteArray::fromStdString(file));
+    QString saveError;
+    if (format.ours) {
+        std::vector<std::uint8_t> bytes;
+        if (!EncodeSnapshot(frame, {*format.ours, scale}, record, bytes, error))
+            return false;
+        if (!SaveFileBytes(path, bytes, saveError)) {
+            error = saveError.toStdString();
+            return false;
+        }
+        return true;
+    }
+    const MemorySurface picture = ScalePicture(frame, scale);
+    QImage image(picture.Width(), picture.Height(), kPictureFormat);
+    ImageSurface surface(image);
+    std::vector<Colour> row(static_cast<std::size_t>(picture.Width()));
+    for (int y = 0; y < picture.Height(); ++y) {
+        picture.ReadRow(y, row);
+        surface.WriteRow(y, row);
+    }
+    if (!SaveEncodedFile(path, image, format.qtFormat, saveError)) {
+        error = saveError.toStdString();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace ravik
