@@ -555,15 +555,17 @@ bool WritesToStandardOutput(const Invocation& invocation)
 int RunDevices(std::ostream& out, std::ostream& err)
 {
     std::string error;
-    const std::vector<std::string> devices = ListUsbDevices(error);
+    const std::vector<UsbDeviceInfo> devices = ListUsbDevices(error);
     if (!error.empty()) {
-        err << error << '\n';
+        err << "The USB devices could not be listed (" << error
+            << "); check that this machine's USB works, or try --device sim.\n";
         return kExitNoLink;
     }
-    if (devices.empty())
-        err << "No FTDI device found.\n";
-    for (const std::string& device : devices)
-        out << device << '\n';
+    if (devices.empty()) {
+        err << "No FTDI device found: plug the display in, or try --device sim.\n";
+        return kExitOk;
+    }
+    out << UsbDeviceTable(devices);
     return kExitOk;
 }
 
@@ -622,8 +624,10 @@ std::string UsageText()
            "                      of snapshot; - for standard output) as the exact 640 x 480\n"
            "                      frame the device would receive; --format and --scale apply\n"
            "\n"
-           "DEV:  usb (default: the first FTDI device), sim (the simulated display), or a\n"
-           "      serial device path such as /dev/ttyUSB0 or a pseudo-terminal.\n"
+           "DEV:  usb (default: the first FTDI device), usb:N (device N as devices lists\n"
+           "      them), usb:BUS-PORT[.PORT...] (the device on that USB port, e.g. usb:1-2.4),\n"
+           "      usb:SERIAL (the device with that serial number), sim (the simulated\n"
+           "      display), or a serial device path such as /dev/ttyUSB0 or a pseudo-terminal.\n"
            "FILE: for snapshot, the format its extension names (.bmp or none: the exact\n"
            "      bitmap; .png with sBIT 5/5/5 and the capture's time, program, device and\n"
            "      frame SHA-256; .rgb555, the raw frame of 640 x 480 little-endian device words;\n"
@@ -669,6 +673,10 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
             }
             if (invocation.device.empty()) {
                 error = Hint("--device needs a value (usb, sim or a device path)");
+                return std::nullopt;
+            }
+            if (const auto problem = DeviceNameProblem(invocation.device)) {
+                error = Hint(*problem);
                 return std::nullopt;
             }
             options.deviceGiven = true;
