@@ -75,10 +75,19 @@ def save_section(results, path):
     print("Figure 5: saving a 640 x 480 snapshot (median wall / CPU time)")
     for label, name in (("BMP (SaveBitmapFile)", "BM_SaveBitmapFile"),
                         ("BMP bytes only (EncodeBitmap24)", "BM_EncodeBitmap24"),
-                        ("PNG (QSaveFile + png writer)", "BM_SavePngFile")):
+                        ("PNG (QSaveFile + png writer)", "BM_SavePngFile"),
+                        ("PNG snapshot bytes (libpng)", "BM_EncodeCapturePng")):
         real, cpu, counters = find(results, name)
         size = f", {int(counters['fileBytes'])} bytes" if "fileBytes" in counters else ""
         print(f"  {label:32s} {real:7.3f} ms wall, {cpu:7.3f} ms CPU{size}")
+
+
+def compare_section(results, path):
+    print("Figure 6: compare of two 640 x 480 pictures (median wall / CPU time)")
+    for label, name in (("two PNG files decoded and compared", "BM_ComparePngFiles"),
+                        ("the comparison alone", "BM_ComparePictures")):
+        real, cpu, _ = find(results, name)
+        print(f"  {label:36s} {real:7.3f} ms wall, {cpu:7.3f} ms CPU (target: well under 10 ms)")
 
 
 def usb_section(results, path):
@@ -144,6 +153,7 @@ def emulator_section(path):
 def main():
     directory = sys.argv[1]
     sections = (("frame.json", frame_section), ("save.json", save_section),
+                ("compare.json", compare_section),
                 ("usb-buffer.json", usb_section), ("usb-snapshot.json", usb_snapshot_section),
                 ("startup.json", startup_section))
     for file, section in sections:
