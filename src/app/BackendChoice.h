@@ -3,17 +3,34 @@
 
 #include "LinkBackend.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace ravik {
 
 inline constexpr std::string_view kDefaultDevice = "usb";
 inline constexpr std::string_view kSimDevice = "sim";
+inline constexpr std::string_view kRfc2217Prefix = "rfc2217://";
+
+struct NetAddress {
+    std::string host;
+    std::uint16_t port = 0;
+};
+
+// "rfc2217://HOST:PORT" (an IPv6 address in brackets: rfc2217://[::1]:7000) split into its
+// parts; nothing when `device` does not start with the prefix or the rest is not HOST:PORT.
+std::optional<NetAddress> ParseRfc2217Device(std::string_view device);
+
+// What is wrong with a --device value, as a hint for the user; nothing when it can be used.
+std::optional<std::string> DeviceProblem(std::string_view device);
 
 // "usb": the first FTDI device libftdi finds; "sim": the simulated display in this process,
-// paced to the wire's real speed so progress can be watched; anything else: a serial device
-// path such as /dev/ttyUSB0 or a pseudo-terminal.
+// paced to the wire's real speed so progress can be watched; "rfc2217://HOST:PORT": a serial
+// port on another machine behind ser2net; anything else: a serial device path such as
+// /dev/ttyUSB0 or a pseudo-terminal.
 std::shared_ptr<LinkBackend> ChooseBackend(std::string_view device);
 
 }  // namespace ravik

@@ -423,6 +423,10 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
                 error = Hint("--device needs a value (usb, sim or a device path)");
                 return std::nullopt;
             }
+            if (const std::optional<std::string> problem = DeviceProblem(invocation.device)) {
+                error = Hint(*problem);
+                return std::nullopt;
+            }
             deviceGiven = true;
         } else if (const std::optional<std::string_view> name = ValueOptionName(arg)) {
             if (!TakeCommandOption(args, i, *name, options, error))

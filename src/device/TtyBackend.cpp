@@ -2,6 +2,7 @@
 // baud rate can be asked for; <termios.h> must stay out of this file, its definitions clash
 // with the kernel's <asm/termbits.h>.
 
+#include "BaudRate.h"
 #include "LinkBackend.h"
 
 #include <asm/ioctls.h>
@@ -33,8 +34,6 @@ using Deadline = std::optional<Clock::time_point>;
 
 // One read() takes up to this much; what the caller did not ask for waits for the next Read.
 constexpr std::size_t kReadChunkSize = 65536;
-// A rate read back further off than this is one the device would not understand.
-constexpr std::uint32_t kBaudTolerancePercent = 3;
 
 class FileDescriptor {
 public:
@@ -162,12 +161,6 @@ std::optional<tcflag_t> ParityFlags(std::uint8_t code)
     }
 }
 
-bool CloseEnough(std::uint32_t asked, std::uint32_t got)
-{
-    const std::uint64_t difference = asked > got ? asked - got : got - asked;
-    return difference * 100 <= std::uint64_t{asked} * kBaudTolerancePercent;
-}
-
 class TtyDevice final : public LinkDevice {
 public:
     // Opens the path for this program alone, in raw mode; null when that fails. An advisory
@@ -229,7 +222,7 @@ public:
         if (!SetLine(fd.Get(), line) || !GetLine(fd.Get(), line))
             return false;
         // A driver that cannot make the rate silently picks another one.
-        return CloseEnough(baudRate, line.c_ospeed);
+        return BaudCloseEnough(baudRate, line.c_ospeed);
     }
 
     bool Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& got) override
