@@ -246,6 +246,12 @@ int BackgroundProcess::Stop(std::chrono::milliseconds timeout)
     return *exitCode_;
 }
 
+void BackgroundProcess::Signal(int signal)
+{
+    if (pid_ > 0 && !exitCode_)
+        kill(pid_, signal);
+}
+
 std::optional<std::filesystem::path> FindProgram(const std::string& name)
 {
     const char* path = std::getenv("PATH");

@@ -45,6 +45,8 @@ public:
     std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
     // SIGTERM, waits up to `timeout`, then SIGKILL. Returns the exit code (-1 when killed).
     int Stop(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+    // Sends `signal` to it (by its process id), as a crash or an operator would.
+    void Signal(int signal);
 
 private:
     pid_t pid_ = -1;

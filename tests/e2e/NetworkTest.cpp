@@ -1,0 +1,206 @@
+// ravik-display reaching ravik-display-sim through Debian's real ser2net over RFC 2217 on
+// loopback: the emulator on a pseudo-terminal, ser2net in front of it on a free port, the
+// program as a user runs it with --device rfc2217://127.0.0.1:PORT.
+
+#include "E2eSupport.h"
+#include "Ser2net.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <regex>
+
+namespace ravik::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr char kLinkFailure[] = "InitConnect: Не удается создать порт!\nError 1!\n";
+// Every command here ends well inside this; one that does not has hung.
+constexpr auto kBound = 20s;
+
+ProcessOptions Bounded()
+{
+    ProcessOptions options;
+    options.timeout = kBound;
+    return options;
+}
+
+// The emulator and ser2net in front of it, both stopped at the end of the test.
+class NetworkRig {
+public:
+    NetworkRig(const std::vector<std::string>& simArgs, const TemporaryDirectory& dir)
+        : sim(simArgs), ser2net(sim.Device(), dir.Path())
+    {
+    }
+    bool Ready() const { return !sim.Device().empty() && ser2net.Listening(); }
+
+    Emulator sim;
+    Ser2net ser2net;
+};
+
+void ExpectReady(const NetworkRig& rig)
+{
+    ASSERT_TRUE(Ser2netProgram()) << "ser2net is not installed: run scripts/install-deps";
+    ASSERT_TRUE(rig.Ready()) << "the emulator or ser2net did not start";
+}
+
+// The device's own lines and "Error N!" come first; a plain-words reason may follow them.
+void ExpectLinesThenReason(const std::string& err, const std::string& lines)
+{
+    EXPECT_EQ(err.substr(0, lines.size()), lines) << err;
+    const std::string rest = err.substr(std::min(lines.size(), err.size()));
+    EXPECT_TRUE(rest.empty() || (rest.back() == '\n' && rest.find('\n') == rest.size() - 1))
+        << "more than one line after the device's: " << rest;
+}
+
+class NetworkSnapshot : public ::testing::TestWithParam<bool> {};
+
+TEST_P(NetworkSnapshot, WritesTheScreenPixelForPixel)
+{
+    TemporaryDirectory dir;
+    const std::vector<Colour> screen = DevicePicture(6);
+    WriteBitmap(dir / "screen.bmp", kScreenWidth, kScreenHeight, screen);
+    std::vector<std::string> simArgs{"--screen", (dir / "screen.bmp").string(), "--log",
+                                     (dir / "log.json").string()};
+    if (GetParam())
+        simArgs.push_back("--pace");
+    NetworkRig rig(simArgs, dir);
+    ASSERT_NO_FATAL_FAILURE(ExpectReady(rig));
+
+    const ProcessResult run = RunDisplay(
+        {"snapshot", "--device", rig.ser2net.Url(), (dir / "shot.bmp").string()}, Bounded());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::optional<DecodedBitmap> shot = ReadBitmap(dir / "shot.bmp");
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(shot->pixels == screen);
+
+    EXPECT_EQ(rig.sim.Stop(), 0);
+    const std::optional<WireReport> report = ReadWireReport(dir / "log.json");
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->counters["framesSent"].toInt(), 1);
+    EXPECT_EQ(report->counters["groupRequests"].toInt(), kGroupCount);
+    EXPECT_EQ(report->counters["noiseBytes"].toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rfc2217, NetworkSnapshot, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Paced" : "Unpaced"; });
+
+// The 2,400-baud command after the upload goes over a second connection of its own; the rate
+// must reach the far port through it as well.
+TEST(NetworkLogo, DeviceStoresThePictureThenGetsTheCommandAt2400Baud)
+{
+    TemporaryDirectory dir;
+    const std::vector<Colour> logo = DevicePicture(7);
+    WriteBitmap(dir / "logo.bmp", kScreenWidth, kScreenHeight, logo);
+    NetworkRig rig({"--logo-out", (dir / "stored.bmp").string(), "--log",
+                    (dir / "log.json").string()},
+                   dir);
+    ASSERT_NO_FATAL_FAILURE(ExpectReady(rig));
+
+    const ProcessResult run = RunDisplay(
+        {"logo", "--device", rig.ser2net.Url(), (dir / "logo.bmp").string()}, Bounded());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(rig.sim.Stop(), 0);
+
+    const std::optional<DecodedBitmap> stored = ReadBitmap(dir / "stored.bmp");
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->pixels == logo);
+    const std::optional<WireReport> report = ReadWireReport(dir / "log.json");
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->Bytes("toDevice", 2400), (std::vector<std::uint8_t>{0x4B, 0x62, 0xAA}));
+    EXPECT_EQ(report->counters["kbCommands"].toInt(), 1);
+}
+
+struct NetworkFault {
+    const char* name;
+    std::vector<std::string> simArgs;
+    std::string lines;
+};
+
+void PrintTo(const NetworkFault& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NetworkFaults : public ::testing::TestWithParam<NetworkFault> {};
+
+TEST_P(NetworkFaults, ReportTheDevicesLineAndWriteNoFile)
+{
+    const NetworkFault& c = GetParam();
+    TemporaryDirectory dir;
+    NetworkRig rig(c.simArgs, dir);
+    ASSERT_NO_FATAL_FAILURE(ExpectReady(rig));
+    const ProcessResult run = RunDisplay(
+        {"snapshot", "--device", rig.ser2net.Url(), (dir / "shot.bmp").string()}, Bounded());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, c.lines);
+    EXPECT_FALSE(fs::exists(dir / "shot.bmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Device, NetworkFaults,
+    ::testing::Values(
+        NetworkFault{"BadSum", {"--fault", "bad-sum=10"},
+                     "ReceiveImage: Ошибка контрольной суммы в группе строк: 10\nError 2!\n"},
+        NetworkFault{"WrongFirstAnswer", {"--fault", "first-answer=53"},
+                     "ReceiveImage: Неверный первый ответ: 53\nError 2!\n"},
+        NetworkFault{"Silent", {"--fault", "silent"},
+                     "ReceiveImage: Нет первого ответа\nError 2!\n"}),
+    [](const auto& info) { return info.param.name; });
+
+// ser2net dies while the screen comes in: the read in progress fails at once and the command
+// ends with the block's line, no file, and without waiting for anything.
+TEST(NetworkLink, Ser2netKilledInTheMiddleOfAFrameEndsTheSnapshot)
+{
+    TemporaryDirectory dir;
+    NetworkRig rig({"--pace"}, dir);
+    ASSERT_NO_FATAL_FAILURE(ExpectReady(rig));
+    auto snapshot = std::async(std::launch::async, [&] {
+        return RunDisplay(
+            {"snapshot", "--device", rig.ser2net.Url(), (dir / "shot.bmp").string()}, Bounded());
+    });
+    ASSERT_TRUE(rig.ser2net.WaitForClient(10s));
+    // A paced frame takes 768 ms on the wire; this is well inside it.
+    std::this_thread::sleep_for(250ms);
+    rig.ser2net.Kill();
+    const ProcessResult run = snapshot.get();
+
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    const std::size_t end = run.err.find("\nError 2!\n");
+    ASSERT_NE(end, std::string::npos) << run.err;
+    EXPECT_TRUE(std::regex_match(run.err.substr(0, end),
+                                 std::regex("ReceiveImage: Ошибка приема данных в группе "
+                                            "строк: ([1-9]|[1-5][0-9])")))
+        << run.err;
+    ExpectLinesThenReason(run.err, run.err.substr(0, end) + "\nError 2!\n");
+    EXPECT_FALSE(fs::exists(dir / "shot.bmp"));
+}
+
+TEST(NetworkLink, NothingListeningIsALinkFailure)
+{
+    TemporaryDirectory dir;
+    const std::string url = "rfc2217://127.0.0.1:" + std::to_string(FreeLoopbackPort());
+    const ProcessResult run =
+        RunDisplay({"snapshot", "--device", url, (dir / "shot.bmp").string()}, Bounded());
+    EXPECT_EQ(run.exitCode, 1);
+    ExpectLinesThenReason(run.err, kLinkFailure);
+    EXPECT_FALSE(fs::exists(dir / "shot.bmp"));
+}
+
+TEST(NetworkLink, MalformedAddressesAreUsageErrors)
+{
+    for (const char* device : {"rfc2217://host", "rfc2217://host:0", "rfc2217://host:70000",
+                               "rfc2217://:4000", "rfc2217://a,b:4000", "rfc2217://::1:4000",
+                               "rfc2217://[::1]4000"}) {
+        const ProcessResult run = RunDisplay({"snapshot", "--device", device, "shot.bmp"});
+        EXPECT_EQ(run.exitCode, 64) << device;
+        EXPECT_NE(run.err.find("rfc2217://HOST:PORT"), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace
+}  // namespace ravik::e2e

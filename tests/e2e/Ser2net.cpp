@@ -1,0 +1,139 @@
+#include "Ser2net.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace ravik::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// A few tries, in case another program takes the free port before ser2net does.
+constexpr int kStartAttempts = 3;
+constexpr auto kListenTimeout = 5s;
+
+// States of /proc/net/tcp.
+constexpr int kTcpEstablished = 0x01;
+constexpr int kTcpListen = 0x0A;
+
+// Sockets on 127.0.0.1:`port` in `state`, as the kernel lists them.
+int LoopbackSockets(std::uint16_t port, int state)
+{
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);  // the heading
+    int count = 0;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, st;
+        fields >> slot >> local >> remote >> st;
+        std::ostringstream wanted;
+        wanted << "0100007F:" << std::uppercase << std::hex;
+        wanted.width(4);
+        wanted.fill('0');
+        wanted << port;
+        if (local == wanted.str() && std::stoi(st, nullptr, 16) == state)
+            ++count;
+    }
+    return count;
+}
+
+std::string Configuration(const std::string& device, std::uint16_t port)
+{
+    // As packaging/ser2net.yaml recommends: no delayed acknowledgements, no character delay.
+    return "%YAML 1.1\n"
+           "---\n"
+           "connection: &display\n"
+           "  accepter: telnet(rfc2217),tcp(nodelay),127.0.0.1," +
+           std::to_string(port) +
+           "\n"
+           "  connector: serialdev," +
+           device +
+           ",9600n81,local\n"
+           "  options:\n"
+           "    chardelay: false\n";
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> Ser2netProgram()
+{
+    if (auto found = FindProgram("ser2net"))
+        return found;
+    const std::filesystem::path sbin = "/usr/sbin/ser2net";
+    if (access(sbin.c_str(), X_OK) == 0)
+        return sbin;
+    return std::nullopt;
+}
+
+std::uint16_t FreeLoopbackPort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    std::uint16_t port = 0;
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    if (fd >= 0)
+        close(fd);
+    return port;
+}
+
+int EstablishedConnections(std::uint16_t port)
+{
+    return LoopbackSockets(port, kTcpEstablished);
+}
+
+Ser2net::Ser2net(const std::string& device, const std::filesystem::path& dir)
+{
+    const std::optional<std::filesystem::path> program = Ser2netProgram();
+    if (!program)
+        return;
+    const std::filesystem::path config = dir / "ser2net.yaml";
+    for (int attempt = 0; attempt < kStartAttempts && !listening_; ++attempt) {
+        port_ = FreeLoopbackPort();
+        std::ofstream(config) << Configuration(device, port_);
+        process_ = std::make_unique<BackgroundProcess>(
+            std::vector<std::string>{program->string(), "-n", "-u", "-c", config.string()});
+        const auto deadline = Clock::now() + kListenTimeout;
+        while (!listening_ && Clock::now() < deadline && !process_->WaitForExit(0ms)) {
+            listening_ = LoopbackSockets(port_, kTcpListen) > 0;
+            if (!listening_)
+                std::this_thread::sleep_for(10ms);
+        }
+        if (!listening_)
+            process_->Stop();
+    }
+}
+
+void Ser2net::Kill()
+{
+    if (process_) {
+        process_->Signal(SIGKILL);
+        process_->WaitForExit(5s);
+    }
+}
+
+bool Ser2net::WaitForClient(std::chrono::milliseconds timeout) const
+{
+    const auto deadline = Clock::now() + timeout;
+    while (Clock::now() < deadline) {
+        if (EstablishedConnections(port_) > 0)
+            return true;
+        std::this_thread::sleep_for(5ms);
+    }
+    return false;
+}
+
+}  // namespace ravik::e2e
