@@ -12,7 +12,8 @@ set(expected
   ${BINDIR}/ravik-display-sim
   ${GUI_MODULE}
   ${DATADIR}/applications/ravik-display.desktop
-  lib/udev/rules.d/70-ravik-display.rules)
+  lib/udev/rules.d/70-ravik-display.rules
+  ${DOCDIR}/examples/ser2net.yaml)
 if(ICON)
   list(APPEND expected ${DATADIR}/icons/hicolor/32x32/apps/ravik-display.png)
 endif()

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
+#include <utility>
 #include <sstream>
 #include <thread>
 
@@ -46,20 +48,18 @@ int LoopbackSockets(std::uint16_t port, int state)
     return count;
 }
 
+// The example the package ships, pointed at `device` and `port`: the tests run the set-up the
+// README tells people to use.
 std::string Configuration(const std::string& device, std::uint16_t port)
 {
-    // As packaging/ser2net.yaml recommends: no delayed acknowledgements, no character delay.
-    return "%YAML 1.1\n"
-           "---\n"
-           "connection: &display\n"
-           "  accepter: telnet(rfc2217),tcp(nodelay),127.0.0.1," +
-           std::to_string(port) +
-           "\n"
-           "  connector: serialdev," +
-           device +
-           ",9600n81,local\n"
-           "  options:\n"
-           "    chardelay: false\n";
+    std::ifstream example(RAVIK_SER2NET_EXAMPLE);
+    std::string text{std::istreambuf_iterator<char>(example), std::istreambuf_iterator<char>()};
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"/dev/ttyUSB0", device},
+                                   {"127.0.0.1,7000", "127.0.0.1," + std::to_string(port)}})
+        for (std::size_t at = text.find(from); at != std::string::npos;
+             at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    return text;
 }
 
 }  // namespace
