@@ -383,8 +383,9 @@ std::string UsageText()
            "                      standard output) as the exact 640 x 480 frame the device\n"
            "                      would receive\n"
            "\n"
-           "DEV:  usb (default: the first FTDI device), sim (the simulated display), or a\n"
-           "      serial device path such as /dev/ttyUSB0 or a pseudo-terminal.\n"
+           "DEV:  usb (default: the first FTDI device), sim (the simulated display), a\n"
+           "      serial device path such as /dev/ttyUSB0 or a pseudo-terminal, or\n"
+           "      rfc2217://HOST:PORT for a serial port on another machine behind ser2net.\n"
            "FILE: for snapshot a Windows bitmap, a PNG when the name ends in .png, or - for a\n"
            "      bitmap on standard output; for logo any picture file the window loads.\n"
            "Exit status: 0 success, 1 the link could not be opened, 2 the transfer failed,\n"
@@ -412,7 +413,7 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
         } else if (arg == "--device" || arg.starts_with("--device=")) {
             if (arg == "--device") {
                 if (i + 1 == args.size()) {
-                    error = Hint("--device needs a value (usb, sim or a device path)");
+                    error = Hint("--device needs a value (usb, sim, a device path or rfc2217://HOST:PORT)");
                     return std::nullopt;
                 }
                 invocation.device = args[++i];
@@ -420,7 +421,7 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
                 invocation.device = arg.substr(std::string_view("--device=").size());
             }
             if (invocation.device.empty()) {
-                error = Hint("--device needs a value (usb, sim or a device path)");
+                error = Hint("--device needs a value (usb, sim, a device path or rfc2217://HOST:PORT)");
                 return std::nullopt;
             }
             if (const std::optional<std::string> problem = DeviceProblem(invocation.device)) {
