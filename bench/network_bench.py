@@ -10,7 +10,9 @@ script   ravik_snapshot_rfc2217.py, the plain pyserial client (Debian's python3-
          Debian's /usr/bin/python3), with ?ign_set_control: ser2net in front of a
          pseudo-terminal cannot acknowledge DTR/RTS, and pyserial waits for that otherwise
 
-alternating A B A B. The wire time comes from the bytes the emulator logged (10 bits a byte at
+and, as the control, ravik-display on the emulator's pseudo-terminal itself (no ser2net), so
+what the network path adds can be told from what the machine's load does to the emulator;
+alternating A B C A B C. The wire time comes from the bytes the emulator logged (10 bits a byte at
 the baud they crossed at). Both clients must write the same bitmap.
 
     network_bench.py BUILD_DIR [--runs N] [--json FILE]
@@ -75,17 +77,21 @@ class Ser2net:
             self.process.wait(5)
 
 
-def run(build, workdir, name, client):
+def run(build, workdir, name, client, network=True):
     log = os.path.join(workdir, f"{name}.json")
     emulator = Emulator(os.path.join(build, "ravik-display-sim"),
                         ["--pace", "--log", log, "--exit-after", "1"])
     try:
-        ser2net = Ser2net(emulator.pty, workdir)
-        try:
-            wall = timed(client(f"rfc2217://127.0.0.1:{ser2net.port}"))
+        if network:
+            ser2net = Ser2net(emulator.pty, workdir)
+            try:
+                wall = timed(client(f"rfc2217://127.0.0.1:{ser2net.port}"))
+                emulator.wait()
+            finally:
+                ser2net.stop()
+        else:
+            wall = timed(client(emulator.pty))
             emulator.wait()
-        finally:
-            ser2net.stop()
     finally:
         emulator.stop()
     wire, moved = wire_seconds(log)
@@ -108,12 +114,14 @@ def main():
         pairs = []
         for i in range(args.runs):
             pairs.append({"ours": run(build, workdir, f"ours-{i}", ours),
-                          "script": run(build, workdir, f"script-{i}", script)})
+                          "script": run(build, workdir, f"script-{i}", script),
+                          "pty": run(build, workdir, f"pty-{i}", ours, network=False)})
         if not filecmp.cmp(ours_file, script_file, shallow=False):
             raise RuntimeError("the two clients wrote different bitmaps")
     result = {"pairs": pairs,
               "median_ours_ratio": statistics.median(p["ours"]["ratio"] for p in pairs),
               "median_script_ratio": statistics.median(p["script"]["ratio"] for p in pairs),
+              "median_pty_ratio": statistics.median(p["pty"]["ratio"] for p in pairs),
               "median_ours_s": statistics.median(p["ours"]["wall_s"] for p in pairs),
               "median_script_s": statistics.median(p["script"]["wall_s"] for p in pairs),
               "wire_s": pairs[0]["ours"]["wire_s"], "bytes": pairs[0]["ours"]["bytes"],
@@ -123,9 +131,11 @@ def main():
     for p in pairs:
         print(f"  ravik-display {p['ours']['wall_s'] * 1000:7.1f} ms ({p['ours']['ratio']:.3f})"
               f"   pyserial script {p['script']['wall_s'] * 1000:7.1f} ms"
-              f" ({p['script']['ratio']:.3f})")
+              f" ({p['script']['ratio']:.3f})   control, pty {p['pty']['wall_s'] * 1000:7.1f} ms"
+              f" ({p['pty']['ratio']:.3f})")
     print(f"  median ratio to the wire: ravik-display {result['median_ours_ratio']:.3f} "
-          f"(target <= 1.05), pyserial script {result['median_script_ratio']:.3f}")
+          f"(target <= 1.05), pyserial script {result['median_script_ratio']:.3f}; control "
+          f"(no network) {result['median_pty_ratio']:.3f}")
     if args.json:
         with open(args.json, "w") as f:
             json.dump(result, f, indent=2)

@@ -138,7 +138,8 @@ def network_section(path):
           ", ".join(f"{p['script']['ratio']:.3f}" for p in n["pairs"]))
     print(f"  medians: ravik-display {n['median_ours_ratio']:.3f} "
           f"({n['median_ours_s'] * 1000:.1f} ms; target <= 1.05), pyserial script "
-          f"{n['median_script_ratio']:.3f} ({n['median_script_s'] * 1000:.1f} ms)")
+          f"{n['median_script_ratio']:.3f} ({n['median_script_s'] * 1000:.1f} ms); control, "
+          f"ravik-display on the pty itself {n['median_pty_ratio']:.3f}")
 
 
 def main():
