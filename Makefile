@@ -3,7 +3,7 @@ BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build deps check sanitize fuzz demo install bench clean
+.PHONY: all build test deps check sanitize fuzz demo install bench clean
 
 all: build
 
@@ -12,6 +12,10 @@ $(BUILD)/CMakeCache.txt:
 
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The unit tests only, in seconds: the edit-build-test loop. `make check` runs everything.
+test: build
+	ctest --test-dir $(BUILD) -L unit --output-on-failure -j $(JOBS)
 
 deps:
 	scripts/install-deps

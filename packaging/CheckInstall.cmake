@@ -1,5 +1,5 @@
 # Run by ctest: installs the build into PREFIX, checks what landed where, runs the installed
-# programs once (ravik-display also with and without its Gui module), and removes PREFIX again.
+# programs once, and removes PREFIX again.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 RESULT_VARIABLE result OUTPUT_QUIET)
@@ -10,13 +10,11 @@ endif()
 set(expected
   ${BINDIR}/ravik-display
   ${BINDIR}/ravik-display-sim
-  ${GUI_MODULE}
   ${DATADIR}/applications/ravik-display.desktop
+  ${DATADIR}/icons/hicolor/32x32/apps/ravik-display.png
+  ${DATADIR}/icons/hicolor/scalable/apps/ravik-display.svg
   lib/udev/rules.d/70-ravik-display.rules
   ${DOCDIR}/examples/ser2net.yaml)
-if(ICON)
-  list(APPEND expected ${DATADIR}/icons/hicolor/32x32/apps/ravik-display.png)
-endif()
 foreach(file IN LISTS expected)
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "not installed: ${file}")
@@ -28,18 +26,9 @@ execute_process(COMMAND ${PREFIX}/${BINDIR}/ravik-display --version
 if(NOT result EQUAL 0 OR NOT version MATCHES "^ravik-display [0-9]")
   message(FATAL_ERROR "the installed ravik-display does not run: ${result} ${version}")
 endif()
-# The program itself needs no Qt Gui; the module it loads does.
-file(GET_RUNTIME_DEPENDENCIES EXECUTABLES ${PREFIX}/${BINDIR}/ravik-display
-     RESOLVED_DEPENDENCIES_VAR needed UNRESOLVED_DEPENDENCIES_VAR unresolved)
-foreach(library IN LISTS needed unresolved)
-  if(library MATCHES "Qt6(Gui|Widgets)")
-    message(FATAL_ERROR "the installed ravik-display links ${library}")
-  endif()
-endforeach()
-
-# A PNG snapshot finds the installed module; without the module a bitmap snapshot still works
-# and a PNG one says what is missing.
-set(snapshot ${PREFIX}/${BINDIR}/ravik-display snapshot --device sim)
+# Snapshots need no display: PNG and bitmap both, with DISPLAY and WAYLAND_DISPLAY unset.
+set(snapshot ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+    ${PREFIX}/${BINDIR}/ravik-display snapshot --device sim)
 execute_process(COMMAND ${snapshot} ${PREFIX}/check.png RESULT_VARIABLE result ERROR_VARIABLE err)
 if(EXISTS ${PREFIX}/check.png)
   file(READ ${PREFIX}/check.png signature LIMIT 4 HEX)
@@ -47,15 +36,9 @@ endif()
 if(NOT result EQUAL 0 OR NOT signature STREQUAL "89504e47")
   message(FATAL_ERROR "the installed ravik-display wrote no PNG: ${result} ${err}")
 endif()
-file(REMOVE ${PREFIX}/${GUI_MODULE})
 execute_process(COMMAND ${snapshot} ${PREFIX}/check.bmp RESULT_VARIABLE result ERROR_VARIABLE err)
 if(NOT result EQUAL 0 OR NOT EXISTS ${PREFIX}/check.bmp)
-  message(FATAL_ERROR "a bitmap snapshot needs the Gui module: ${result} ${err}")
-endif()
-execute_process(COMMAND ${snapshot} ${PREFIX}/lost.png RESULT_VARIABLE result ERROR_VARIABLE err)
-if(NOT result EQUAL 3 OR NOT err MATCHES "^ravik-display: cannot load [^\n]*/${GUI_MODULE}: "
-   OR EXISTS ${PREFIX}/lost.png)
-  message(FATAL_ERROR "a PNG snapshot without the Gui module: ${result} ${err}")
+  message(FATAL_ERROR "the installed ravik-display wrote no bitmap: ${result} ${err}")
 endif()
 
 execute_process(COMMAND ${PREFIX}/${BINDIR}/ravik-display-sim --help

@@ -1,8 +1,10 @@
 // The program's entry point: the window, or one of the command-line forms, which need no
-// display. Only Qt Core is linked in; the window and the picture work that needs Qt Gui come
-// from a module loaded when a command needs them (GuiModule.h).
+// display and so make no QGuiApplication (the window makes its own QApplication).
 
+#include "BackendChoice.h"
 #include "CommandLine.h"
+#include "LinkBackend.h"
+#include "Window.h"
 
 #include <QCoreApplication>
 
@@ -17,8 +19,10 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     const std::optional<ravik::Invocation> invocation = ravik::ParseCommandLine(args, error);
-    if (invocation && invocation->command == ravik::Command::Window)
-        return ravik::RunWindow(*invocation, argc, argv, std::cerr);
+    if (invocation && invocation->command == ravik::Command::Window) {
+        ravik::UseLinkBackend(ravik::ChooseBackend(ravik::DeviceOf(*invocation)));
+        return ravik::RunMainWindow(argc, argv);
+    }
     QCoreApplication application(argc, argv);
     return ravik::RunCommandLine(args, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
 }

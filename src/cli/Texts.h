@@ -1,6 +1,7 @@
 #pragma once
 // Every text the window shows or writes, in one place.
 
+#include <string>
 #include <string_view>
 
 namespace ravik::texts {
@@ -35,5 +36,14 @@ inline constexpr char kUnknownExtension[] = "Unknown picture file extension (.%1
 inline constexpr char kCannotOpenFile[] = "Cannot open file %1";
 inline constexpr char kInvalidBitmap[] = "Bitmap image is not valid";
 inline constexpr char kCannotCreateFile[] = "Cannot create file %1";
+
+// The message line for a start-up picture that cannot be loaded: no file chosen, or the file
+// named in quotes.
+inline std::string CannotOpenLogoLine(const std::string& file)
+{
+    if (file.empty())
+        return std::string(kNoLogoChosen);
+    return std::string(kCannotOpenLogoBefore) + file + std::string(kCannotOpenLogoAfter);
+}
 
 }  // namespace ravik::texts

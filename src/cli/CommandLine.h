@@ -1,13 +1,14 @@
 #pragma once
 // The program's command line: the window form and the forms that work without a display
-// (snapshot, logo, devices, help, version). It needs only Qt Core: what needs Qt Gui comes from
-// the module GuiModule.h loads, and only for a command that needs it.
+// (snapshot, logo, devices, help, version). It needs Qt Core, and Qt Gui's QImage for picture
+// files; no window and no display.
 
 #include "RepeatCapture.h"
 
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ravik {
@@ -38,9 +39,8 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
 // The text of --help.
 std::string UsageText();
 
-// Runs the window form: loads the module that holds the window and runs it on the backend
-// --device names. Returns the exit code; when the module cannot be loaded, says so on `err`.
-int RunWindow(const Invocation& invocation, int& argc, char** argv, std::ostream& err);
+// The --device argument, or the default backend's name when none was given.
+std::string_view DeviceOf(const Invocation& invocation);
 
 // Runs every form but the window: parses `args`, installs the backend --device names, runs
 // the command and returns the exit code. Failure lines go to `err`; a snapshot to "-" goes to

@@ -2,12 +2,13 @@
 
 #include "BackendChoice.h"
 #include "BitmapFile.h"
-#include "GuiModule.h"
+#include "DeviceCommands.h"
+#include "ImageSurface.h"
+#include "LogoPreparation.h"
 #include "MemorySurface.h"
 #include "MessageList.h"
-#include "PictureFileCore.h"
+#include "PictureFile.h"
 #include "Texts.h"
-#include "Transfers.h"
 #include "Uart.h"
 #include "UsbDevices.h"
 
@@ -25,6 +26,8 @@ namespace {
 
 constexpr std::string_view kProgramName = "ravik-display";
 constexpr std::string_view kStdoutFile = "-";
+constexpr std::string_view kDeviceNeedsValue =
+    "--device needs a value (usb, sim, a device path or rfc2217://HOST:PORT)";
 
 std::string Hint(std::string_view problem)
 {
@@ -44,36 +47,20 @@ bool IsOption(std::string_view arg)
     return arg.size() > 1 && arg.front() == '-';
 }
 
-std::string_view DeviceOf(const Invocation& invocation)
-{
-    return invocation.device.empty() ? kDefaultDevice : std::string_view(invocation.device);
-}
-
 QString PathOf(const std::string& file)
 {
     return QFile::decodeName(QByteArray::fromStdString(file));
 }
 
-// The module with the picture work that needs Qt Gui, loaded the first time a command asks.
-class GuiModuleOnDemand {
-public:
-    // Nothing when it cannot be loaded; the reason is then on `err`, once.
-    const GuiModule* Get(std::ostream& err)
-    {
-        if (!module_ && !failed_) {
-            std::string error;
-            module_ = GuiModule::Load(error);
-            failed_ = !module_;
-            if (failed_)
-                err << kProgramName << ": " << error << '\n';
-        }
-        return module_.get();
+// Copies every row of `from` into `to`, which have the same size.
+void CopyRows(const PixelSurface& from, PixelSurface& to, int width, int height)
+{
+    std::vector<Colour> row(static_cast<std::size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        from.ReadRow(y, row);
+        to.WriteRow(y, row);
     }
-
-private:
-    std::unique_ptr<GuiModule> module_;
-    bool failed_ = false;
-};
+}
 
 std::optional<Command> CommandNamed(std::string_view name)
 {
@@ -156,17 +143,33 @@ bool WriteBitmapToStream(const MemorySurface& picture, std::ostream& out, std::o
     return true;
 }
 
-bool SavePng(const std::string& file, const MemorySurface& picture, GuiModuleOnDemand& gui,
-             std::ostream& err)
+bool SavePng(const std::string& file, const MemorySurface& picture, std::ostream& err)
 {
-    const GuiModule* module = gui.Get(err);
-    if (!module)
-        return false;
-    std::string error;
-    if (!module->SavePng(file, picture, error)) {
-        err << error << '\n';
+    QImage image(picture.Width(), picture.Height(), kPictureFormat);
+    ImageSurface surface(image);
+    CopyRows(picture, surface, picture.Width(), picture.Height());
+    QString error;
+    if (!SavePngFile(PathOf(file), image, error)) {
+        err << error.toStdString() << '\n';
         return false;
     }
+    return true;
+}
+
+// Loads the logo's picture file and turns it into the frame the device receives. On failure
+// `error` holds the reason the picture could not be loaded.
+bool PrepareLogo(const Invocation& invocation, MemorySurface& frame, std::string& error)
+{
+    QImage picture;
+    QString loadError;
+    if (!LoadPictureFile(PathOf(invocation.file), picture, loadError)) {
+        error = loadError.toStdString();
+        return false;
+    }
+    QImage prepared =
+        PrepareLogoFrame(picture, {.fit = invocation.fit, .dither = invocation.dither});
+    const ImageSurface surface(prepared);
+    CopyRows(surface, frame, frame.Width(), frame.Height());
     return true;
 }
 
@@ -181,86 +184,67 @@ bool SaveBitmap(const std::string& file, const MemorySurface& picture, std::ostr
 }
 
 int WriteSnapshot(const std::string& file, const MemorySurface& picture,
-                  GuiModuleOnDemand& gui, std::ostream& out, std::ostream& err)
+                  std::ostream& out, std::ostream& err)
 {
     if (file == kStdoutFile)
         return WriteBitmapToStream(picture, out, err) ? kExitOk : kExitFileError;
     // PNG when the name ends in .png, a bitmap otherwise; a failed write leaves no partial file.
-    const bool written = IsPngFileName(PathOf(file)) ? SavePng(file, picture, gui, err)
+    const bool written = IsPngFileName(PathOf(file)) ? SavePng(file, picture, err)
                                                      : SaveBitmap(file, picture, err);
     return written ? kExitOk : kExitFileError;
 }
 
 // The snapshot command's device path: a fresh link at 8,000,000 baud, the frame into a white
 // 640 x 480 picture, the link closed. Nothing is written unless the whole frame arrived.
-int RunSnapshot(const std::string& file, GuiModuleOnDemand& gui, std::ostream& out,
-                std::ostream& err, TextProgressBar* progress)
+int RunSnapshot(const std::string& file, std::ostream& out, std::ostream& err,
+                TextProgressBar* progress)
 {
     TSerialPort port;
     MessageLines messages;
-    if (!InitConnect(port, kTransferBaudRate, kSnapshotReadTimeoutMs, FT_STOP_BITS_1,
-                     FT_PARITY_NONE, messages))
-        return LinkFailed(messages, err);
     MemorySurface picture;  // white, 640 x 480
-    if (progress)
-        progress->SetPosition(0);
-    const bool received = ReceiveImage(port, picture, &messages, progress);
-    port.Close();
+    const DeviceCommandResult result = TakeSnapshot(port, picture, messages, progress, [progress] {
+        if (progress)
+            progress->SetPosition(0);
+    });
+    if (result == DeviceCommandResult::NoLink)
+        return LinkFailed(messages, err);
     if (progress)
         progress->Finish();
-    if (!received)
+    if (result == DeviceCommandResult::TransferFailed)
         return TransferFailed(messages, err);
-    return WriteSnapshot(file, picture, gui, out, err);
-}
-
-std::string CannotOpenLogoLine(const std::string& file)
-{
-    if (file.empty())
-        return std::string(texts::kNoLogoChosen);
-    return std::string(texts::kCannotOpenLogoBefore) + file + std::string(texts::kCannotOpenLogoAfter);
+    return WriteSnapshot(file, picture, out, err);
 }
 
 // The logo command's device path: the picture over a link at 8,000,000 baud, then the closing
 // command over a fresh link at 2,400 baud. A dry run writes the frame instead and opens no link.
-int RunLogo(const Invocation& invocation, GuiModuleOnDemand& gui, std::ostream& out,
-            std::ostream& err, TextProgressBar* progress)
+int RunLogo(const Invocation& invocation, std::ostream& out, std::ostream& err,
+            TextProgressBar* progress)
 {
     const std::string& file = invocation.file;
     if (file.empty()) {
-        err << CannotOpenLogoLine(file) << '\n';
+        err << texts::CannotOpenLogoLine(file) << '\n';
         return kExitFileError;
     }
-    const GuiModule* module = gui.Get(err);
-    if (!module)
-        return kExitFileError;
     MemorySurface picture;
     std::string loadError;
-    if (!module->PrepareLogoFrame(file, invocation.fit, invocation.dither, picture, loadError)) {
+    if (!PrepareLogo(invocation, picture, loadError)) {
         if (!loadError.empty())
             err << loadError << '\n';
-        err << CannotOpenLogoLine(file) << '\n';
+        err << texts::CannotOpenLogoLine(file) << '\n';
         return kExitFileError;
     }
     if (!invocation.dryRunFile.empty())
-        return WriteSnapshot(invocation.dryRunFile, picture, gui, out, err);
+        return WriteSnapshot(invocation.dryRunFile, picture, out, err);
 
     TSerialPort port;
     MessageLines messages;
-    if (!InitConnect(port, kTransferBaudRate, kLogoReadTimeoutMs, FT_STOP_BITS_1,
-                     FT_PARITY_NONE, messages))
-        return LinkFailed(messages, err);
-    const bool sent = SaveLogo(port, picture, &messages, progress);
+    const DeviceCommandResult result = ProgramLogo(port, picture, messages, progress);
     if (progress)
         progress->Finish();
-    if (!sent) {
-        port.Close();
-        return TransferFailed(messages, err);
-    }
-    if (!InitConnect(port, kCommandBaudRate, kCommandReadTimeoutMs, FT_STOP_BITS_1,
-                     FT_PARITY_NONE, messages))
+    if (result == DeviceCommandResult::NoLink)
         return LinkFailed(messages, err);
-    SendKbCommand(port, false);
-    port.Close();
+    if (result == DeviceCommandResult::TransferFailed)
+        return TransferFailed(messages, err);
     return kExitOk;
 }
 
@@ -358,6 +342,11 @@ int RunDevices(std::ostream& out, std::ostream& err)
 
 }  // namespace
 
+std::string_view DeviceOf(const Invocation& invocation)
+{
+    return invocation.device.empty() ? kDefaultDevice : std::string_view(invocation.device);
+}
+
 std::string UsageText()
 {
     return "Usage:\n"
@@ -413,7 +402,7 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
         } else if (arg == "--device" || arg.starts_with("--device=")) {
             if (arg == "--device") {
                 if (i + 1 == args.size()) {
-                    error = Hint("--device needs a value (usb, sim, a device path or rfc2217://HOST:PORT)");
+                    error = Hint(kDeviceNeedsValue);
                     return std::nullopt;
                 }
                 invocation.device = args[++i];
@@ -421,7 +410,7 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
                 invocation.device = arg.substr(std::string_view("--device=").size());
             }
             if (invocation.device.empty()) {
-                error = Hint("--device needs a value (usb, sim, a device path or rfc2217://HOST:PORT)");
+                error = Hint(kDeviceNeedsValue);
                 return std::nullopt;
             }
             if (const std::optional<std::string> problem = DeviceProblem(invocation.device)) {
@@ -500,12 +489,6 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         break;
     }
 
-    // A PNG snapshot loads the module before it touches the link, so a missing module costs
-    // no transfer.
-    GuiModuleOnDemand gui;
-    if (invocation->command == Command::Snapshot && IsPngFileName(PathOf(invocation->file)) &&
-        !gui.Get(err))
-        return kExitFileError;
     if (invocation->dryRunFile.empty())
         UseLinkBackend(ChooseBackend(DeviceOf(*invocation)));
     std::optional<TextProgressBar> bar;
@@ -515,18 +498,11 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     if (invocation->command == Command::Snapshot && invocation->repeat)
         return RunRepeatedCaptures(invocation->file, *invocation->repeat,
                                    [&](const std::string& file) {
-                                       return RunSnapshot(file, gui, out, err, progress);
+                                       return RunSnapshot(file, out, err, progress);
                                    });
     if (invocation->command == Command::Snapshot)
-        return RunSnapshot(invocation->file, gui, out, err, progress);
-    return RunLogo(*invocation, gui, out, err, progress);
-}
-
-int RunWindow(const Invocation& invocation, int& argc, char** argv, std::ostream& err)
-{
-    GuiModuleOnDemand gui;
-    const GuiModule* module = gui.Get(err);
-    return module ? module->RunWindow(argc, argv, DeviceOf(invocation)) : kExitFileError;
+        return RunSnapshot(invocation->file, out, err, progress);
+    return RunLogo(*invocation, out, err, progress);
 }
 
 }  // namespace ravik

@@ -1,11 +1,11 @@
 #include "Commands.h"
 
+#include "DeviceCommands.h"
 #include "ImageSurface.h"
 #include "Main.h"
 #include "PictureArea.h"
 #include "PictureFile.h"
 #include "Texts.h"
-#include "Transfers.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -51,14 +51,6 @@ void ResetProgressBar(TMainForm& form, bool visible)
     form.MainProgressBar->setVisible(visible);
 }
 
-std::string CannotLoadLogoLine(const std::string& logoFileName)
-{
-    if (logoFileName.empty())
-        return std::string(texts::kNoLogoChosen);
-    return std::string(texts::kCannotOpenLogoBefore) + logoFileName +
-           std::string(texts::kCannotOpenLogoAfter);
-}
-
 bool LoadIntoPictureArea(TMainForm& form, const QString& path, QString& error)
 {
     if (!LoadPictureFile(path, form.Image->Picture(), error))
@@ -92,18 +84,20 @@ void ScreenButtonClick(TMainForm& form)
     form.Messages().Clear();
     LetPendingMessagesRun();
 
-    if (!InitConnect(Port, kTransferBaudRate, kSnapshotReadTimeoutMs, 0, 0, form.Messages())) {
+    ImageSurface surface(form.Image->Picture());
+    const DeviceCommandResult result =
+        TakeSnapshot(Port, surface, form.Messages(), &form.Progress(), [&form] {
+            ResetProgressBar(form, true);
+            // A picture of another size becomes 640 x 480 first, so no received pixel is lost.
+            FitPictureToScreen(form.Image->Picture());
+        });
+    if (result == DeviceCommandResult::NoLink) {
         form.MainProgressBar->hide();
         ShowMsgLabel(form, texts::kLinkFailed);
         return;
     }
-    ResetProgressBar(form, true);
-    // A picture of another size becomes 640 x 480 first, so no received pixel is lost.
-    FitPictureToScreen(form.Image->Picture());
-    ImageSurface surface(form.Image->Picture());
-    const bool received = ReceiveImage(Port, surface, &form.Messages(), &form.Progress());
     form.Image->update();
-    if (!received)
+    if (result == DeviceCommandResult::TransferFailed)
         ShowMsgLabel(form, texts::kTransferFailed);
     ResetProgressBar(form, false);
 }
@@ -143,19 +137,13 @@ void LogoProgButtonClick(TMainForm& form)
 
     QString error;
     if (!LoadIntoPictureArea(form, PathText(Settings.LogoFileName), error)) {
-        form.Messages().Append(CannotLoadLogoLine(Settings.LogoFileName));
+        form.Messages().Append(texts::CannotOpenLogoLine(Settings.LogoFileName));
         return;
     }
     LetPendingMessagesRun();
 
-    if (!InitConnect(Port, kTransferBaudRate, kLogoReadTimeoutMs, 0, 0, form.Messages()))
-        return;
     const ImageSurface surface(form.Image->Picture());
-    if (!SaveLogo(Port, surface, &form.Messages(), &form.Progress()))
-        return;
-    if (!InitConnect(Port, kCommandBaudRate, kCommandReadTimeoutMs, 0, 0, form.Messages()))
-        return;
-    SendKbCommand(Port, false);
+    ProgramLogo(Port, surface, form.Messages(), &form.Progress());
 }
 
 }  // namespace ravik
