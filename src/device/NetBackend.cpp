@@ -338,7 +338,7 @@ private:
         }
         if (!waiter_.Wait(kConnectTimeout) || !openDone_) {
             NoteLinkFailure(LinkFailureKind::TimedOut, ErrorText(GE_TIMEDOUT));
-            io_.reset();
+            AbandonOpen();
             return false;
         }
         if (openError_ != 0) {
@@ -347,6 +347,20 @@ private:
             return false;
         }
         return StartSerialControl() && Check(gensio_set_sync(io_.get()));
+    }
+
+    // Stops a connect still under way. gensio holds on to the connection until it has reported
+    // the close (after the open's end, if it reports that at all), which only happens while its
+    // event loop runs.
+    void AbandonOpen()
+    {
+        closeDone_ = false;
+        if (gensio_close(io_.get(), &NetDevice::OnClosed, this) == 0) {
+            const auto deadline = Clock::now() + kCloseTimeout;
+            while (!closeDone_ && waiter_.Wait(deadline - Clock::now())) {
+            }
+        }
+        io_.reset();
     }
 
     bool StartSerialControl()
