@@ -276,11 +276,12 @@ public:
         return err == 0 || Broke(err);
     }
 
-    // What has arrived, ours and the socket's; everything written has left once gensio_write_s
-    // returned, and the far port's own transmit queue is not something RFC 2217 reports.
+    // What has arrived: our queue, or when that is empty what the socket holds; everything
+    // written has left once gensio_write_s returned, and the far port's own transmit queue is
+    // not something RFC 2217 reports.
     bool GetStatus(std::uint32_t& rxBytes, std::uint32_t& txBytes) override
     {
-        if (!Usable() || !TakeWhatArrived())
+        if (!Usable() || (PendingSize() == 0 && !TakeWhatArrived()))
             return false;
         rxBytes = static_cast<std::uint32_t>(PendingSize());
         txBytes = 0;
@@ -403,16 +404,16 @@ private:
         return Ask(call, value) && value == wanted;
     }
 
-    // Takes into the queue, without waiting, what the socket holds.
+    // Called with the queue empty: takes into it, without waiting, what the socket holds.
     bool TakeWhatArrived()
     {
         SigpipeHeld held;
-        const std::size_t before = pending_.size();
-        pending_.resize(before + kQueueChunk);
+        DropPending();
+        pending_.resize(kQueueChunk);
         gensio_time noWait{0, 0};
         gensiods n = 0;
-        const int err = gensio_read_s(io_.get(), &n, pending_.data() + before, kQueueChunk, &noWait);
-        pending_.resize(before + static_cast<std::size_t>(n));
+        const int err = gensio_read_s(io_.get(), &n, pending_.data(), kQueueChunk, &noWait);
+        pending_.resize(static_cast<std::size_t>(n));
         return err == 0 || err == GE_TIMEDOUT || Broke(err);
     }
 
