@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -61,6 +62,9 @@ LinkFailureKind ConnectFailureKind(int err)
     switch (err) {
     case GE_CONNREFUSE:
         return LinkFailureKind::ConnectionRefused;
+    // ser2net hangs up on a second client while another one holds its port.
+    case GE_REMCLOSE:
+        return LinkFailureKind::InUse;
     case GE_TIMEDOUT:
     case GE_HOSTDOWN:
         return LinkFailureKind::TimedOut;
@@ -117,11 +121,6 @@ struct GensioFree {
     void operator()(gensio* io) const { gensio_free(io); }
 };
 using Gensio = std::unique_ptr<gensio, GensioFree>;
-
-struct SerialControlFree {
-    void operator()(sergensio_b* control) const { sergensio_b_free(control); }
-};
-using SerialControl = std::unique_ptr<sergensio_b, SerialControlFree>;
 
 // Waits for gensio's completion callbacks while running its event loop.
 class Waiter {
@@ -214,9 +213,9 @@ public:
         const std::optional<int> par = SerialParity(parity);
         if ((wordLength != 7 && wordLength != 8) || !stop || !par)
             return false;
-        return Confirmed(sergensio_datasize_b_timeout, wordLength) &&
-               Confirmed(sergensio_stopbits_b_timeout, *stop) &&
-               Confirmed(sergensio_parity_b_timeout, *par);
+        return Confirmed(sergensio_datasize, wordLength) &&
+               Confirmed(sergensio_stopbits, static_cast<unsigned>(*stop)) &&
+               Confirmed(sergensio_parity, static_cast<unsigned>(*par));
     }
 
     bool SetTimeouts(std::uint32_t readMs, std::uint32_t writeMs) override
@@ -228,12 +227,10 @@ public:
 
     bool SetBaudRate(std::uint32_t baudRate) override
     {
-        if (baudRate == 0 || baudRate > static_cast<std::uint32_t>(INT32_MAX))
+        if (baudRate == 0)
             return false;
-        int actual = static_cast<int>(baudRate);
-        if (!Ask(sergensio_baud_b_timeout, actual))
-            return false;
-        return actual > 0 && BaudCloseEnough(baudRate, static_cast<std::uint32_t>(actual));
+        const std::optional<unsigned> actual = Ask(sergensio_baud, baudRate);
+        return actual && BaudCloseEnough(baudRate, *actual);
     }
 
     bool Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& got) override
@@ -264,6 +261,7 @@ public:
         written = 0;
         if (!Usable())
             return false;
+        opening_ = false;
         const bool ownTimeout = writeTimeoutMs_ != 0;
         gensio_time left = GensioTime(ownTimeout ? std::chrono::milliseconds(writeTimeoutMs_)
                                                  : kWriteStallLimit);
@@ -297,9 +295,8 @@ public:
             SigpipeHeld held;
             closeDone_ = false;
             if (gensio_close(io_.get(), &NetDevice::OnClosed, this) == 0)
-                closed = waiter_.Wait(kCloseTimeout) && closeDone_;
+                closed = WaitFor(closeDone_, kCloseTimeout);
         }
-        serial_.reset();
         io_.reset();
         DropPending();
         return closed || broken_;
@@ -308,7 +305,16 @@ public:
 private:
     explicit NetDevice(OsFuncs o) : os_(std::move(o)), waiter_(os_.get()) {}
 
-    using SettingCall = int (*)(sergensio_b*, int*, gensio_time*);
+    using SettingCall = int (*)(sergensio*, unsigned, sergensio_done, void*);
+
+    // Runs gensio's event loop until a callback has set `flag`; false when `timeout` ran out.
+    bool WaitFor(const bool& flag, Clock::duration timeout)
+    {
+        const auto deadline = Clock::now() + timeout;
+        while (!flag && waiter_.Wait(deadline - Clock::now())) {
+        }
+        return flag;
+    }
 
     static std::optional<Clock::time_point> DeadlineAfter(std::uint32_t timeoutMs)
     {
@@ -337,7 +343,7 @@ private:
             NoteLinkFailure(ConnectFailureKind(err), ErrorText(err));
             return false;
         }
-        if (!waiter_.Wait(kConnectTimeout) || !openDone_) {
+        if (!WaitFor(openDone_, kConnectTimeout)) {
             NoteLinkFailure(LinkFailureKind::TimedOut, ErrorText(GE_TIMEDOUT));
             AbandonOpen();
             return false;
@@ -347,7 +353,12 @@ private:
             io_.reset();
             return false;
         }
-        return StartSerialControl() && Check(gensio_set_sync(io_.get()));
+        if (!gensio_to_sergensio(io_.get())) {
+            NoteLinkFailure(LinkFailureKind::Other, ErrorText(GE_NOTSUP));
+            return false;
+        }
+        opening_ = true;
+        return Check(gensio_set_sync(io_.get()));
     }
 
     // Stops a connect still under way. gensio holds on to the connection until it has reported
@@ -356,52 +367,67 @@ private:
     void AbandonOpen()
     {
         closeDone_ = false;
-        if (gensio_close(io_.get(), &NetDevice::OnClosed, this) == 0) {
-            const auto deadline = Clock::now() + kCloseTimeout;
-            while (!closeDone_ && waiter_.Wait(deadline - Clock::now())) {
-            }
-        }
+        if (gensio_close(io_.get(), &NetDevice::OnClosed, this) == 0)
+            WaitFor(closeDone_, kCloseTimeout);
         io_.reset();
     }
 
-    bool StartSerialControl()
-    {
-        sergensio* serial = gensio_to_sergensio(io_.get());
-        sergensio_b* control = nullptr;
-        const int err = serial ? sergensio_b_alloc(serial, os_.get(), &control) : GE_NOTSUP;
-        if (err != 0) {
-            NoteLinkFailure(LinkFailureKind::Other, ErrorText(err));
-            return false;
-        }
-        serial_.reset(control);
-        return true;
-    }
-
-    // Asks the far end for one line setting and takes back the value it confirms. gensio reads
-    // the socket in synchronous mode only inside gensio_read_s, so the answer could never
-    // arrive there: for the moment of the question the connection runs on callbacks, and
-    // OnEvent keeps whatever data comes in meanwhile.
-    bool Ask(SettingCall call, int& value)
+    // Asks the far end for one line setting; the value it confirms, nothing when it does not
+    // answer in time or hangs up. gensio reads the socket in synchronous mode only inside
+    // gensio_read_s, so no answer could arrive there: for the moment of the question the
+    // connection runs on callbacks (OnEvent keeps whatever data comes in meanwhile). The
+    // question is asked with a callback rather than gensio's blocking form, which would not
+    // notice the far end hanging up and wait out its time-out.
+    std::optional<unsigned> Ask(SettingCall call, unsigned value)
     {
         if (!Usable())
-            return false;
+            return std::nullopt;
         SigpipeHeld held;
         if (!Check(gensio_clear_sync(io_.get())))
-            return false;
+            return std::nullopt;
         gensio_set_read_callback_enable(io_.get(), true);
-        gensio_time left = GensioTime(kSettingTimeout);
-        const int err = call(serial_.get(), &value, &left);
+        setting_ = Setting{};
+        int err = call(gensio_to_sergensio(io_.get()), value, &NetDevice::OnSettingDone, this);
+        const auto deadline = Clock::now() + kSettingTimeout;
+        while (err == 0 && !setting_.done && readError_ == 0 &&
+               waiter_.Wait(deadline - Clock::now())) {
+        }
         gensio_set_read_callback_enable(io_.get(), false);
         const int resumed = gensio_set_sync(io_.get());
-        if (readError_ != 0)
-            return Broke(readError_);
-        return Check(err) && Check(resumed);
+        if (readError_ != 0) {
+            HungUp();
+            return std::nullopt;
+        }
+        if (err == 0)
+            err = setting_.done ? setting_.err : GE_TIMEDOUT;
+        if (!Check(err) || !Check(resumed))
+            return std::nullopt;
+        return setting_.value;
     }
 
-    bool Confirmed(SettingCall call, int wanted)
+    bool Confirmed(SettingCall call, unsigned wanted)
     {
-        int value = wanted;
-        return Ask(call, value) && value == wanted;
+        const std::optional<unsigned> value = Ask(call, wanted);
+        return value && *value == wanted;
+    }
+
+    // The far end closed the connection. While the port is being set up, that is ser2net
+    // refusing it: it could not open its device, or another client holds it, and it said so in
+    // a line of text before hanging up.
+    void HungUp()
+    {
+        broken_ = true;
+        if (!opening_) {
+            NoteLinkFailure(LinkFailureKind::Broken, ErrorText(readError_));
+            return;
+        }
+        std::string said(pending_.begin() + static_cast<long>(pendingBegin_), pending_.end());
+        said.erase(std::remove_if(said.begin(), said.end(),
+                                  [](char c) { return c == '\r' || c == '\n'; }),
+                   said.end());
+        const bool inUse = said.find("in use") != std::string::npos;
+        NoteLinkFailure(inUse ? LinkFailureKind::InUse : LinkFailureKind::NoDevice,
+                        said.empty() ? ErrorText(readError_) : said);
     }
 
     // Called with the queue empty: takes into it, without waiting, what the socket holds.
@@ -465,6 +491,7 @@ private:
             return GE_NOTSUP;
         if (err != 0) {
             self->readError_ = err;
+            self->waiter_.Wake();
             return 0;
         }
         self->pending_.insert(self->pending_.end(), buf, buf + *buflen);
@@ -479,6 +506,13 @@ private:
         self->waiter_.Wake();
     }
 
+    static void OnSettingDone(sergensio* /*serial*/, int err, unsigned value, void* user)
+    {
+        auto* self = static_cast<NetDevice*>(user);
+        self->setting_ = Setting{true, err, value};
+        self->waiter_.Wake();
+    }
+
     static void OnClosed(gensio* /*io*/, void* user)
     {
         auto* self = static_cast<NetDevice*>(user);
@@ -486,16 +520,25 @@ private:
         self->waiter_.Wake();
     }
 
-    // Destroyed in reverse: the serial control, then the connection, then the event loop.
+    // The answer to the line setting last asked for.
+    struct Setting {
+        bool done = false;
+        int err = 0;
+        unsigned value = 0;
+    };
+
+    // Destroyed in reverse: the connection, then the waiter, then the event loop.
     OsFuncs os_;
     Waiter waiter_;
     Gensio io_;
-    SerialControl serial_;
     bool openDone_ = false;
     int openError_ = 0;
     bool closeDone_ = false;
     int readError_ = 0;
     bool broken_ = false;
+    // Until the first transfer: the line is still being set up.
+    bool opening_ = false;
+    Setting setting_;
     std::uint32_t readTimeoutMs_ = 0;
     std::uint32_t writeTimeoutMs_ = 0;
     std::vector<std::uint8_t> pending_;

@@ -180,6 +180,45 @@ TEST(NetworkLink, Ser2netKilledInTheMiddleOfAFrameEndsTheSnapshot)
     EXPECT_FALSE(fs::exists(dir / "shot.bmp"));
 }
 
+// ser2net takes the connection and hangs up at once, with a line of text, when it cannot open
+// its device or another client holds the port: the open fails then, without waiting out a
+// time-out.
+TEST(NetworkLink, Ser2netThatCannotOpenItsDeviceIsALinkFailure)
+{
+    TemporaryDirectory dir;
+    NetworkRig rig({"--fault", "absent"}, dir);
+    ASSERT_NO_FATAL_FAILURE(ExpectReady(rig));
+    const ProcessResult run = RunDisplay(
+        {"snapshot", "--device", rig.ser2net.Url(), (dir / "shot.bmp").string()}, Bounded());
+    EXPECT_EQ(run.exitCode, 1);
+    ExpectLinesThenReason(run.err, kLinkFailure);
+    EXPECT_FALSE(fs::exists(dir / "shot.bmp"));
+}
+
+TEST(NetworkLink, PortHeldByAnotherClientIsALinkFailure)
+{
+    TemporaryDirectory dir;
+    const std::vector<Colour> screen = DevicePicture(8);
+    WriteBitmap(dir / "screen.bmp", kScreenWidth, kScreenHeight, screen);
+    NetworkRig rig({"--screen", (dir / "screen.bmp").string()}, dir);
+    ASSERT_NO_FATAL_FAILURE(ExpectReady(rig));
+    {
+        const LoopbackClient other(rig.ser2net.Port());
+        ASSERT_TRUE(rig.ser2net.WaitForClient(10s));
+        const ProcessResult run = RunDisplay(
+            {"snapshot", "--device", rig.ser2net.Url(), (dir / "shot.bmp").string()}, Bounded());
+        EXPECT_EQ(run.exitCode, 1);
+        ExpectLinesThenReason(run.err, kLinkFailure);
+    }
+    // Once the other client has gone, the port is ours.
+    const ProcessResult run = RunDisplay(
+        {"snapshot", "--device", rig.ser2net.Url(), (dir / "shot.bmp").string()}, Bounded());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::optional<DecodedBitmap> shot = ReadBitmap(dir / "shot.bmp");
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(shot->pixels == screen);
+}
+
 TEST(NetworkLink, NothingListeningIsALinkFailure)
 {
     TemporaryDirectory dir;

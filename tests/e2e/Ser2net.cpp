@@ -26,6 +26,15 @@ constexpr auto kListenTimeout = 5s;
 constexpr int kTcpEstablished = 0x01;
 constexpr int kTcpListen = 0x0A;
 
+sockaddr_in Loopback(std::uint16_t port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    return address;
+}
+
 // Sockets on 127.0.0.1:`port` in `state`, as the kernel lists them.
 int LoopbackSockets(std::uint16_t port, int state)
 {
@@ -77,9 +86,7 @@ std::optional<std::filesystem::path> Ser2netProgram()
 std::uint16_t FreeLoopbackPort()
 {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in address = Loopback(0);
     socklen_t length = sizeof address;
     std::uint16_t port = 0;
     if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
@@ -93,6 +100,20 @@ std::uint16_t FreeLoopbackPort()
 int EstablishedConnections(std::uint16_t port)
 {
     return LoopbackSockets(port, kTcpEstablished);
+}
+
+LoopbackClient::LoopbackClient(std::uint16_t port)
+    : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+{
+    const sockaddr_in address = Loopback(port);
+    if (fd_ >= 0)
+        connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+}
+
+LoopbackClient::~LoopbackClient()
+{
+    if (fd_ >= 0)
+        close(fd_);
 }
 
 Ser2net::Ser2net(const std::string& device, const std::filesystem::path& dir)

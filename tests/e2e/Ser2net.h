@@ -23,6 +23,18 @@ std::uint16_t FreeLoopbackPort();
 // The connections to `port` on 127.0.0.1 that are established right now.
 int EstablishedConnections(std::uint16_t port);
 
+// A plain TCP connection to 127.0.0.1:`port`, held while the object lives.
+class LoopbackClient {
+public:
+    explicit LoopbackClient(std::uint16_t port);
+    ~LoopbackClient();
+    LoopbackClient(const LoopbackClient&) = delete;
+    LoopbackClient& operator=(const LoopbackClient&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 class Ser2net {
 public:
     // Starts ser2net in the foreground (-n), without UUCP lock files (-u), so a killed one
