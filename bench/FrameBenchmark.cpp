@@ -15,6 +15,7 @@
 #include "LinkBackend.h"
 #include "MemorySurface.h"
 #include "PictureFile.h"
+#include "ProgressTrace.h"
 #include "SimBackend.h"
 #include "SimDisplay.h"
 #include "Transfers.h"
@@ -35,6 +36,7 @@ namespace ravik {
 namespace {
 
 using ColourRow = std::array<Colour, kScreenWidth>;
+using test::ProgressTrace;
 
 // The test pattern as the 60 groups travel: 10240 bytes each, sums excluded.
 std::vector<std::vector<std::uint8_t>> PatternGroups()

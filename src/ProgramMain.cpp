@@ -4,6 +4,7 @@
 #include "BackendChoice.h"
 #include "CommandLine.h"
 #include "LinkBackend.h"
+#include "LinkSteps.h"
 #include "Window.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,9 @@ int main(int argc, char** argv)
     const std::optional<ravik::Invocation> invocation = ravik::ParseCommandLine(args, error);
     if (invocation && invocation->command == ravik::Command::Window) {
         ravik::UseLinkBackend(ravik::ChooseBackend(ravik::DeviceOf(*invocation)));
+        std::optional<ravik::ScopedLinkStepSink> stepLines;
+        if (invocation->verbose)
+            stepLines.emplace([](std::string_view line) { std::cerr << line << std::endl; });
         return ravik::RunMainWindow(argc, argv);
     }
     QCoreApplication application(argc, argv);

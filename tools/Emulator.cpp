@@ -2,6 +2,7 @@
 
 #include "BitmapFile.h"
 #include "FrameFormat.h"
+#include "Timespec.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -46,15 +47,6 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
         return false;
     }
     return true;
-}
-
-timespec ToTimespec(std::chrono::nanoseconds d)
-{
-    if (d < 0ns)
-        d = 0ns;
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(d);
-    return timespec{static_cast<time_t>(seconds.count()),
-                    static_cast<long>((d - seconds).count())};
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "BitmapFile.h"
 #include "DeviceCommands.h"
 #include "ImageSurface.h"
+#include "LinkInterrupt.h"
+#include "LinkSteps.h"
 #include "LogoPreparation.h"
 #include "MemorySurface.h"
 #include "MessageList.h"
@@ -14,6 +16,8 @@
 
 #include <QFile>
 #include <QString>
+
+#include <csignal>
 
 #include <algorithm>
 #include <chrono>
@@ -110,18 +114,43 @@ void PrintLines(const MessageLines& messages, std::ostream& err)
         err << line << '\n';
 }
 
-int LinkFailed(const MessageLines& messages, std::ostream& err)
+// After Ctrl+C or SIGTERM the device's lines only tell of the cut-short transfer: one line says
+// what happened instead.
+int Interrupted(int signal, std::string_view whatBecameOfIt, std::ostream& err)
 {
-    PrintLines(messages, err);
-    err << texts::kLinkFailed << '\n';
-    return kExitNoLink;
+    err << (signal == SIGTERM ? texts::kStoppedBySigterm : texts::kStoppedBySigint)
+        << whatBecameOfIt << '\n';
+    return InterruptedExitCode(signal);
 }
 
-int TransferFailed(const MessageLines& messages, std::ostream& err)
+// The device's own lines, the error caption, then why in plain words. `stopped` is what became
+// of the command, should a signal be what ended it.
+int Failed(const MessageLines& messages, const char* caption, bool linkOpened, int exitCode,
+           std::string_view stopped, std::ostream& err)
 {
+    if (const int signal = TransferInterrupted())
+        return Interrupted(signal, stopped, err);
     PrintLines(messages, err);
-    err << texts::kTransferFailed << '\n';
-    return kExitTransferFailed;
+    err << caption << '\n' << texts::ReasonLine(LastLinkFailure(), linkOpened) << '\n';
+    return exitCode;
+}
+
+int LinkFailed(const MessageLines& messages, std::string_view stopped, std::ostream& err)
+{
+    return Failed(messages, texts::kLinkFailed, false, kExitNoLink, stopped, err);
+}
+
+int TransferFailed(const MessageLines& messages, std::string_view stopped, std::ostream& err)
+{
+    return Failed(messages, texts::kTransferFailed, true, kExitTransferFailed, stopped, err);
+}
+
+// A command that ran to its end, unless a signal came before.
+int Done(int exitCode, std::string_view stopped, std::ostream& err)
+{
+    if (const int signal = TransferInterrupted())
+        return Interrupted(signal, stopped, err);
+    return exitCode;
 }
 
 std::vector<std::uint8_t> EncodePicture(const MemorySurface& picture)
@@ -207,11 +236,14 @@ int RunSnapshot(const std::string& file, std::ostream& out, std::ostream& err,
             progress->SetPosition(0);
     });
     if (result == DeviceCommandResult::NoLink)
-        return LinkFailed(messages, err);
+        return LinkFailed(messages, texts::kSnapshotStopped, err);
     if (progress)
         progress->Finish();
     if (result == DeviceCommandResult::TransferFailed)
-        return TransferFailed(messages, err);
+        return TransferFailed(messages, texts::kSnapshotStopped, err);
+    // A signal that came after the last block still means nothing is written.
+    if (const int signal = TransferInterrupted())
+        return Interrupted(signal, texts::kSnapshotStopped, err);
     return WriteSnapshot(file, picture, out, err);
 }
 
@@ -242,10 +274,10 @@ int RunLogo(const Invocation& invocation, std::ostream& out, std::ostream& err,
     if (progress)
         progress->Finish();
     if (result == DeviceCommandResult::NoLink)
-        return LinkFailed(messages, err);
+        return LinkFailed(messages, texts::kLogoStopped, err);
     if (result == DeviceCommandResult::TransferFailed)
-        return TransferFailed(messages, err);
-    return kExitOk;
+        return TransferFailed(messages, texts::kLogoStopped, err);
+    return Done(kExitOk, texts::kLogoStopped, err);
 }
 
 // The options that belong to one command: snapshot's --repeat and --interval, logo's --fit,
@@ -358,6 +390,10 @@ std::string UsageText()
            "backend sees\n"
            "  ravik-display --help | --version\n"
            "\n"
+           "  --verbose           (window and every command) each step of the link on\n"
+           "                      standard error: open, reset, line settings, baud rate,\n"
+           "                      time-outs, queue drains, close, each with its result\n"
+           "\n"
            "snapshot options:\n"
            "  --repeat N          take N captures (0: until Ctrl+C); FILE then holds {n}, the\n"
            "                      capture's number zero-padded to the width of N, and/or {ts},\n"
@@ -378,7 +414,8 @@ std::string UsageText()
            "FILE: for snapshot a Windows bitmap, a PNG when the name ends in .png, or - for a\n"
            "      bitmap on standard output; for logo any picture file the window loads.\n"
            "Exit status: 0 success, 1 the link could not be opened, 2 the transfer failed,\n"
-           "      3 a file could not be read or written, 64 a usage error.\n";
+           "      3 a file could not be read or written, 64 a usage error, 130 stopped by\n"
+           "      Ctrl+C, 143 stopped by SIGTERM.\n";
 }
 
 std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
@@ -421,6 +458,8 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
         } else if (const std::optional<std::string_view> name = ValueOptionName(arg)) {
             if (!TakeCommandOption(args, i, *name, options, error))
                 return std::nullopt;
+        } else if (arg == "--verbose") {
+            invocation.verbose = true;
         } else if (arg == "--fit") {
             options.fit = true;
         } else if (arg == "--dither") {
@@ -489,8 +528,16 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         break;
     }
 
+    // A single command's transfer ends early on Ctrl+C or SIGTERM; repeated captures hold
+    // them themselves. Held before the backend starts any thread, so each thread inherits it.
+    std::optional<InterruptHold> interruptHold;
+    if (invocation->dryRunFile.empty() && !invocation->repeat)
+        interruptHold.emplace(InterruptHold::Transfers::Stop);
     if (invocation->dryRunFile.empty())
         UseLinkBackend(ChooseBackend(DeviceOf(*invocation)));
+    std::optional<ScopedLinkStepSink> stepLines;
+    if (invocation->verbose)
+        stepLines.emplace([&err](std::string_view line) { err << line << '\n' << std::flush; });
     std::optional<TextProgressBar> bar;
     if (progressBar)
         bar.emplace(err);

@@ -23,6 +23,7 @@ struct Invocation {
     bool fit = false;                     // logo --fit (LogoPreparation::fit)
     bool dither = false;                  // logo --dither (LogoPreparation::dither)
     std::string dryRunFile;               // logo --dry-run OUT: write the frame, send nothing
+    bool verbose = false;                 // --verbose: each step of the link on stderr
 };
 
 inline constexpr int kExitOk = 0;

@@ -1,68 +1,20 @@
 #include "RepeatCapture.h"
 
 #include "CommandLine.h"
+#include "LinkInterrupt.h"
 #include "SnapshotNames.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
-#include <signal.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <ctime>
 
 namespace ravik {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Holds Ctrl+C (SIGINT) back while the run lasts, so it never cuts a transfer short: it stays
-// pending until the run asks for it between captures. A Ctrl+C still pending at the end is
-// taken, so it ends the run and not the program.
-class InterruptHold {
-public:
-    InterruptHold()
-    {
-        sigemptyset(&interrupt_);
-        sigaddset(&interrupt_, SIGINT);
-        pthread_sigmask(SIG_BLOCK, &interrupt_, &previous_);
-    }
-    ~InterruptHold()
-    {
-        Interrupted();
-        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-    }
-    InterruptHold(const InterruptHold&) = delete;
-    InterruptHold& operator=(const InterruptHold&) = delete;
-
-    bool Interrupted() { return WaitUntil(Clock::now()); }
-
-    // True as soon as Ctrl+C comes, false when `deadline` passes first.
-    bool WaitUntil(Clock::time_point deadline)
-    {
-        while (!interrupted_) {
-            const auto left = std::max(Clock::duration::zero(), deadline - Clock::now());
-            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
-            const timespec timeout{
-                static_cast<std::time_t>(seconds.count()),
-                static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds)
-                                      .count())};
-            if (sigtimedwait(&interrupt_, nullptr, &timeout) == SIGINT)
-                interrupted_ = true;
-            else if (errno != EINTR)
-                return false;  // the time is up
-        }
-        return true;
-    }
-
-private:
-    sigset_t interrupt_{};
-    sigset_t previous_{};
-    bool interrupted_ = false;
-};
 
 void ReplaceAll(std::string& text, std::string_view field, std::string_view value)
 {
@@ -141,7 +93,8 @@ std::string ExpandCaptureName(std::string_view fileTemplate, int number, int cou
 int RunRepeatedCaptures(const std::string& fileTemplate, const RepeatOptions& options,
                         const CaptureFunction& capture)
 {
-    InterruptHold interrupt;
+    // A capture under way is never cut short: Ctrl+C or SIGTERM ends the run between captures.
+    InterruptHold interrupt(InterruptHold::Transfers::Finish);
     // Only time-stamped names can meet again (twice in one second, or from an earlier run).
     const bool claimNames = fileTemplate.find(kNumberField) == std::string::npos &&
                             fileTemplate.find(kTimeStampField) != std::string::npos;

@@ -28,17 +28,15 @@ std::shared_ptr<LinkBackend> CurrentLinkBackend()
     return backend;
 }
 
-}  // namespace ravik
-
 namespace {
 
 // What an FT_HANDLE points to. The handle keeps its backend alive for as long as it is open.
 struct OpenedDevice {
-    std::shared_ptr<ravik::LinkBackend> backend;
-    std::unique_ptr<ravik::LinkDevice> device;
+    std::shared_ptr<LinkBackend> backend;
+    std::unique_ptr<LinkDevice> device;
 };
 
-ravik::LinkDevice* DeviceOf(FT_HANDLE handle)
+LinkDevice* DeviceOf(FT_HANDLE handle)
 {
     return handle ? static_cast<OpenedDevice*>(handle)->device.get() : nullptr;
 }
@@ -55,7 +53,7 @@ FT_STATUS FT_ListDevices(LPVOID pArg1, LPVOID /*pArg2*/, DWORD flags)
     if (flags != FT_LIST_NUMBER_ONLY || !pArg1)
         return FT_INVALID_PARAMETER;
     std::uint32_t count = 0;
-    if (!ravik::CurrentLinkBackend()->CountDevices(count))
+    if (!CurrentLinkBackend()->CountDevices(count))
         return FT_OTHER_ERROR;
     *static_cast<DWORD*>(pArg1) = count;
     return FT_OK;
@@ -66,7 +64,7 @@ FT_STATUS FT_Open(int deviceNumber, FT_HANDLE* handle)
     if (!handle)
         return FT_INVALID_PARAMETER;
     *handle = nullptr;
-    auto backend = ravik::CurrentLinkBackend();
+    auto backend = CurrentLinkBackend();
     auto device = backend->OpenDevice(deviceNumber);
     if (!device)
         return FT_DEVICE_NOT_OPENED;
@@ -157,3 +155,5 @@ FT_STATUS FT_Close(FT_HANDLE handle)
     delete opened;
     return StatusOf(ok);
 }
+
+}  // namespace ravik

@@ -1,9 +1,11 @@
 #pragma once
 // The program's own D2XX-shaped device API. The port class is written against these calls;
 // which driver answers them (libftdi, a kernel tty, the simulated display) is chosen once at
-// start with UseLinkBackend().
+// start with UseLinkBackend(). The D2XX-style type names stay in our namespace.
 
 #include <cstdint>
+
+namespace ravik {
 
 using FT_HANDLE = void*;
 using FT_STATUS = std::uint32_t;
@@ -50,3 +52,5 @@ FT_STATUS FT_Write(FT_HANDLE handle, LPVOID buffer, DWORD bytesToWrite, LPDWORD 
 FT_STATUS FT_GetStatus(FT_HANDLE handle, LPDWORD rxBytes, LPDWORD txBytes, LPDWORD eventStatus);
 // Releases the handle whatever the result.
 FT_STATUS FT_Close(FT_HANDLE handle);
+
+}  // namespace ravik

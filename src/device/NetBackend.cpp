@@ -62,9 +62,6 @@ LinkFailureKind ConnectFailureKind(int err)
     switch (err) {
     case GE_CONNREFUSE:
         return LinkFailureKind::ConnectionRefused;
-    // ser2net hangs up on a second client while another one holds its port.
-    case GE_REMCLOSE:
-        return LinkFailureKind::InUse;
     case GE_TIMEDOUT:
     case GE_HOSTDOWN:
         return LinkFailureKind::TimedOut;
@@ -339,6 +336,9 @@ private:
         io_.reset(raw);
         SigpipeHeld held;
         openDone_ = false;
+        opening_ = true;
+        // What ser2net says before it hangs up on us, if it does, is kept (OnEvent).
+        gensio_set_read_callback_enable(io_.get(), true);
         if (const int err = gensio_open(io_.get(), &NetDevice::OnOpened, this); err != 0) {
             NoteLinkFailure(ConnectFailureKind(err), ErrorText(err));
             return false;
@@ -348,16 +348,22 @@ private:
             AbandonOpen();
             return false;
         }
+        if (openError_ == GE_REMCLOSE || readError_ != 0) {
+            readError_ = readError_ != 0 ? readError_ : openError_;
+            HungUp();
+            io_.reset();
+            return false;
+        }
         if (openError_ != 0) {
             NoteLinkFailure(ConnectFailureKind(openError_), ErrorText(openError_));
             io_.reset();
             return false;
         }
+        gensio_set_read_callback_enable(io_.get(), false);
         if (!gensio_to_sergensio(io_.get())) {
             NoteLinkFailure(LinkFailureKind::Other, ErrorText(GE_NOTSUP));
             return false;
         }
-        opening_ = true;
         return Check(gensio_set_sync(io_.get()));
     }
 
@@ -425,9 +431,12 @@ private:
         said.erase(std::remove_if(said.begin(), said.end(),
                                   [](char c) { return c == '\r' || c == '\n'; }),
                    said.end());
+        if (said.empty()) {
+            NoteLinkFailure(LinkFailureKind::Other, ErrorText(readError_));
+            return;
+        }
         const bool inUse = said.find("in use") != std::string::npos;
-        NoteLinkFailure(inUse ? LinkFailureKind::InUse : LinkFailureKind::NoDevice,
-                        said.empty() ? ErrorText(readError_) : said);
+        NoteLinkFailure(inUse ? LinkFailureKind::InUse : LinkFailureKind::NoDevice, said);
     }
 
     // Called with the queue empty: takes into it, without waiting, what the socket holds.

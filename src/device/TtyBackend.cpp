@@ -4,6 +4,8 @@
 
 #include "BaudRate.h"
 #include "LinkBackend.h"
+#include "LinkFailure.h"
+#include "Timespec.h"
 
 #include <asm/ioctls.h>
 #include <asm/termbits.h>
@@ -24,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace ravik {
@@ -34,6 +37,10 @@ using Deadline = std::optional<Clock::time_point>;
 
 // One read() takes up to this much; what the caller did not ask for waits for the next Read.
 constexpr std::size_t kReadChunkSize = 65536;
+// Why a path that opened is not ours to use; the advisory lock leaves no errno text worth showing.
+constexpr std::string_view kLockedByAnother = "another program has it open and locked";
+constexpr std::string_view kNotADevice = "not a device but a file or folder";
+constexpr std::string_view kHungUp = "the line hung up";
 
 class FileDescriptor {
 public:
@@ -85,10 +92,7 @@ int WaitFor(int fd, short events, const Deadline& deadline)
         timespec remaining{};
         timespec* limit = nullptr;
         if (deadline) {
-            const auto left = std::max(Clock::duration::zero(), *deadline - Clock::now());
-            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-            remaining.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
-            remaining.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+            remaining = ToTimespec(*deadline - Clock::now());
             limit = &remaining;
         }
         pollfd entry{fd, events, 0};
@@ -161,6 +165,42 @@ std::optional<tcflag_t> ParityFlags(std::uint8_t code)
     }
 }
 
+// What an errno from opening or setting up the path says about it.
+LinkFailureKind OpenFailureKind(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+    case EIO:  // a device that is going away, or a locked pseudo-terminal
+        return LinkFailureKind::NoDevice;
+    case EACCES:
+    case EPERM:
+        return LinkFailureKind::NoPermission;
+    case EBUSY:
+    case EWOULDBLOCK:
+        return LinkFailureKind::InUse;
+    case ENOTTY:
+    case EISDIR:
+    case EINVAL:
+        return LinkFailureKind::NotSerial;
+    default:
+        return LinkFailureKind::Other;
+    }
+}
+
+std::string ErrnoText(const std::string& path, int error)
+{
+    return path + ": " + std::strerror(error);
+}
+
+// Notes why the path failed, from the errno the failing call left; false for convenience.
+bool NoteFailure(const std::string& path, LinkFailureKind kind, int error)
+{
+    NoteLinkFailure(kind, ErrnoText(path, error));
+    return false;
+}
+
 class TtyDevice final : public LinkDevice {
 public:
     // Opens the path for this program alone, in raw mode; null when that fails. An advisory
@@ -169,14 +209,28 @@ public:
     static std::unique_ptr<LinkDevice> Open(const std::string& path)
     {
         FileDescriptor fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-        if (!fd.IsOpen() || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
+        if (!fd.IsOpen())
+            return NoteOpenFailure(path, errno);
+        if (!IsCharacterDevice(fd.Get())) {
+            NoteLinkFailure(LinkFailureKind::NotSerial, path + ": " + std::string(kNotADevice));
             return nullptr;
+        }
+        if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK)
+                return NoteOpenFailure(path, errno);
+            NoteLinkFailure(LinkFailureKind::InUse, path + ": " + std::string(kLockedByAnother));
+            return nullptr;
+        }
         if (::ioctl(fd.Get(), TIOCEXCL) != 0)
-            return nullptr;
-        // From here on the device's Close undoes the exclusive mode.
-        std::unique_ptr<TtyDevice> device(new TtyDevice(std::move(fd)));
+            return NoteOpenFailure(path, errno);
+        termios2 found{};
+        if (!GetLine(fd.Get(), found))
+            return NoteOpenFailure(path, errno);
+        // From here on the device's Close undoes the exclusive mode and puts the line settings
+        // back as they were found, on every way out.
+        std::unique_ptr<TtyDevice> device(new TtyDevice(std::move(fd), path, found));
         if (!MakeRaw(device->fd.Get()))
-            return nullptr;
+            return NoteOpenFailure(path, errno);
         return device;
     }
 
@@ -185,7 +239,7 @@ public:
     bool Reset() override
     {
         DropPending();
-        return ::ioctl(fd.Get(), TCFLSH, TCIOFLUSH) == 0;
+        return ::ioctl(fd.Get(), TCFLSH, TCIOFLUSH) == 0 || NoteBroken(errno);
     }
 
     bool SetDataCharacteristics(std::uint8_t wordLength, std::uint8_t stopBits,
@@ -199,7 +253,7 @@ public:
             return false;
         line.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR);
         line.c_cflag |= *size | *stop | *par;
-        return SetLine(fd.Get(), line);
+        return SetLine(fd.Get(), line) || NoteFailure(path, LinkFailureKind::Other, errno);
     }
 
     bool SetTimeouts(std::uint32_t readMs, std::uint32_t writeMs) override
@@ -212,17 +266,31 @@ public:
     bool SetBaudRate(std::uint32_t baudRate) override
     {
         termios2 line{};
-        if (baudRate == 0 || !GetLine(fd.Get(), line))
+        if (baudRate == 0)
             return false;
+        if (!GetLine(fd.Get(), line))
+            return NoteBroken(errno);
         // Input speed bits left at zero mean "same as output".
         line.c_cflag &= ~(CBAUD | (CBAUD << IBSHIFT));
         line.c_cflag |= BOTHER;
         line.c_ispeed = baudRate;
         line.c_ospeed = baudRate;
-        if (!SetLine(fd.Get(), line) || !GetLine(fd.Get(), line))
-            return false;
+        if (!SetLine(fd.Get(), line)) {
+            const int error = errno;
+            return NoteFailure(path,
+                               error == EINVAL ? LinkFailureKind::BaudUnsupported
+                                               : LinkFailureKind::Broken,
+                               error);
+        }
+        if (!GetLine(fd.Get(), line))
+            return NoteBroken(errno);
         // A driver that cannot make the rate silently picks another one.
-        return BaudCloseEnough(baudRate, line.c_ospeed);
+        if (BaudCloseEnough(baudRate, line.c_ospeed))
+            return true;
+        NoteLinkFailure(LinkFailureKind::BaudUnsupported,
+                        path + ": asked for " + std::to_string(baudRate) + " baud, the driver set " +
+                            std::to_string(line.c_ospeed));
+        return false;
     }
 
     bool Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& got) override
@@ -236,7 +304,9 @@ public:
             const int events = WaitFor(fd.Get(), POLLIN, deadline);
             if (events == 0)
                 return true;  // time-out: fewer bytes
-            const auto filled = events < 0 ? std::nullopt : FillPending(events);
+            if (events < 0)
+                return NoteBroken(errno);
+            const auto filled = FillPending(events);
             if (!filled)
                 return false;
             if (*filled == 0 && Expired(deadline))
@@ -257,14 +327,16 @@ public:
             if (sent < 0 && errno == EINTR)
                 continue;
             if (sent < 0 && errno != EAGAIN)
-                return false;
+                return NoteBroken(errno);
             if (Expired(deadline))
                 return true;  // time-out: fewer bytes
             const int events = WaitFor(fd.Get(), POLLOUT, deadline);
             if (events == 0)
                 return true;  // time-out: fewer bytes
-            if (events < 0 || (events & (POLLHUP | POLLERR | POLLNVAL)))
-                return false;
+            if (events < 0)
+                return NoteBroken(errno);
+            if (events & (POLLHUP | POLLERR | POLLNVAL))
+                return NoteHangUp();
         }
         return true;
     }
@@ -275,7 +347,7 @@ public:
         int unsent = 0;
         if (::ioctl(fd.Get(), FIONREAD, &waiting) != 0 ||
             ::ioctl(fd.Get(), TIOCOUTQ, &unsent) != 0)
-            return false;
+            return NoteBroken(errno);
         rxBytes = static_cast<std::uint32_t>(PendingSize() + static_cast<std::size_t>(waiting));
         txBytes = static_cast<std::uint32_t>(unsent);
         return true;
@@ -286,14 +358,40 @@ public:
         if (!fd.IsOpen())
             return true;
         DropPending();
-        // The exclusive flag belongs to the tty, not to our descriptor: on a pseudo-terminal
-        // whose other side stays open it would outlive us and lock out the next open.
+        // The line settings and the exclusive flag belong to the tty, not to our descriptor:
+        // left as we set them, a terminal would stay without echo and, on a pseudo-terminal
+        // whose other side stays open, the flag would lock out the next open. At once, not
+        // after the output drained: a device that stopped reading would hold us here.
+        SetLine(fd.Get(), found);
         ::ioctl(fd.Get(), TIOCNXCL);
         return fd.Close();
     }
 
 private:
-    explicit TtyDevice(FileDescriptor fd) : fd(std::move(fd)) {}
+    TtyDevice(FileDescriptor fd, std::string path, const termios2& found)
+        : fd(std::move(fd)), path(std::move(path)), found(found)
+    {
+    }
+
+    static std::unique_ptr<LinkDevice> NoteOpenFailure(const std::string& path, int error)
+    {
+        NoteFailure(path, OpenFailureKind(error), error);
+        return nullptr;
+    }
+
+    static bool IsCharacterDevice(int fd)
+    {
+        struct stat info {};
+        return ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode);
+    }
+
+    // The link broke while in use: unplugged, hung up, an I/O error.
+    bool NoteBroken(int error) const { return NoteFailure(path, LinkFailureKind::Broken, error); }
+    bool NoteHangUp() const
+    {
+        NoteLinkFailure(LinkFailureKind::Broken, path + ": " + std::string(kHungUp));
+        return false;
+    }
 
     std::size_t PendingSize() const { return pendingEnd - pendingBegin; }
 
@@ -314,8 +412,10 @@ private:
     // kernel has and returns the count; nothing when the device is gone or failed.
     std::optional<std::size_t> FillPending(int events)
     {
-        if (events & POLLNVAL)
+        if (events & POLLNVAL) {
+            NoteHangUp();
             return std::nullopt;
+        }
         for (;;) {
             const ssize_t got = ::read(fd.Get(), pending.data(), pending.size());
             if (got > 0) {
@@ -328,11 +428,18 @@ private:
             // Nothing to read although poll said so: fine unless it said the line hung up.
             if (got < 0 && errno == EAGAIN && !(events & (POLLHUP | POLLERR)))
                 return 0;
-            return std::nullopt;  // end of file, hang-up or an I/O error (EIO: device gone)
+            // End of file, hang-up or an I/O error (EIO: device gone).
+            if (got < 0 && errno != EAGAIN)
+                NoteBroken(errno);
+            else
+                NoteHangUp();
+            return std::nullopt;
         }
     }
 
     FileDescriptor fd;
+    std::string path;
+    termios2 found;  // the line settings before we changed them
     std::uint32_t readTimeoutMs = 0;
     std::uint32_t writeTimeoutMs = 0;
     std::array<std::uint8_t, kReadChunkSize> pending{};

@@ -1,26 +1,78 @@
 #include "Uart.h"
 
+#include "LinkFailure.h"
+#include "LinkInterrupt.h"
+#include "LinkSteps.h"
+
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace ravik {
+namespace {
+
+// Reports one step of the link for --verbose, `what` followed by its result; the text is made
+// only when someone wants it. Returns whether the step succeeded.
+template <typename What>
+bool Step(FT_STATUS status, What what, std::string_view success = "ok")
+{
+    if (LinkStepsWanted()) {
+        std::string line = "link: " + std::string(what()) + ": ";
+        if (status == FT_OK) {
+            line += success;
+        } else {
+            line += "failed (status " + std::to_string(status);
+            const std::string detail = LastLinkFailure().detail;
+            if (!detail.empty())
+                line += "; " + detail;
+            line += ")";
+        }
+        ReportLinkStep(line);
+    }
+    return status == FT_OK;
+}
+
+std::string StopBitsText(std::uint8_t code)
+{
+    return code == FT_STOP_BITS_1 ? "1 stop bit"
+           : code == FT_STOP_BITS_2 ? "2 stop bits"
+                                    : "stop bits code " + std::to_string(code);
+}
+
+std::string ParityText(std::uint8_t code)
+{
+    static constexpr const char* kNames[] = {"no parity", "odd parity", "even parity",
+                                             "mark parity", "space parity"};
+    return code < std::size(kNames) ? kNames[code] : "parity code " + std::to_string(code);
+}
+
+}  // namespace
 
 bool TSerialPort::Open(std::int32_t baudRate, std::int32_t readTimeoutMs, std::uint8_t stopBits,
                        std::uint8_t parity)
 {
+    // A handle still open would be lost, and its device held, until the program ends.
+    Close();
     Error = 0;
     DWORD count = 0;
-    if (FT_ListDevices(&count, nullptr, FT_LIST_NUMBER_ONLY) != FT_OK)
+    const FT_STATUS listed = FT_ListDevices(&count, nullptr, FT_LIST_NUMBER_ONLY);
+    if (!Step(listed, [] { return "list devices"; }, std::to_string(count) + " found"))
         return false;
-    if (FT_Open(0, &Handle) != FT_OK)
+    if (!Step(FT_Open(0, &Handle), [] { return "open device 0"; }))
         return false;
-    if (FT_ResetDevice(Handle) != FT_OK)
+    if (!Step(FT_ResetDevice(Handle), [] { return "reset"; }))
         return false;
-    if (FT_SetDataCharacteristics(Handle, FT_BITS_8, stopBits, parity) != FT_OK)
+    if (!Step(FT_SetDataCharacteristics(Handle, FT_BITS_8, stopBits, parity), [&] {
+            return "line settings 8 data bits, " + StopBitsText(stopBits) + ", " +
+                   ParityText(parity);
+        }))
         return false;
-    if (FT_SetTimeouts(Handle, static_cast<ULONG>(readTimeoutMs), 0) != FT_OK)
+    if (!Step(FT_SetTimeouts(Handle, static_cast<ULONG>(readTimeoutMs), 0), [&] {
+            return "time-outs read " + std::to_string(readTimeoutMs) + " ms, write none";
+        }))
         return false;
-    return FT_SetBaudRate(Handle, static_cast<ULONG>(baudRate)) == FT_OK;
+    return Step(FT_SetBaudRate(Handle, static_cast<ULONG>(baudRate)),
+                [&] { return "baud rate " + std::to_string(baudRate); });
 }
 
 std::int32_t TSerialPort::Close()
@@ -28,6 +80,7 @@ std::int32_t TSerialPort::Close()
     if (!Handle)
         return 0;
     const FT_STATUS status = FT_Close(Handle);
+    Step(status, [] { return "close"; });
     Handle = nullptr;
     if (status != FT_OK)
         Error = PORT_ERR_NOT_OPEN;
@@ -39,6 +92,10 @@ std::int32_t TSerialPort::Read(void* buffer, std::int32_t count)
     Error = 0;
     if (!Handle) {
         Error = PORT_ERR_NOT_OPEN;
+        return 0;
+    }
+    if (TransferInterrupted()) {
+        Error = PORT_ERR_DRIVER;
         return 0;
     }
     DWORD got = 0;
@@ -58,6 +115,10 @@ std::int32_t TSerialPort::Write(const void* buffer, std::int32_t count)
         Error = PORT_ERR_NOT_OPEN;
         return 0;
     }
+    if (TransferInterrupted()) {
+        Error = PORT_ERR_DRIVER;
+        return 0;
+    }
     DWORD written = 0;
     if (FT_Write(Handle, const_cast<void*>(buffer), static_cast<DWORD>(count), &written) !=
         FT_OK) {
@@ -73,7 +134,7 @@ bool TSerialPort::QueueStatus(DWORD& rx, DWORD& tx)
 {
     Error = 0;
     DWORD events = 0;
-    if (!Handle || FT_GetStatus(Handle, &rx, &tx, &events) != FT_OK) {
+    if (!Handle || TransferInterrupted() || FT_GetStatus(Handle, &rx, &tx, &events) != FT_OK) {
         Error = PORT_ERR_NOT_OPEN;
         return false;
     }
@@ -95,6 +156,8 @@ std::int32_t TSerialPort::TxQueue()
 bool InitConnect(TSerialPort& port, std::int32_t baudRate, std::int32_t readTimeoutMs,
                  std::uint8_t stopBits, std::uint8_t parity, MessageList& messages)
 {
+    // A reason noted from here on belongs to this command.
+    ClearLinkFailure();
     port.Close();
     if (!port.Open(baudRate, readTimeoutMs, stopBits, parity)) {
         port.Close();
@@ -103,9 +166,16 @@ bool InitConnect(TSerialPort& port, std::int32_t baudRate, std::int32_t readTime
     }
     while (port.TxQueue() != 0) {
     }
+    Step(port.LastError() == 0 ? FT_OK : FT_IO_ERROR, [] { return "drain the transmit queue"; },
+         "empty");
     std::uint8_t dropped = 0;
-    while (port.RxQueue() != 0)
+    int droppedCount = 0;
+    while (port.RxQueue() != 0) {
         port.Read(&dropped, 1);
+        ++droppedCount;
+    }
+    Step(port.LastError() == 0 ? FT_OK : FT_IO_ERROR, [] { return "drop received bytes"; },
+         std::to_string(droppedCount) + " dropped");
     return true;
 }
 

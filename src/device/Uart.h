@@ -15,7 +15,8 @@ inline constexpr std::int32_t PORT_ERR_TRANSMIT = 0x20000003;
 inline constexpr std::int32_t PORT_ERR_NOT_OPEN = 0x20000004;
 
 // Each read, write and queue query first clears the stored error, so after a series of them
-// LastError() tells about the last one alone.
+// LastError() tells about the last one alone. Under a hold that stops transfers
+// (LinkInterrupt.h) they fail once Ctrl+C or SIGTERM came, without touching the device.
 class TSerialPort {
 public:
     TSerialPort() = default;
@@ -23,7 +24,7 @@ public:
     TSerialPort(const TSerialPort&) = delete;
     TSerialPort& operator=(const TSerialPort&) = delete;
 
-    // Opens device 0 with 8 data bits. A failure after the device was opened leaves it open;
+    // Opens device 0 with 8 data bits, closing first what is open. A failure after the device was opened leaves it open;
     // the caller closes it.
     bool Open(std::int32_t baudRate, std::int32_t readTimeoutMs, std::uint8_t stopBits,
               std::uint8_t parity);

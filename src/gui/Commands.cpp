@@ -2,6 +2,7 @@
 
 #include "DeviceCommands.h"
 #include "ImageSurface.h"
+#include "LinkFailure.h"
 #include "Main.h"
 #include "PictureArea.h"
 #include "PictureFile.h"
@@ -38,9 +39,13 @@ void LetPendingMessagesRun()
     QCoreApplication::processEvents();
 }
 
-void ShowMsgLabel(TMainForm& form, const char* caption)
+// The caption, and why in plain words as its tooltip.
+void ShowMsgLabel(TMainForm& form, const char* caption, bool linkOpened)
 {
     form.MsgLabel->setText(QString::fromUtf8(caption));
+    form.MsgLabel->setToolTip(
+        QString::fromStdString(texts::ReasonLine(LastLinkFailure(), linkOpened,
+                                                 texts::ReasonLanguage::Russian)));
     form.MsgLabel->adjustSize();
     form.MsgLabel->show();
 }
@@ -81,6 +86,7 @@ void ScreenButtonClick(TMainForm& form)
     if (!operation.Begun())
         return;
     form.MsgLabel->hide();
+    form.MsgLabel->setToolTip(QString());
     form.Messages().Clear();
     LetPendingMessagesRun();
 
@@ -93,12 +99,12 @@ void ScreenButtonClick(TMainForm& form)
         });
     if (result == DeviceCommandResult::NoLink) {
         form.MainProgressBar->hide();
-        ShowMsgLabel(form, texts::kLinkFailed);
+        ShowMsgLabel(form, texts::kLinkFailed, false);
         return;
     }
     form.Image->update();
     if (result == DeviceCommandResult::TransferFailed)
-        ShowMsgLabel(form, texts::kTransferFailed);
+        ShowMsgLabel(form, texts::kTransferFailed, true);
     ResetProgressBar(form, false);
 }
 

@@ -52,12 +52,4 @@ private:
     std::vector<Colour> pixels_;
 };
 
-// A progress indicator that remembers every position it was set to.
-class ProgressTrace final : public ProgressIndicator {
-public:
-    void SetPosition(int position) override { positions.push_back(position); }
-    int Last() const { return positions.empty() ? -1 : positions.back(); }
-    std::vector<int> positions;
-};
-
 }  // namespace ravik

@@ -1,9 +1,13 @@
 #include "SimBackend.h"
 
+#include "LinkFailure.h"
+
 #include <algorithm>
 #include <chrono>
 #include <deque>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <thread>
 
 namespace ravik::sim {
@@ -17,6 +21,7 @@ constexpr std::int64_t kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
 constexpr Clock::time_point kLongAgo{};
 // What the chip runs at until the host sets a rate.
 constexpr std::uint32_t kDefaultBaud = 9'600;
+constexpr std::string_view kAbsent = "the simulated display is switched off";
 
 // The answer bytes that the device put on the wire at one moment (paced mode): they arrive one
 // wire time after another, but not before the previous ones have.
@@ -276,8 +281,10 @@ public:
 
     std::unique_ptr<LinkDevice> OpenDevice(int index) override
     {
-        if (index != 0 || display_->Faults().absent)
+        if (index != 0 || display_->Faults().absent) {
+            NoteLinkFailure(LinkFailureKind::NoDevice, std::string(kAbsent));
             return nullptr;
+        }
         display_->LinkOpened();
         return std::make_unique<SimLink>(display_, options_);
     }

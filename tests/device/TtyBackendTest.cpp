@@ -2,7 +2,7 @@
 // device, the backend opens the slave path as it would open /dev/ttyUSB0.
 
 #include "Ftd2xx.h"
-#include "LinkBackend.h"
+#include "LinkBackendGuard.h"
 #include "Uart.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,7 +53,7 @@ protected:
         ASSERT_EQ(::grantpt(master), 0);
         ASSERT_EQ(::unlockpt(master), 0);
         slavePath = ::ptsname(master);
-        UseLinkBackend(MakeTtyBackend(slavePath));
+        link.emplace(MakeTtyBackend(slavePath));
     }
 
     void TearDown() override
@@ -60,7 +61,6 @@ protected:
         if (handle)
             FT_Close(handle);
         CloseMaster();
-        UseLinkBackend(nullptr);
     }
 
     void CloseMaster()
@@ -140,6 +140,7 @@ protected:
 
     int master = -1;
     std::string slavePath;
+    std::optional<test::LinkBackendGuard> link;
     FT_HANDLE handle = nullptr;
 };
 
@@ -341,6 +342,60 @@ TEST_F(TtyBackendTest, VanishedDeviceFailsThePortOperations)
     EXPECT_EQ(port.TxQueue(), 0);
 }
 
+bool SameLine(const termios2& a, const termios2& b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && a.c_ispeed == b.c_ispeed && a.c_ospeed == b.c_ospeed &&
+           std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
+}
+
+TEST_F(TtyBackendTest, CloseGivesTheLineBackAsItWasFound)
+{
+    // A terminal as a shell leaves it: line editing, echo, 9600 baud.
+    termios2 found = SlaveLine();
+    found.c_lflag |= ICANON | ECHO | ISIG;
+    found.c_iflag |= ICRNL;
+    found.c_cflag = (found.c_cflag & ~(CBAUD | (CBAUD << IBSHIFT))) | BOTHER;
+    found.c_ispeed = found.c_ospeed = 9'600;
+    ASSERT_EQ(::ioctl(master, TCSETS2, &found), 0);
+    found = SlaveLine();
+
+    struct Case {
+        const char* name;
+        void (*run)();  // opens the link, changes its settings and leaves it closed
+    };
+    const Case cases[] = {
+        {"a whole command",
+         [] {
+             TSerialPort port;
+             MessageLines messages;
+             ASSERT_TRUE(InitConnect(port, kTransferBaudRate, kSnapshotReadTimeoutMs, 0, 0,
+                                     messages));
+             port.Close();
+         }},
+        {"a configure that fails once the line is raw and at 8,000,000 baud",
+         [] {
+             FT_HANDLE handle = nullptr;
+             ASSERT_EQ(FT_Open(0, &handle), FT_OK);
+             EXPECT_EQ(FT_SetBaudRate(handle, kTransferBaudRate), FT_OK);
+             EXPECT_NE(FT_SetDataCharacteristics(handle, FT_BITS_8, 1, FT_PARITY_NONE), FT_OK);
+             FT_Close(handle);
+         }},
+        {"the port's end of life",
+         [] {
+             TSerialPort port;
+             MessageLines messages;
+             ASSERT_TRUE(InitConnect(port, kCommandBaudRate, kCommandReadTimeoutMs, 0, 0,
+                                     messages));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.run();
+        EXPECT_TRUE(SameLine(SlaveLine(), found));
+    }
+}
+
 bool SlaveIsExclusive(const std::string& path)
 {
     // Root may open an exclusive tty anyway and ask; anyone else is turned away.
@@ -377,7 +432,7 @@ TEST_F(TtyBackendTest, OnlyDeviceZeroOfAnExistingPathOpens)
     FT_HANDLE other = nullptr;
     EXPECT_NE(FT_Open(1, &other), FT_OK);
 
-    UseLinkBackend(MakeTtyBackend("/dev/ravik-display-no-such-tty"));
+    link.emplace(MakeTtyBackend("/dev/ravik-display-no-such-tty"));
     ASSERT_EQ(FT_ListDevices(&count, nullptr, FT_LIST_NUMBER_ONLY), FT_OK);
     EXPECT_EQ(count, 0u);
     TSerialPort port;
@@ -387,7 +442,7 @@ TEST_F(TtyBackendTest, OnlyDeviceZeroOfAnExistingPathOpens)
     EXPECT_EQ(messages.lines, std::vector<std::string>{"InitConnect: Не удается создать порт!"});
 
     // A path that is no tty at all.
-    UseLinkBackend(MakeTtyBackend("/dev/null"));
+    link.emplace(MakeTtyBackend("/dev/null"));
     EXPECT_NE(FT_Open(0, &other), FT_OK);
 }
 

@@ -1,10 +1,11 @@
-#include "LinkBackend.h"
+#include "LinkBackendGuard.h"
 #include "SimBackend.h"
 #include "Uart.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ public:
     explicit RecordingBackend(Script script) : script_(std::move(script)) {}
 
     std::vector<std::string> calls;
+    int devicesAlive = 0;  // opened and not yet destroyed
 
     bool CountDevices(std::uint32_t& count) override
     {
@@ -41,7 +43,8 @@ public:
 private:
     class Device final : public LinkDevice {
     public:
-        explicit Device(RecordingBackend& owner) : owner_(owner) {}
+        explicit Device(RecordingBackend& owner) : owner_(owner) { ++owner_.devicesAlive; }
+        ~Device() override { --owner_.devicesAlive; }
         bool Reset() override { return owner_.Record("reset"); }
         bool SetDataCharacteristics(std::uint8_t bits, std::uint8_t stop, std::uint8_t parity) override
         {
@@ -90,26 +93,23 @@ private:
 
 class PortTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        port.Close();
-        UseLinkBackend(nullptr);
-    }
+    void TearDown() override { port.Close(); }
 
     std::shared_ptr<RecordingBackend> UseRecording(RecordingBackend::Script script = {})
     {
         auto backend = std::make_shared<RecordingBackend>(std::move(script));
-        UseLinkBackend(backend);
+        link.emplace(backend);
         return backend;
     }
 
     std::shared_ptr<sim::SimDisplay> UseSim()
     {
         auto display = std::make_shared<sim::SimDisplay>();
-        UseLinkBackend(sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
+        link.emplace(sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
         return display;
     }
 
+    std::optional<test::LinkBackendGuard> link;
     TSerialPort port;
     MessageLines messages;
 };
@@ -142,6 +142,29 @@ TEST_F(PortTest, OpenStopsAtTheFirstFailureAndInitConnectReleasesTheHandle)
         if (failing >= 2) {
             EXPECT_EQ(driver->calls.back(), "close");
         }
+    }
+}
+
+TEST_F(PortTest, OpenOnAnOpenPortClosesTheOldHandleFirst)
+{
+    const std::vector<std::string> configure{"list",          "open 0",      "reset", "data 8 0 0",
+                                             "timeouts 300 0", "baud 8000000"};
+    for (const bool secondSucceeds : {true, false}) {
+        SCOPED_TRACE(secondSucceeds ? "second open succeeds" : "second open fails");
+        auto driver = UseRecording();
+        ASSERT_TRUE(port.Open(8'000'000, 300, 0, 0));
+        // The old handle belongs to its own driver, whatever the second open meets.
+        if (!secondSucceeds)
+            UseRecording({.failAt = "list"});
+        EXPECT_EQ(port.Open(8'000'000, 300, 0, 0), secondSucceeds);
+        std::vector<std::string> expected = configure;
+        expected.push_back("close");
+        if (secondSucceeds)
+            expected.insert(expected.end(), configure.begin(), configure.end());
+        EXPECT_EQ(driver->calls, expected);
+        EXPECT_EQ(driver->devicesAlive, secondSucceeds ? 1 : 0);
+        EXPECT_EQ(port.IsOpen(), secondSucceeds);
+        port.Close();
     }
 }
 

@@ -1,12 +1,13 @@
 // The libftdi backend on a machine without an FTDI device: every way in fails cleanly.
 
 #include "Ftd2xx.h"
-#include "LinkBackend.h"
+#include "LinkBackendGuard.h"
 #include "Uart.h"
 #include "UsbDevices.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,10 @@ protected:
         std::string error;
         if (!ListUsbDevices(error).empty())
             GTEST_SKIP() << "an FTDI device is attached";
-        UseLinkBackend(MakeUsbBackend());
+        link.emplace(MakeUsbBackend());
     }
-    void TearDown() override { UseLinkBackend(nullptr); }
+
+    std::optional<test::LinkBackendGuard> link;
 };
 
 TEST_F(UsbBackendTest, NoDeviceListsNoneAndOpensNone)

@@ -17,6 +17,20 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr std::size_t kSnapshotFileBytes = 921'654;
+// The line after "Error 2!" when the link held and the device was at fault.
+const std::string kDeviceAtFault = "The device did not answer as it should; switch it off and "
+                                   "on again, then run the command again.\n";
+const std::string kNoDevice = "; plug the display in and check its cable, or try --device sim "
+                              "for the simulated display.\n";
+
+// `text` with every DEVICE replaced by `device`.
+std::string WithDevice(std::string text, const std::string& device)
+{
+    for (std::size_t at = text.find("DEVICE"); at != std::string::npos;
+         at = text.find("DEVICE", at + device.size()))
+        text.replace(at, 6, device);
+    return text;
+}
 
 std::vector<Colour> ScreenOf(const DecodedBitmap& bitmap)
 {
@@ -30,7 +44,7 @@ class SnapshotCommand : public ::testing::TestWithParam<bool> {};
 TEST_P(SnapshotCommand, WritesTheScreenPixelForPixelAndLeavesNoSettingsFile)
 {
     const bool paced = GetParam();
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     const std::vector<Colour> screen = DevicePicture(1);
     WriteBitmap(dir / "screen.bmp", kScreenWidth, kScreenHeight, screen);
     std::vector<std::string> simArgs{"--screen", (dir / "screen.bmp").string(), "--log",
@@ -83,13 +97,13 @@ class FailedSnapshotCommand : public ::testing::TestWithParam<FailedSnapshot> {}
 TEST_P(FailedSnapshotCommand, ReportsTheLineAndWritesNoFile)
 {
     const FailedSnapshot& c = GetParam();
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     Emulator sim(c.simArgs);
     ASSERT_FALSE(sim.Device().empty());
     const ProcessResult run =
         RunDisplay({"snapshot", "--device", sim.Device(), (dir / "shot.bmp").string()});
     EXPECT_EQ(run.exitCode, c.exitCode);
-    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.err, WithDevice(c.err, sim.Device()));
     EXPECT_FALSE(fs::exists(dir / "shot.bmp"));
 }
 
@@ -97,21 +111,22 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, FailedSnapshotCommand,
     ::testing::Values(
         FailedSnapshot{"BadSum", {"--fault", "bad-sum=10"}, 2,
-                       "ReceiveImage: Ошибка контрольной суммы в группе строк: 10\nError 2!\n"},
+                       "ReceiveImage: Ошибка контрольной суммы в группе строк: 10\nError 2!\n" + kDeviceAtFault},
         FailedSnapshot{"WrongFirstAnswer", {"--fault", "first-answer=53"}, 2,
-                       "ReceiveImage: Неверный первый ответ: 53\nError 2!\n"},
+                       "ReceiveImage: Неверный первый ответ: 53\nError 2!\n" + kDeviceAtFault},
         FailedSnapshot{"NoClosingAnswer", {"--fault", "stop-after=59"}, 2,
-                       "ReceiveImage: Нет второго ответа\nError 2!\n"},
+                       "ReceiveImage: Нет второго ответа\nError 2!\n" + kDeviceAtFault},
         // The stall outlasts both the block read and the sum read after it.
         FailedSnapshot{"StallInGroup", {"--fault", "pause-group=3", "--pause-ms", "1000"}, 2,
-                       "ReceiveImage: Ошибка приема данных в группе строк: 3\nError 2!\n"},
+                       "ReceiveImage: Ошибка приема данных в группе строк: 3\nError 2!\n" + kDeviceAtFault},
         FailedSnapshot{"Absent", {"--fault", "absent"}, 1,
-                       "InitConnect: Не удается создать порт!\nError 1!\n"}),
+                       "InitConnect: Не удается создать порт!\nError 1!\n"
+                       "No device found (DEVICE: Input/output error)" + kNoDevice}),
     [](const auto& info) { return info.param.name; });
 
 TEST(SnapshotCommand, DrawsAProgressBarOnlyOnATerminal)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     Emulator sim({"--exit-after", "2"});
     ASSERT_FALSE(sim.Device().empty());
     ProcessOptions onTerminal;
@@ -131,13 +146,13 @@ TEST(SnapshotCommand, DrawsAProgressBarOnlyOnATerminal)
 
 TEST(SnapshotCommand, SilentDeviceFailsAfterAboutTheReadTimeOut)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     Emulator sim({"--fault", "silent"});
     ASSERT_FALSE(sim.Device().empty());
     const ProcessResult run =
         RunDisplay({"snapshot", "--device", sim.Device(), (dir / "shot.bmp").string()});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.err, "ReceiveImage: Нет первого ответа\nError 2!\n");
+    EXPECT_EQ(run.err, "ReceiveImage: Нет первого ответа\nError 2!\n" + kDeviceAtFault);
     EXPECT_FALSE(fs::exists(dir / "shot.bmp"));
     // The snapshot's read time-out is 300 ms; the upload's would be 2,000 ms.
     EXPECT_GE(run.elapsed, 300ms);
@@ -146,11 +161,13 @@ TEST(SnapshotCommand, SilentDeviceFailsAfterAboutTheReadTimeOut)
 
 TEST(SnapshotCommand, MissingDevicePathIsALinkFailure)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     const ProcessResult run = RunDisplay(
         {"snapshot", "--device", (dir / "no-such-tty").string(), (dir / "shot.bmp").string()});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "InitConnect: Не удается создать порт!\nError 1!\n");
+    EXPECT_EQ(run.err, "InitConnect: Не удается создать порт!\nError 1!\nNo device found (" +
+                           (dir / "no-such-tty").string() + ": No such file or directory)" +
+                           kNoDevice);
     EXPECT_FALSE(fs::exists(dir / "shot.bmp"));
 }
 
@@ -158,7 +175,7 @@ TEST(SnapshotCommand, MissingDevicePathIsALinkFailure)
 // itself after them.
 TEST(SnapshotCommand, WritesPngByItsNameAndBitmapToStandardOutput)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     const std::vector<Colour> screen = DevicePicture(3);
     WriteBitmap(dir / "screen.bmp", kScreenWidth, kScreenHeight, screen);
     Emulator sim({"--screen", (dir / "screen.bmp").string(), "--exit-after", "2"});
@@ -193,7 +210,7 @@ TEST(SnapshotCommand, WritesPngByItsNameAndBitmapToStandardOutput)
 
 TEST(SnapshotCommand, UnwritableFileIsAFileError)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     Emulator sim({"--exit-after", "2"});
     ASSERT_FALSE(sim.Device().empty());
     for (const char* name : {"shot.bmp", "shot.png"}) {
@@ -206,7 +223,7 @@ TEST(SnapshotCommand, UnwritableFileIsAFileError)
 
 TEST(LogoCommand, DeviceStoresThePictureThenGetsTheCommandAt2400Baud)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     const std::vector<Colour> logo = DevicePicture(2);
     WriteBitmap(dir / "logo.bmp", kScreenWidth, kScreenHeight, logo);
     Emulator sim({"--logo-out", (dir / "stored.bmp").string(), "--log",
@@ -231,7 +248,7 @@ TEST(LogoCommand, DeviceStoresThePictureThenGetsTheCommandAt2400Baud)
 
 TEST(LogoCommand, SmallPngGoesToTheTopLeftOnWhite)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     QImage small(320, 240, QImage::Format_RGB32);
     const std::vector<Colour> colours = DevicePicture(4);
     for (int y = 0; y < 240; ++y)
@@ -262,7 +279,7 @@ TEST(LogoCommand, SmallPngGoesToTheTopLeftOnWhite)
 
 TEST(LogoCommand, RejectedUploadSendsNoCommand)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     WriteBitmap(dir / "logo.bmp", kScreenWidth, kScreenHeight, DevicePicture(5));
     Emulator sim({"--fault", "first-answer=53", "--logo-out", (dir / "stored.bmp").string(),
                   "--log", (dir / "log.json").string()});
@@ -271,7 +288,7 @@ TEST(LogoCommand, RejectedUploadSendsNoCommand)
     const ProcessResult run =
         RunDisplay({"logo", "--device", sim.Device(), (dir / "logo.bmp").string()});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.err, "SaveLogo: Неверный первый ответ: 53\nError 2!\n");
+    EXPECT_EQ(run.err, "SaveLogo: Неверный первый ответ: 53\nError 2!\n" + kDeviceAtFault);
     EXPECT_EQ(sim.Stop(), 0);
     EXPECT_FALSE(fs::exists(dir / "stored.bmp"));
     const std::optional<WireReport> report = ReadWireReport(dir / "log.json");
@@ -283,7 +300,7 @@ TEST(LogoCommand, RejectedUploadSendsNoCommand)
 // A picture that cannot be loaded is a file error before any link is opened.
 TEST(LogoCommand, UnreadablePictureIsAFileError)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     const std::string missing = (dir / "missing.bmp").string();
     const std::string text = (dir / "notes.txt").string();
     std::ofstream(text) << "not a picture";

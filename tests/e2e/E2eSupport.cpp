@@ -4,44 +4,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace ravik::e2e {
-namespace {
-
-std::string FromEnvironment(const char* name, const char* fallback)
-{
-    const char* value = std::getenv(name);
-    return value && *value ? value : fallback;
-}
-
-}  // namespace
-
-std::string DisplayProgram()
-{
-    return FromEnvironment("RAVIK_DISPLAY", RAVIK_DISPLAY_EXE);
-}
-
-std::string EmulatorProgram()
-{
-    return FromEnvironment("RAVIK_DISPLAY_SIM", RAVIK_DISPLAY_SIM_EXE);
-}
-
-std::vector<Colour> DevicePicture(int seed)
-{
-    std::vector<Colour> pixels;
-    pixels.reserve(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
-    for (int y = 0; y < kScreenHeight; ++y)
-        for (int x = 0; x < kScreenWidth; ++x) {
-            const auto word = static_cast<std::uint16_t>(
-                ((x * 7 + y * 13 + seed * 101) ^ (x / 16) << 5 ^ (y / 16 + seed) << 10) & 0x7FFF);
-            pixels.push_back(DeviceToColor(word));
-        }
-    return pixels;
-}
-
 void WriteBitmap(const std::filesystem::path& path, int width, int height,
                  const std::vector<Colour>& pixels)
 {
@@ -49,14 +13,7 @@ void WriteBitmap(const std::filesystem::path& path, int width, int height,
         EncodeBitmap24(width, height, [&](int y, std::span<Colour> row) {
             std::copy_n(pixels.begin() + static_cast<long>(y) * width, width, row.begin());
         });
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), static_cast<long>(file.size()));
-}
-
-std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    test::WriteBytes(path, file);
 }
 
 std::optional<DecodedBitmap> ReadBitmap(const std::filesystem::path& path)
@@ -72,7 +29,8 @@ Emulator::Emulator(const std::vector<std::string>& args)
           std::vector<std::string> argv{EmulatorProgram()};
           argv.insert(argv.end(), args.begin(), args.end());
           return argv;
-      }())
+      }(),
+               {.captureStdout = true, .captureStderr = false})
 {
     if (auto line = process_.ReadLine(std::chrono::seconds(10)))
         device_ = *line;

@@ -3,8 +3,12 @@
 // its JSON log.
 
 #include "BitmapFile.h"
+#include "ChildProcess.h"
+#include "FileBytes.h"
 #include "FrameFormat.h"
-#include "Processes.h"
+#include "Programs.h"
+#include "ScratchDirectory.h"
+#include "TestPatterns.h"
 
 #include <QJsonObject>
 
@@ -16,16 +20,21 @@
 
 namespace ravik::e2e {
 
-std::string DisplayProgram();   // the built ravik-display
-std::string EmulatorProgram();  // the built ravik-display-sim
+using test::ChildProcess;
+using test::DevicePicture;
+using test::DisplayProgram;
+using test::EmulatorProgram;
+using test::FindProgram;
+using test::ProcessOptions;
+using test::ProcessResult;
+using test::ReadBytes;
+using test::RunProcess;
+using test::ScratchDirectory;
 
-// A 640 x 480 picture whose every colour survives the device's 15-bit pixel format exactly, so
-// a picture that went through the device compares equal pixel for pixel.
-std::vector<Colour> DevicePicture(int seed);
+
 void WriteBitmap(const std::filesystem::path& path, int width, int height,
                  const std::vector<Colour>& pixels);
 std::optional<DecodedBitmap> ReadBitmap(const std::filesystem::path& path);
-std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
 
 // ravik-display-sim running on its own pseudo-terminal.
 class Emulator {
@@ -37,11 +46,11 @@ public:
     int Stop() { return process_.Stop(); }
     std::optional<int> WaitForExit(std::chrono::milliseconds timeout)
     {
-        return process_.WaitForExit(timeout);
+        return process_.Wait(timeout);
     }
 
 private:
-    BackgroundProcess process_;
+    ChildProcess process_;
     std::string device_;
 };
 

@@ -61,7 +61,7 @@ private:
 // rate is noise. The client also closes and reopens the line in between.
 TEST(Emulator, AnswersOnlyAtTheDevicesRate)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     Emulator sim({"--log", (dir / "log.json").string()});
     ASSERT_FALSE(sim.Device().empty());
     {

@@ -36,7 +36,7 @@ std::size_t CountLines(const std::string& text, const std::string& line)
 
 TEST(RepeatedSnapshots, NumberEveryCaptureZeroPaddedToTheCount)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     const std::vector<Colour> screen = DevicePicture(3);
     WriteBitmap(dir / "screen.bmp", kScreenWidth, kScreenHeight, screen);
     Emulator sim({"--screen", (dir / "screen.bmp").string(), "--log", (dir / "log.json").string()});
@@ -66,7 +66,7 @@ TEST(RepeatedSnapshots, NumberEveryCaptureZeroPaddedToTheCount)
 
 TEST(RepeatedSnapshots, TimeStampedNamesNeverMeetAndPngWorksToo)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     Emulator sim({});
     ASSERT_FALSE(sim.Device().empty());
     // Unpaced, several captures fall into one second: they must still get names of their own.
@@ -91,7 +91,7 @@ TEST(RepeatedSnapshots, TimeStampedNamesNeverMeetAndPngWorksToo)
 
 TEST(RepeatedSnapshots, GoOnAfterATransferFailureAndEndWhenTheLinkCannotBeOpened)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     Emulator sim({"--fault", "bad-sum=10", "--log", (dir / "log.json").string()});
     ASSERT_FALSE(sim.Device().empty());
     const fs::path shots = dir / "shots";
@@ -122,35 +122,39 @@ TEST(RepeatedSnapshots, CtrlCEndsTheRunBetweenCapturesWithEveryFileWhole)
     const std::optional<fs::path> timeout = FindProgram("timeout");
     if (!timeout)
         GTEST_SKIP() << "needs timeout (coreutils)";
-    TemporaryDirectory dir;
-    const std::vector<Colour> screen = DevicePicture(7);
-    WriteBitmap(dir / "screen.bmp", kScreenWidth, kScreenHeight, screen);
-    // Paced, a capture takes about 0.8 s, so Ctrl+C comes in the middle of one.
-    Emulator sim({"--pace", "--screen", (dir / "screen.bmp").string(), "--log",
-                  (dir / "log.json").string()});
-    ASSERT_FALSE(sim.Device().empty());
-    const fs::path shots = dir / "shots";
-    fs::create_directory(shots);
+    // SIGTERM, as a service manager sends it, is held back just like Ctrl+C.
+    for (const char* signal : {"INT", "TERM"}) {
+        SCOPED_TRACE(signal);
+        ScratchDirectory dir;
+        const std::vector<Colour> screen = DevicePicture(7);
+        WriteBitmap(dir / "screen.bmp", kScreenWidth, kScreenHeight, screen);
+        // Paced, a capture takes about 0.8 s, so the signal comes in the middle of one.
+        Emulator sim({"--pace", "--screen", (dir / "screen.bmp").string(), "--log",
+                      (dir / "log.json").string()});
+        ASSERT_FALSE(sim.Device().empty());
+        const fs::path shots = dir / "shots";
+        fs::create_directory(shots);
 
-    const ProcessResult run = RunProcess(
-        {timeout->string(), "--preserve-status", "--signal=INT", "1.2", DisplayProgram(),
-         "snapshot", "--device", sim.Device(), "--repeat", "0", "--interval", "0",
-         (shots / "s-{n}.bmp").string()});
-    EXPECT_EQ(run.exitCode, 0) << run.err;  // every capture it took succeeded
-    EXPECT_EQ(run.err, "");
-    const std::vector<fs::path> files = FilesIn(shots);
-    ASSERT_GE(files.size(), 1u);
-    for (const fs::path& file : files) {
-        const std::optional<DecodedBitmap> picture = ReadBitmap(file);
-        ASSERT_TRUE(picture) << file;
-        EXPECT_TRUE(picture->pixels == screen) << file;
+        const ProcessResult run = RunProcess(
+            {timeout->string(), "--preserve-status", std::string("--signal=") + signal, "1.2",
+             DisplayProgram(), "snapshot", "--device", sim.Device(), "--repeat", "0",
+             "--interval", "0", (shots / "s-{n}.bmp").string()});
+        EXPECT_EQ(run.exitCode, 0) << run.err;  // every capture it took succeeded
+        EXPECT_EQ(run.err, "");
+        const std::vector<fs::path> files = FilesIn(shots);
+        ASSERT_GE(files.size(), 1u);
+        for (const fs::path& file : files) {
+            const std::optional<DecodedBitmap> picture = ReadBitmap(file);
+            ASSERT_TRUE(picture) << file;
+            EXPECT_TRUE(picture->pixels == screen) << file;
+        }
+        // The capture under way when the signal came was finished, and no other was started.
+        EXPECT_EQ(sim.Stop(), 0);
+        const std::optional<WireReport> report = ReadWireReport(dir / "log.json");
+        ASSERT_TRUE(report);
+        EXPECT_EQ(report->counters["snapshotRequests"].toInt(), static_cast<int>(files.size()));
+        EXPECT_EQ(report->counters["framesSent"].toInt(), static_cast<int>(files.size()));
     }
-    // The capture under way when Ctrl+C came was finished, and no other was started.
-    EXPECT_EQ(sim.Stop(), 0);
-    const std::optional<WireReport> report = ReadWireReport(dir / "log.json");
-    ASSERT_TRUE(report);
-    EXPECT_EQ(report->counters["snapshotRequests"].toInt(), static_cast<int>(files.size()));
-    EXPECT_EQ(report->counters["framesSent"].toInt(), static_cast<int>(files.size()));
 }
 
 // --- logo --fit --dither --dry-run ----------------------------------------------------------
@@ -172,7 +176,7 @@ class DryRun : public ::testing::TestWithParam<std::vector<std::string>> {};
 
 TEST_P(DryRun, WritesExactlyTheFrameARealUploadDelivers)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     WriteGlowPicture(dir / "glow.png");
     const std::vector<std::string>& preparation = GetParam();
 

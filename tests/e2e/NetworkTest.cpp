@@ -16,7 +16,30 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr char kLinkFailure[] = "InitConnect: Не удается создать порт!\nError 1!\n";
+const std::string kLinkFailure = "InitConnect: Не удается создать порт!\nError 1!\n";
+// The plain-words line after "Error N!": its cause, then in brackets the system's own words
+// (gensio's or ser2net's, which the tests do not fix), then what to do.
+const std::string kDeviceAtFault = "The device did not answer as it should; switch it off and "
+                                   "on again, then run the command again.\n";
+struct Reason {
+    std::string cause;
+    std::string whatToDo;
+};
+const Reason kRefused{"Nothing accepted the connection (Connection refused)",
+                      "; check host and port in --device, and that ser2net is running there.\n"};
+const Reason kBroken{"The link broke in the middle (",
+                     "; check the cable and that the device stays switched on, then run the "
+                     "command again.\n"};
+const Reason kNoDeviceThere{"No device found (Device open failure",
+                            "; plug the display in and check its cable, or try --device sim for "
+                            "the simulated display.\n"};
+const Reason kHeld{"The device is held by the kernel driver or another program (",
+                   "; close the other program (or detach the driver) and try again.\n"};
+// ser2net says why it hangs up in a line of text, but when the hang-up overtakes the telnet
+// negotiation gensio drops that line: then only the hang-up itself is known.
+const Reason kHungUpUnsaid{"The link failed (Remote end closed connection)",
+                           "; check the device and its cable, then try again; --verbose shows "
+                           "each step.\n"};
 // Every command here ends well inside this; one that does not has hung.
 constexpr auto kBound = 20s;
 
@@ -30,7 +53,7 @@ ProcessOptions Bounded()
 // The emulator and ser2net in front of it, both stopped at the end of the test.
 class NetworkRig {
 public:
-    NetworkRig(const std::vector<std::string>& simArgs, const TemporaryDirectory& dir)
+    NetworkRig(const std::vector<std::string>& simArgs, const ScratchDirectory& dir)
         : sim(simArgs), ser2net(sim.Device(), dir.Path())
     {
     }
@@ -46,20 +69,26 @@ void ExpectReady(const NetworkRig& rig)
     ASSERT_TRUE(rig.Ready()) << "the emulator or ser2net did not start";
 }
 
-// The device's own lines and "Error N!" come first; a plain-words reason may follow them.
-void ExpectLinesThenReason(const std::string& err, const std::string& lines)
+bool Says(const std::string& line, const Reason& reason)
+{
+    return line.starts_with(reason.cause) && line.ends_with(reason.whatToDo);
+}
+
+// The device's own lines and "Error N!", then exactly one line with `reason` (or `otherwise`).
+void ExpectLinesThenReason(const std::string& err, const std::string& lines, const Reason& reason,
+                           const std::optional<Reason>& otherwise = std::nullopt)
 {
     EXPECT_EQ(err.substr(0, lines.size()), lines) << err;
     const std::string rest = err.substr(std::min(lines.size(), err.size()));
-    EXPECT_TRUE(rest.empty() || (rest.back() == '\n' && rest.find('\n') == rest.size() - 1))
-        << "more than one line after the device's: " << rest;
+    EXPECT_TRUE(Says(rest, reason) || (otherwise && Says(rest, *otherwise))) << err;
+    EXPECT_EQ(rest.find('\n'), rest.size() - 1) << "more than one line after the device's: " << err;
 }
 
 class NetworkSnapshot : public ::testing::TestWithParam<bool> {};
 
 TEST_P(NetworkSnapshot, WritesTheScreenPixelForPixel)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     const std::vector<Colour> screen = DevicePicture(6);
     WriteBitmap(dir / "screen.bmp", kScreenWidth, kScreenHeight, screen);
     std::vector<std::string> simArgs{"--screen", (dir / "screen.bmp").string(), "--log",
@@ -92,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Rfc2217, NetworkSnapshot, ::testing::Bool(),
 // must reach the far port through it as well.
 TEST(NetworkLogo, DeviceStoresThePictureThenGetsTheCommandAt2400Baud)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     const std::vector<Colour> logo = DevicePicture(7);
     WriteBitmap(dir / "logo.bmp", kScreenWidth, kScreenHeight, logo);
     NetworkRig rig({"--logo-out", (dir / "stored.bmp").string(), "--log",
@@ -131,7 +160,7 @@ class NetworkFaults : public ::testing::TestWithParam<NetworkFault> {};
 TEST_P(NetworkFaults, ReportTheDevicesLineAndWriteNoFile)
 {
     const NetworkFault& c = GetParam();
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     NetworkRig rig(c.simArgs, dir);
     ASSERT_NO_FATAL_FAILURE(ExpectReady(rig));
     const ProcessResult run = RunDisplay(
@@ -145,18 +174,19 @@ INSTANTIATE_TEST_SUITE_P(
     Device, NetworkFaults,
     ::testing::Values(
         NetworkFault{"BadSum", {"--fault", "bad-sum=10"},
-                     "ReceiveImage: Ошибка контрольной суммы в группе строк: 10\nError 2!\n"},
+                     "ReceiveImage: Ошибка контрольной суммы в группе строк: 10\nError 2!\n" +
+                         kDeviceAtFault},
         NetworkFault{"WrongFirstAnswer", {"--fault", "first-answer=53"},
-                     "ReceiveImage: Неверный первый ответ: 53\nError 2!\n"},
+                     "ReceiveImage: Неверный первый ответ: 53\nError 2!\n" + kDeviceAtFault},
         NetworkFault{"Silent", {"--fault", "silent"},
-                     "ReceiveImage: Нет первого ответа\nError 2!\n"}),
+                     "ReceiveImage: Нет первого ответа\nError 2!\n" + kDeviceAtFault}),
     [](const auto& info) { return info.param.name; });
 
 // ser2net dies while the screen comes in: the read in progress fails at once and the command
 // ends with the block's line, no file, and without waiting for anything.
 TEST(NetworkLink, Ser2netKilledInTheMiddleOfAFrameEndsTheSnapshot)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     NetworkRig rig({"--pace"}, dir);
     ASSERT_NO_FATAL_FAILURE(ExpectReady(rig));
     auto snapshot = std::async(std::launch::async, [&] {
@@ -176,7 +206,7 @@ TEST(NetworkLink, Ser2netKilledInTheMiddleOfAFrameEndsTheSnapshot)
                                  std::regex("ReceiveImage: Ошибка приема данных в группе "
                                             "строк: ([1-9]|[1-5][0-9])")))
         << run.err;
-    ExpectLinesThenReason(run.err, run.err.substr(0, end) + "\nError 2!\n");
+    ExpectLinesThenReason(run.err, run.err.substr(0, end) + "\nError 2!\n", kBroken);
     EXPECT_FALSE(fs::exists(dir / "shot.bmp"));
 }
 
@@ -185,19 +215,19 @@ TEST(NetworkLink, Ser2netKilledInTheMiddleOfAFrameEndsTheSnapshot)
 // time-out.
 TEST(NetworkLink, Ser2netThatCannotOpenItsDeviceIsALinkFailure)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     NetworkRig rig({"--fault", "absent"}, dir);
     ASSERT_NO_FATAL_FAILURE(ExpectReady(rig));
     const ProcessResult run = RunDisplay(
         {"snapshot", "--device", rig.ser2net.Url(), (dir / "shot.bmp").string()}, Bounded());
     EXPECT_EQ(run.exitCode, 1);
-    ExpectLinesThenReason(run.err, kLinkFailure);
+    ExpectLinesThenReason(run.err, kLinkFailure, kNoDeviceThere, kHungUpUnsaid);
     EXPECT_FALSE(fs::exists(dir / "shot.bmp"));
 }
 
 TEST(NetworkLink, PortHeldByAnotherClientIsALinkFailure)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     const std::vector<Colour> screen = DevicePicture(8);
     WriteBitmap(dir / "screen.bmp", kScreenWidth, kScreenHeight, screen);
     NetworkRig rig({"--screen", (dir / "screen.bmp").string()}, dir);
@@ -208,7 +238,7 @@ TEST(NetworkLink, PortHeldByAnotherClientIsALinkFailure)
         const ProcessResult run = RunDisplay(
             {"snapshot", "--device", rig.ser2net.Url(), (dir / "shot.bmp").string()}, Bounded());
         EXPECT_EQ(run.exitCode, 1);
-        ExpectLinesThenReason(run.err, kLinkFailure);
+        ExpectLinesThenReason(run.err, kLinkFailure, kHeld, kHungUpUnsaid);
     }
     // Once the other client has gone, the port is ours.
     const ProcessResult run = RunDisplay(
@@ -221,12 +251,12 @@ TEST(NetworkLink, PortHeldByAnotherClientIsALinkFailure)
 
 TEST(NetworkLink, NothingListeningIsALinkFailure)
 {
-    TemporaryDirectory dir;
+    ScratchDirectory dir;
     const std::string url = "rfc2217://127.0.0.1:" + std::to_string(FreeLoopbackPort());
     const ProcessResult run =
         RunDisplay({"snapshot", "--device", url, (dir / "shot.bmp").string()}, Bounded());
     EXPECT_EQ(run.exitCode, 1);
-    ExpectLinesThenReason(run.err, kLinkFailure);
+    EXPECT_EQ(run.err, kLinkFailure + kRefused.cause + kRefused.whatToDo);
     EXPECT_FALSE(fs::exists(dir / "shot.bmp"));
 }
 

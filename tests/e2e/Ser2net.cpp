@@ -75,7 +75,7 @@ std::string Configuration(const std::string& device, std::uint16_t port)
 
 std::optional<std::filesystem::path> Ser2netProgram()
 {
-    if (auto found = FindProgram("ser2net"))
+    if (auto found = test::FindProgram("ser2net"))
         return found;
     const std::filesystem::path sbin = "/usr/sbin/ser2net";
     if (access(sbin.c_str(), X_OK) == 0)
@@ -125,10 +125,12 @@ Ser2net::Ser2net(const std::string& device, const std::filesystem::path& dir)
     for (int attempt = 0; attempt < kStartAttempts && !listening_; ++attempt) {
         port_ = FreeLoopbackPort();
         std::ofstream(config) << Configuration(device, port_);
-        process_ = std::make_unique<BackgroundProcess>(
-            std::vector<std::string>{program->string(), "-n", "-u", "-c", config.string()});
+        test::ProcessOptions quiet;
+        quiet.captureStderr = false;
+        process_ = std::make_unique<test::ChildProcess>(
+            std::vector<std::string>{program->string(), "-n", "-u", "-c", config.string()}, quiet);
         const auto deadline = Clock::now() + kListenTimeout;
-        while (!listening_ && Clock::now() < deadline && !process_->WaitForExit(0ms)) {
+        while (!listening_ && Clock::now() < deadline && !process_->Wait(0ms)) {
             listening_ = LoopbackSockets(port_, kTcpListen) > 0;
             if (!listening_)
                 std::this_thread::sleep_for(10ms);
@@ -141,8 +143,8 @@ Ser2net::Ser2net(const std::string& device, const std::filesystem::path& dir)
 void Ser2net::Kill()
 {
     if (process_) {
-        process_->Signal(SIGKILL);
-        process_->WaitForExit(5s);
+        process_->Kill(SIGKILL);
+        process_->Wait(5s);
     }
 }
 

@@ -3,7 +3,7 @@
 // RFC 2217 on a free loopback port, configured by a YAML file generated for the test from
 // the example in packaging/.
 
-#include "Processes.h"
+#include "ChildProcess.h"
 
 #include <chrono>
 #include <cstdint>
@@ -53,7 +53,7 @@ public:
     bool WaitForClient(std::chrono::milliseconds timeout) const;
 
 private:
-    std::unique_ptr<BackgroundProcess> process_;
+    std::unique_ptr<test::ChildProcess> process_;
     std::uint16_t port_ = 0;
     bool listening_ = false;
 };

@@ -89,8 +89,8 @@ int DifferingPixels(const QImage& screenshot, std::pair<int, int> origin,
 
 void SnapshotThroughTheWindow()
 {
-    TemporaryDirectory dir;
-    BackgroundProcess windowManager({"openbox", "--sm-disable"});
+    ScratchDirectory dir;
+    ChildProcess windowManager({"openbox", "--sm-disable"}, {.captureStderr = false});
     ASSERT_TRUE(WaitFor([] { return RunProcess({"wmctrl", "-m"}).exitCode == 0; }, 10s))
         << "openbox did not start";
 
@@ -105,7 +105,8 @@ void SnapshotThroughTheWindow()
     ProcessOptions onX;
     onX.workingDirectory = work;
     onX.environment = {{"QT_QPA_PLATFORM", "xcb"}};
-    BackgroundProcess window({DisplayProgram(), "--device", sim.Device()}, onX);
+    onX.captureStderr = false;
+    ChildProcess window({DisplayProgram(), "--device", sim.Device()}, onX);
     std::optional<std::string> id;
     ASSERT_TRUE(WaitFor([&] { return (id = VisibleWindowNamed(kWindowTitle)).has_value(); }, 15s))
         << "no window titled " << kWindowTitle;
@@ -142,7 +143,7 @@ void SnapshotThroughTheWindow()
     EXPECT_EQ(differing, 0) << "pixels of the picture area that differ from the device's screen";
 
     ASSERT_EQ(RunProcess({"wmctrl", "-c", kWindowTitle}).exitCode, 0);
-    EXPECT_EQ(window.WaitForExit(10s), 0) << "the window did not close";
+    EXPECT_EQ(window.Wait(10s), 0) << "the window did not close";
     const std::vector<std::uint8_t> settings = ReadBytes(work / "Settings.txt");
     EXPECT_EQ(std::string(settings.begin(), settings.end()), "\r\n\r\n\r\n\r\n\r\n");
 }

@@ -14,6 +14,7 @@
 
 #include "FrameFormat.h"
 #include "MemorySurface.h"
+#include "ProgressTrace.h"
 #include "SimBackend.h"
 #include "SimDisplay.h"
 #include "Transfers.h"
@@ -80,7 +81,7 @@ void CheckLines(const ExpectedExchange& expected, bool result, const ravik::Mess
         Fail("line differs", expected, result, lines);
 }
 
-void CheckProgress(const ExpectedExchange& expected, const ravik::ProgressTrace& progress,
+void CheckProgress(const ExpectedExchange& expected, const ravik::test::ProgressTrace& progress,
                    bool withProgress, bool result, const ravik::MessageLines& lines)
 {
     if (withProgress && progress.Last() != expected.lastProgress)
@@ -94,7 +95,7 @@ void RunSnapshot(Rig& rig, const DeviceScript& script, bool withList, bool withP
     const ExpectedExchange expected = ravik::fuzz::ModelReceiveImage(script.answers);
     ravik::MemorySurface surface(ravik::kScreenWidth, ravik::kScreenHeight, kUntouched);
     ravik::MessageLines lines;
-    ravik::ProgressTrace progress;
+    ravik::test::ProgressTrace progress;
     const bool result = ravik::ReceiveImage(rig.port, surface, withList ? &lines : nullptr,
                                             withProgress ? &progress : nullptr);
     CheckLines(expected, result, lines, withList);
@@ -118,7 +119,7 @@ void RunUpload(Rig& rig, const DeviceScript& script, bool withList, bool withPro
     static const ravik::MemorySurface surface = ravik::fuzz::UploadPicture();  // made once
     const int receivedBefore = rig.display->Count().groupsReceived;
     ravik::MessageLines lines;
-    ravik::ProgressTrace progress;
+    ravik::test::ProgressTrace progress;
     const bool result = ravik::SaveLogo(rig.port, surface, withList ? &lines : nullptr,
                                         withProgress ? &progress : nullptr);
     CheckLines(expected, result, lines, withList);

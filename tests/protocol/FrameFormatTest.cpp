@@ -1,3 +1,4 @@
+#include "BitmapAssertions.h"
 #include "BitmapFile.h"
 #include "FrameFormat.h"
 
@@ -60,27 +61,7 @@ TEST(BitmapFile, FullFrameHasTheExpectedLayout)
         for (std::size_t x = 0; x < row.size(); ++x)
             row[x] = y == 0 && x == 0 ? 0x112233 : 0x000000;  // top-left pixel stands out
     });
-    ASSERT_EQ(file.size(), 921654u);
-    const auto u32 = [&](std::size_t at) {
-        std::uint32_t v;
-        std::memcpy(&v, file.data() + at, 4);
-        return v;
-    };
-    const auto u16 = [&](std::size_t at) { return static_cast<std::uint32_t>(file[at] | file[at + 1] << 8); };
-    EXPECT_EQ(file[0], 'B');
-    EXPECT_EQ(file[1], 'M');
-    EXPECT_EQ(u32(2), 921654u);
-    EXPECT_EQ(u32(6), 0u);
-    EXPECT_EQ(u32(10), 54u);
-    EXPECT_EQ(u32(14), 40u);
-    EXPECT_EQ(u32(18), 640u);
-    EXPECT_EQ(u32(22), 480u);
-    EXPECT_EQ(u16(26), 1u);
-    EXPECT_EQ(u16(28), 24u);
-    EXPECT_EQ(u32(30), 0u);
-    EXPECT_EQ(u32(34), 921600u);
-    for (std::size_t at = 38; at < 54; ++at)
-        EXPECT_EQ(file[at], 0) << at;
+    ASSERT_NO_FATAL_FAILURE(test::ExpectScreenBitmapHeader(file));
     // Bottom row first: the top-left pixel is the first pixel of the last stored row,
     // stored blue, green, red.
     const std::size_t topRow = 54 + 1920u * 479;

@@ -1,4 +1,6 @@
+#include "LinkBackendGuard.h"
 #include "MemorySurface.h"
+#include "ProgressTrace.h"
 #include "SimBackend.h"
 #include "Transfers.h"
 
@@ -6,9 +8,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 using namespace ravik;
 using sim::Direction;
+using test::LinkBackendGuard;
+using test::ProgressTrace;
 
 namespace {
 
@@ -18,13 +23,9 @@ class TransferTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UseLinkBackend(sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
+        link.emplace(sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
     }
-    void TearDown() override
-    {
-        port.Close();
-        UseLinkBackend(nullptr);
-    }
+    void TearDown() override { port.Close(); }
 
     bool Connect(std::int32_t baud = kTransferBaudRate, std::int32_t timeoutMs = 300)
     {
@@ -48,6 +49,7 @@ protected:
     }
 
     std::shared_ptr<sim::SimDisplay> display = std::make_shared<sim::SimDisplay>();
+    std::optional<LinkBackendGuard> link;
     TSerialPort port;
     MessageLines messages;
     ProgressTrace progress;

@@ -80,7 +80,7 @@ int EmulatorCounter(const std::string& log, const char* name)
 // /dev/ttyUSB0 comes back when a device is plugged in again.
 class DevicePath {
 public:
-    explicit DevicePath(const ScratchDir& dir) : link_(dir / "ttyRAVIK") {}
+    explicit DevicePath(const ScratchDirectory& dir) : link_(dir / "ttyRAVIK") {}
     void PointAt(const std::string& terminal)
     {
         std::filesystem::remove(link_);
@@ -94,7 +94,7 @@ private:
 
 TEST(DeviceFaults, EmulatorKilledMidFrameThenGoneThenBack)
 {
-    const ScratchDir dir;
+    const ScratchDirectory dir;
     DevicePath device(dir);
     auto paced = std::make_unique<Emulator>(std::vector<std::string>{"--pace"});
     ASSERT_TRUE(paced->Running());
@@ -189,7 +189,7 @@ TEST(DeviceFaults, DeviceAtTheWrongBaudRate)
 
 TEST(DeviceFaults, LinksReopenedInALoop)
 {
-    const ScratchDir dir;
+    const ScratchDirectory dir;
     const std::string log = dir / "emulator.json";
     Emulator emulator({"--log", log});
     ASSERT_TRUE(emulator.Running());

@@ -40,7 +40,7 @@ void KillAfter(ChildProcess& child, std::chrono::microseconds delay)
 void Judge(const std::string& path, const std::string& oldBytes, const std::string& newBytes,
            KillTally& tally)
 {
-    const std::string now = ReadFile(path);
+    const std::string now = ReadText(path);
     ++tally.kills;
     if (now == oldBytes)
         ++tally.old;
@@ -54,11 +54,11 @@ void Judge(const std::string& path, const std::string& oldBytes, const std::stri
 
 TEST(LostData, SettingsFileSurvivesKillsAtRandomPoints)
 {
-    const ScratchDir dir;
+    const ScratchDirectory dir;
     const std::string path = dir / "Settings.txt";
     const std::string oldBytes = OldSettingsBytes();
     const std::string newBytes = NewSettingsBytes();
-    WriteFile(path, oldBytes);
+    WriteText(path, oldBytes);
 
     std::mt19937 random(20261222);
     std::uniform_int_distribution<int> delayUs(2'000, 60'000);
@@ -79,13 +79,13 @@ TEST(LostData, SnapshotFileSurvivesKillsAtRandomPoints)
 {
     Emulator emulator;
     ASSERT_TRUE(emulator.Running());
-    const ScratchDir dir;
+    const ScratchDirectory dir;
     const std::string reference = dir / "reference.bmp";
     const Clock::time_point start = Clock::now();
-    const RunResult first = RunToEnd({DisplayExe(), "snapshot", "--device", emulator.Path(), reference});
+    const ProcessResult first = RunProcess({DisplayProgram(), "snapshot", "--device", emulator.Path(), reference});
     const auto whole = Clock::now() - start;
     ASSERT_EQ(first.exitCode, 0) << first.err;
-    const std::string newBytes = ReadFile(reference);
+    const std::string newBytes = ReadText(reference);
     const std::string oldBytes = OldBitmapBytes();
     ASSERT_EQ(newBytes.size(), oldBytes.size());
 
@@ -95,8 +95,8 @@ TEST(LostData, SnapshotFileSurvivesKillsAtRandomPoints)
     const std::string path = dir / "shot.bmp";
     KillTally tally;
     for (int i = 0; i < 40 && !HasFailure(); ++i) {
-        WriteFile(path, oldBytes);
-        ChildProcess snapshot({DisplayExe(), "snapshot", "--device", emulator.Path(), path});
+        WriteText(path, oldBytes);
+        ChildProcess snapshot({DisplayProgram(), "snapshot", "--device", emulator.Path(), path});
         ASSERT_TRUE(snapshot.Started());
         KillAfter(snapshot, std::chrono::duration_cast<std::chrono::microseconds>(whole * share(random)));
         Judge(path, oldBytes, newBytes, tally);
@@ -105,9 +105,9 @@ TEST(LostData, SnapshotFileSurvivesKillsAtRandomPoints)
                 tally.kills, tally.old, tally.replaced);
 
     // The emulator served every killed client and still serves the next.
-    const RunResult last = RunToEnd({DisplayExe(), "snapshot", "--device", emulator.Path(), path});
+    const ProcessResult last = RunProcess({DisplayProgram(), "snapshot", "--device", emulator.Path(), path});
     EXPECT_EQ(last.exitCode, 0) << last.err;
-    EXPECT_EQ(ReadFile(path), newBytes);
+    EXPECT_EQ(ReadText(path), newBytes);
 }
 
 struct SaveCase {
@@ -118,7 +118,7 @@ struct SaveCase {
 std::vector<std::string> SaveCommand(const SaveCase& c, const std::string& path)
 {
     if (std::string(c.kind) == "snapshot")
-        return {DisplayExe(), "snapshot", "--device", "sim", path};
+        return {DisplayProgram(), "snapshot", "--device", "sim", path};
     return {HelperExe(), std::string("save-") + c.kind, path};
 }
 
@@ -127,27 +127,27 @@ std::string OldBytesFor(const SaveCase& c)
     return std::string(c.kind) == "settings" ? OldSettingsBytes() : OldBitmapBytes();
 }
 
-void ExpectReportedAndUntouched(const RunResult& result, const SaveCase& c,
+void ExpectReportedAndUntouched(const ProcessResult& result, const SaveCase& c,
                                 const std::string& path, const std::string& oldBytes)
 {
     const bool cli = std::string(c.kind) == "snapshot";
     EXPECT_EQ(result.exitCode, cli ? 3 : 1) << result.err;
     EXPECT_NE(result.err.find("Cannot create file " + path), std::string::npos) << result.err;
-    EXPECT_EQ(ReadFile(path), oldBytes) << "the old file changed";
+    EXPECT_EQ(ReadText(path), oldBytes) << "the old file changed";
 }
 
-ChildSetup Limited(long fileSize)
+ProcessOptions Limited(long fileSize)
 {
-    ChildSetup setup;
-    setup.fileSizeLimit = fileSize;
-    return setup;
+    ProcessOptions options;
+    options.fileSizeLimit = fileSize;
+    return options;
 }
 
-ChildSetup Unprivileged()
+ProcessOptions Unprivileged()
 {
-    ChildSetup setup;
-    setup.unprivileged = true;
-    return setup;
+    ProcessOptions options;
+    options.unprivileged = true;
+    return options;
 }
 
 const SaveCase kSaveCases[] = {
@@ -161,12 +161,12 @@ TEST(LostData, FullFileSystemReportsAndKeepsTheOldFile)
 {
     for (const SaveCase& c : kSaveCases) {
         SCOPED_TRACE(std::string(c.kind) + " into " + c.file);
-        const ScratchDir dir;
+        const ScratchDirectory dir;
         const std::string mountPoint = dir / "small";
         std::filesystem::create_directory(mountPoint);
-        const RunResult result =
-            RunToEnd({HelperExe(), "in-small-fs", mountPoint, "2048", HelperExe(), "fill-and-save", c.kind,
-                 mountPoint + "/" + c.file, DisplayExe()});
+        const ProcessResult result =
+            RunProcess({HelperExe(), "in-small-fs", mountPoint, "2048", HelperExe(), "fill-and-save", c.kind,
+                 mountPoint + "/" + c.file, DisplayProgram()});
         if (result.exitCode == kNotPermitted)
             GTEST_SKIP() << "no permission to mount a small tmpfs in a mount namespace";
         EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -177,11 +177,11 @@ TEST(LostData, FileSizeLimitReportsAndKeepsTheOldFile)
 {
     for (const SaveCase& c : kSaveCases) {
         SCOPED_TRACE(std::string(c.kind) + " into " + c.file);
-        const ScratchDir dir;
+        const ScratchDirectory dir;
         const std::string path = dir / c.file;
         const std::string oldBytes = OldBytesFor(c);
-        WriteFile(path, oldBytes);
-        const RunResult result = RunToEnd(SaveCommand(c, path), Limited(1000));
+        WriteText(path, oldBytes);
+        const ProcessResult result = RunProcess(SaveCommand(c, path), Limited(1000));
         ExpectReportedAndUntouched(result, c, path, oldBytes);
         EXPECT_EQ(DirectoryEntries(dir.Path().string()).size(), 1u) << "a partial file was left";
     }
@@ -191,16 +191,16 @@ TEST(LostData, ReadOnlyDirectoryReportsAndKeepsTheOldFile)
 {
     for (const SaveCase& c : kSaveCases) {
         SCOPED_TRACE(std::string(c.kind) + " into " + c.file);
-        const ScratchDir dir;
+        const ScratchDirectory dir;
         const std::string readOnly = dir / "read-only";
         std::filesystem::create_directory(readOnly);
         const std::string path = readOnly + "/" + c.file;
         const std::string oldBytes = OldBytesFor(c);
-        WriteFile(path, oldBytes);
+        WriteText(path, oldBytes);
         chmod(path.c_str(), 0644);
         chmod(readOnly.c_str(), 0555);
         // As root the permission bits do not stop us; an unprivileged child is stopped.
-        const RunResult result = RunToEnd(SaveCommand(c, path), Unprivileged());
+        const ProcessResult result = RunProcess(SaveCommand(c, path), Unprivileged());
         ExpectReportedAndUntouched(result, c, path, oldBytes);
     }
 }

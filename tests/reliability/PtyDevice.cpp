@@ -1,13 +1,9 @@
 #include "PtyDevice.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 
 namespace ravik::reliability {
 namespace {
@@ -53,18 +49,11 @@ std::vector<std::uint8_t> ReceivedAtWrongBaud(std::uint8_t byte, std::uint32_t d
 
 PtyDevice::PtyDevice()
 {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
-        return;
-    path_ = ptsname(master_);
-    // Kept open so that the host may close and reopen; raw from the start, so nothing the
-    // device sends before the host's first open is held back as a line.
-    slave_ = open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    termios raw{};
-    tcgetattr(slave_, &raw);
-    cfmakeraw(&raw);
-    tcsetattr(slave_, TCSANOW, &raw);
-    thread_ = std::thread([this] { Serve(); });
+    // Raw from the start, so nothing the device sends before the host's first open is held
+    // back as a line.
+    std::string error;
+    if (line_.Open(error))
+        thread_ = std::thread([this] { Serve(); });
 }
 
 PtyDevice::~PtyDevice()
@@ -72,9 +61,6 @@ PtyDevice::~PtyDevice()
     stop_ = true;
     if (thread_.joinable())
         thread_.join();
-    for (const int fd : {slave_, master_})
-        if (fd >= 0)
-            close(fd);
 }
 
 void PtyDevice::Serve()
@@ -83,26 +69,25 @@ void PtyDevice::Serve()
     const std::vector<std::uint8_t> flood(kFloodBurst, kFloodByte);
     Clock::time_point nextFlood = Clock::now();
     while (!stop_) {
-        pollfd p{master_, POLLIN, 0};
+        const int master = line_.MasterFd();
+        pollfd p{master, POLLIN, 0};
         poll(&p, 1, fault_ == LineFault::Flood ? 0 : 1);
         std::uint8_t chunk[16384];
-        const ssize_t n = read(master_, chunk, sizeof chunk);
+        const ssize_t n = read(master, chunk, sizeof chunk);
         // The host claims the line exclusively when it opens it, before it sends anything:
         // looked at after the read, a claim comes before the bytes just read. The device
         // starts afresh, and the claim is given back so the next open works, as the
         // emulator does it.
-        int claimed = 0;
-        if (ioctl(slave_, TIOCGEXCL, &claimed) == 0 && claimed) {
+        if (line_.TakeExclusiveClaim()) {
             display_.LinkOpened();
             pending.clear();
-            ioctl(slave_, TIOCNXCL);
         }
         if (n > 0)
             display_.HostSends({chunk, static_cast<std::size_t>(n)}, kProtocolBaud);
         SendAnswers(pending);
         if (fault_ == LineFault::Flood && Clock::now() >= nextFlood) {
             // A real chip drops what does not fit; so does this line.
-            (void)!write(master_, flood.data(), flood.size());
+            (void)!write(master, flood.data(), flood.size());
             nextFlood += kFloodPeriod;
         } else if (fault_ == LineFault::Flood) {
             std::this_thread::sleep_until(nextFlood);
@@ -128,7 +113,7 @@ void PtyDevice::SendAnswers(std::vector<std::uint8_t>& pending)
     output.Clear();
     std::size_t sent = 0;
     while (sent < pending.size()) {
-        const ssize_t n = write(master_, pending.data() + sent, pending.size() - sent);
+        const ssize_t n = write(line_.MasterFd(), pending.data() + sent, pending.size() - sent);
         if (n <= 0)
             break;
         sent += static_cast<std::size_t>(n);

@@ -4,6 +4,7 @@
 // and a device whose line runs at another baud rate, so the host's UART sees its answers
 // garbled. Switching the fault off leaves a device that answers as it should.
 
+#include "PtyLine.h"
 #include "SimDisplay.h"
 
 #include <atomic>
@@ -33,16 +34,14 @@ public:
     PtyDevice(const PtyDevice&) = delete;
     PtyDevice& operator=(const PtyDevice&) = delete;
 
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const { return line_.SlavePath(); }
     void SetFault(LineFault fault) { fault_ = fault; }
 
 private:
     void Serve();
     void SendAnswers(std::vector<std::uint8_t>& pending);
 
-    int master_ = -1;
-    int slave_ = -1;
-    std::string path_;
+    sim::PtyLine line_;
     std::atomic<LineFault> fault_{LineFault::None};
     std::atomic<bool> stop_{false};
     sim::SimDisplay display_;

@@ -3,24 +3,15 @@
 #include <QThreadPool>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <thread>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace ravik::reliability {
 namespace {
-
-std::string FromEnvironment(const char* name, const char* builtIn)
-{
-    const char* value = std::getenv(name);
-    return value && *value ? value : builtIn;
-}
 
 int CountEntries(const char* dir)
 {
@@ -32,56 +23,14 @@ int CountEntries(const char* dir)
 
 }  // namespace
 
-std::string DisplayExe() { return FromEnvironment("RAVIK_DISPLAY", RAVIK_DISPLAY_EXE); }
-std::string SimExe() { return FromEnvironment("RAVIK_DISPLAY_SIM", RAVIK_DISPLAY_SIM_EXE); }
 std::string HelperExe() { return RAVIK_HELPER_EXE; }
-
-ScratchDir::ScratchDir()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "ravik-rel-XXXXXX").string();
-    if (mkdtemp(pattern.data()))
-        path_ = pattern;
-    chmod(path_.c_str(), 0755);
-}
-
-ScratchDir::~ScratchDir()
-{
-    std::error_code ignored;
-    // A test may have left a directory read-only.
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored))
-        if (entry.is_directory(ignored))
-            chmod(entry.path().c_str(), 0755);
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<std::string> DirectoryEntries(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    return names;
-}
 
 Emulator::Emulator(const std::vector<std::string>& options)
 {
-    std::vector<std::string> argv = {SimExe()};
+    std::vector<std::string> argv = {EmulatorProgram()};
     argv.insert(argv.end(), options.begin(), options.end());
-    ChildSetup setup;
-    setup.captureStdout = true;
-    setup.captureStderr = false;
-    process_ = std::make_unique<ChildProcess>(argv, setup);
+    process_ = std::make_unique<ChildProcess>(
+        argv, ProcessOptions{.captureStdout = true, .captureStderr = false});
     if (auto line = process_->ReadLine(std::chrono::seconds(20)))
         path_ = *line;
 }

@@ -1,8 +1,11 @@
 #pragma once
-// What the reliability tests share: the programs under test, scratch directories, files as
-// bytes, the emulator as a child process, and counts of this process's descriptors and threads.
+// What the reliability tests share: the programs under test, the emulator as a child process,
+// and counts of this process's descriptors and threads.
 
 #include "ChildProcess.h"
+#include "FileBytes.h"
+#include "Programs.h"
+#include "ScratchDirectory.h"
 
 #include <filesystem>
 #include <memory>
@@ -11,29 +14,18 @@
 
 namespace ravik::reliability {
 
-std::string DisplayExe();  // ravik-display
-std::string SimExe();      // ravik-display-sim
-std::string HelperExe();   // reliability_helper
+using test::ChildProcess;
+using test::DirectoryEntries;
+using test::DisplayProgram;
+using test::EmulatorProgram;
+using test::ProcessOptions;
+using test::ProcessResult;
+using test::ReadText;
+using test::RunProcess;
+using test::ScratchDirectory;
+using test::WriteText;
 
-// A fresh directory (mode 0755, so an unprivileged child may enter it), removed with its
-// contents.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
-
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& bytes);
-// Names of the entries in `dir`.
-std::vector<std::string> DirectoryEntries(const std::string& dir);
+std::string HelperExe();  // reliability_helper
 
 // ravik-display-sim running with `options`; Path() is its pseudo-terminal.
 class Emulator {

@@ -4,6 +4,7 @@
 #include "FrameFormat.h"
 #include "ImageSurface.h"
 #include "PictureArea.h"
+#include "ProgramState.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -25,21 +26,11 @@ public:
     QStringList errors;
 };
 
-void ResetProgramObjects()
-{
-    Port.Close();
-    Settings = ProgramSettings{};
-    SettingsPath.clear();
-    Busy = false;
-}
-
 }  // namespace
 
-WindowRig::WindowRig(std::shared_ptr<LinkBackend> backend) : previousDir_(QDir::currentPath())
+WindowRig::WindowRig(std::shared_ptr<LinkBackend> backend) : link_(std::move(backend))
 {
-    QDir::setCurrent(dir_.path());
-    ResetProgramObjects();
-    UseLinkBackend(std::move(backend));
+    test::ResetProgramState();
     dialogs_ = std::make_unique<NoDialogs>();
     form_ = std::make_unique<TMainForm>();
     form_->SetDialogs(dialogs_.get());
@@ -55,8 +46,7 @@ WindowRig::WindowRig(std::shared_ptr<LinkBackend> backend) : previousDir_(QDir::
 WindowRig::~WindowRig()
 {
     form_.reset();
-    ResetProgramObjects();
-    QDir::setCurrent(previousDir_);
+    test::ResetProgramState();
 }
 
 CommandOutcome WindowRig::Snapshot()

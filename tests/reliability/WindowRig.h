@@ -3,12 +3,12 @@
 // directory; its device commands run as a click would run them, and each one's outcome is
 // what the user and the program are left with.
 
+#include "LinkBackendGuard.h"
 #include "Main.h"
-#include "LinkBackend.h"
+#include "QtSupport.h"
 
 #include <QImage>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <string>
@@ -31,13 +31,13 @@ public:
     // Programs the picture file `path` as the start-up picture.
     CommandOutcome Logo(const std::string& path);
     const QImage& Picture() const;
-    QString ScratchPath() const { return dir_.path(); }
+    QString ScratchPath() const { return dir_.Path(); }
 
 private:
     CommandOutcome Outcome() const;
 
-    QTemporaryDir dir_;
-    QString previousDir_;
+    test::ScratchWorkingDirectory dir_;
+    test::LinkBackendGuard link_;
     std::unique_ptr<UserDialogs> dialogs_;
     std::unique_ptr<TMainForm> form_;
 };

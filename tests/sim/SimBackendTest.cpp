@@ -1,5 +1,6 @@
 // The in-process link to the simulated display: what a driver call sees.
 
+#include "LinkBackendGuard.h"
 #include "MemorySurface.h"
 #include "SimBackend.h"
 #include "Transfers.h"
@@ -196,7 +197,7 @@ TEST(SimBackend, PacedLinkHoldsTheWireToItsSpeed)
 
     // A whole frame: 61 bytes out and 614,522 back at 8,000,000 baud, about 0.77 s.
     auto display = std::make_shared<SimDisplay>();
-    UseLinkBackend(MakeSimBackend(display, {.paced = true, .realTimeouts = true}));
+    const test::LinkBackendGuard link(MakeSimBackend(display, {.paced = true, .realTimeouts = true}));
     TSerialPort port;
     MessageLines messages;
     ASSERT_TRUE(InitConnect(port, kTransferBaudRate, kSnapshotReadTimeoutMs, 0, 0, messages));
@@ -208,5 +209,4 @@ TEST(SimBackend, PacedLinkHoldsTheWireToItsSpeed)
     EXPECT_EQ(display->Count().framesSent, 1);
     EXPECT_EQ(surface.Pixel(639, 479), DeviceToColor(display->Screen().back()));
     port.Close();
-    UseLinkBackend(nullptr);
 }

@@ -2,6 +2,7 @@
 // answering the program's own transfer routines over the in-process backend.
 
 #include "FrameFormat.h"
+#include "LinkBackendGuard.h"
 #include "MemorySurface.h"
 #include "SimBackend.h"
 #include "SimDisplay.h"
@@ -432,7 +433,7 @@ TEST(SimDisplay, AnswersTheProgramsTransfersByteForByte)
     auto display = std::make_shared<SimDisplay>();
     const auto screen = MarkedScreen();
     display->SetScreen(screen);
-    UseLinkBackend(MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
+    const test::LinkBackendGuard link(MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
     TSerialPort port;
     MessageLines messages;
 
@@ -463,5 +464,4 @@ TEST(SimDisplay, AnswersTheProgramsTransfersByteForByte)
     EXPECT_TRUE(messages.lines.empty());
 
     port.Close();
-    UseLinkBackend(nullptr);
 }

@@ -1,18 +1,18 @@
 #pragma once
-// What the window's tests share: a scratch working directory, dialogs the test answers, and a
-// window on the simulated display.
+// What the window's tests share: dialogs the test answers and a window on the simulated
+// display, in a scratch working directory.
 
+#include "LinkBackendGuard.h"
 #include "Main.h"
+#include "ProgramState.h"
+#include "QtSupport.h"
 #include "SimBackend.h"
 #include "SimDisplay.h"
 #include "UserDialogs.h"
 
-#include <QByteArray>
-#include <QDir>
 #include <QImage>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -21,22 +21,6 @@
 #include <vector>
 
 namespace ravik::test {
-
-// A fresh directory that is the current one while the object lives.
-class ScratchDirectory {
-public:
-    ScratchDirectory();
-    ~ScratchDirectory();
-    QString Path() const { return dir_.path(); }
-    QString File(const QString& name) const { return dir_.filePath(name); }
-
-private:
-    QTemporaryDir dir_;
-    QString previous_;
-};
-
-QByteArray ReadBytes(const QString& path);
-void WriteBytes(const QString& path, const QByteArray& bytes);
 
 // Answers the window's questions as the test says and records what it was asked.
 class ScriptedDialogs final : public UserDialogs {
@@ -53,9 +37,6 @@ public:
     QStringList errors;
 };
 
-// Puts the program-wide objects back to how a run starts.
-void ResetProgramState();
-
 // Shows the window and waits for its first activation.
 void ActivateForm(TMainForm& form);
 
@@ -68,8 +49,9 @@ public:
     // Creates, shows and activates the window (settings are read from the scratch directory).
     TMainForm& OpenForm();
 
-    ScratchDirectory directory;
+    ScratchWorkingDirectory directory;
     std::shared_ptr<sim::SimDisplay> display = std::make_shared<sim::SimDisplay>();
+    LinkBackendGuard link{sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false})};
     ScriptedDialogs dialogs;
     std::unique_ptr<TMainForm> form;
 };

@@ -1,7 +1,7 @@
 #pragma once
-// The emulator's end of a pseudo-terminal pair. The slave side is the "serial device" a client
-// opens; we keep a descriptor of it open ourselves, so a client may close and reopen it while
-// the emulator keeps serving.
+// The device's end of a pseudo-terminal pair, for a simulated display served on a "serial
+// device" (the emulator tool, tests). The slave side is what a client opens; we keep a
+// descriptor of it open ourselves, so a client may close and reopen it while we keep serving.
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 // What the window offers beyond its buttons: PNG next to the bitmap, Ctrl+C to the clipboard,
 // Ctrl+S under a fresh name, and the picture area's context menu with both.
 
-#include "AppTestSupport.h"
+#include "GuiTestSupport.h"
 #include "Commands.h"
 #include "ImageSurface.h"
 #include "PictureArea.h"
@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -39,11 +40,7 @@ using test::WriteBytes;
 
 QImage Pattern(int width, int height)
 {
-    QImage image(width, height, kPictureFormat);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb(x * 7 % 256, y * 5 % 256, (x * y + 3) % 256));
-    return image;
+    return test::Pattern(width, height, kPictureFormat);
 }
 
 QImage Loaded(const QString& path)
@@ -73,7 +70,7 @@ class SavePictureFileTest : public ::testing::TestWithParam<SaveCase> {};
 
 TEST_P(SavePictureFileTest, ChoosesPngByTheNameAndDecodesToTheSamePixelsAsTheBitmap)
 {
-    const test::ScratchDirectory directory;
+    const test::ScratchWorkingDirectory directory;
     const QImage picture = Pattern(97, 41);  // odd width: bitmap rows are padded
     const QString path = directory.File(QString::fromLatin1(GetParam().fileName));
     QString error;
@@ -97,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Names, SavePictureFileTest,
 
 TEST(SavePictureFileErrors, AFailedPngWriteIsReportedAndLeavesTheOldFileWhole)
 {
-    const test::ScratchDirectory directory;
+    const test::ScratchWorkingDirectory directory;
     const QString missing = directory.File("no/such/folder/x.png");
     QString error;
     EXPECT_FALSE(SavePictureFile(missing, Pattern(4, 4), error));
@@ -280,7 +277,7 @@ TEST(FreshFileNames, NumberGoesBeforeTheExtension)
 
 TEST(FreshFileNames, ClaimsAtOnceFromManyThreadsNeverShareAName)
 {
-    const test::ScratchDirectory directory;
+    const test::ScratchWorkingDirectory directory;
     const QString wanted = directory.File("snapshot.bmp");
     WriteBytes(wanted, "taken");
     constexpr int kThreads = 8;

@@ -1,40 +1,13 @@
-#include "AppTestSupport.h"
+#include "GuiTestSupport.h"
 
 #include "ImageSurface.h"
-#include "LinkBackend.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
 namespace ravik::test {
-
-ScratchDirectory::ScratchDirectory() : previous_(QDir::currentPath())
-{
-    EXPECT_TRUE(dir_.isValid());
-    QDir::setCurrent(dir_.path());
-}
-
-ScratchDirectory::~ScratchDirectory()
-{
-    QDir::setCurrent(previous_);
-}
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 std::optional<QString> ScriptedDialogs::AskOpenFile(const QString& preset)
 {
@@ -47,14 +20,6 @@ std::optional<QString> ScriptedDialogs::AskSaveFile(const QString& preset, const
     savePresets << preset;
     saveFilters << filter;
     return saveAnswer();
-}
-
-void ResetProgramState()
-{
-    Port.Close();
-    Settings = ProgramSettings{};
-    SettingsPath.clear();
-    Busy = false;
 }
 
 void ActivateForm(TMainForm& form)
@@ -71,7 +36,6 @@ void ActivateForm(TMainForm& form)
 FormOnSimulator::FormOnSimulator()
 {
     ResetProgramState();
-    UseLinkBackend(sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
 }
 
 FormOnSimulator::~FormOnSimulator()

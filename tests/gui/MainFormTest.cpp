@@ -1,7 +1,8 @@
 // The window as a user meets it: its start-up state, the settings file across a run, and the
 // four commands on the simulated display.
 
-#include "AppTestSupport.h"
+#include "GuiTestSupport.h"
+#include "BitmapAssertions.h"
 #include "BitmapFile.h"
 #include "Commands.h"
 #include "ImageSurface.h"
@@ -9,7 +10,7 @@
 #include "PictureFile.h"
 
 #include <QApplication>
-#include <QtEndian>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -234,6 +235,38 @@ TEST_F(MainFormTest, NoDeviceShowsError1)
     EXPECT_FALSE(Port.IsOpen());
 }
 
+TEST_F(MainFormTest, TheErrorLabelsTooltipSaysWhyAndWhatToDo)
+{
+    struct Case {
+        const char* name;
+        bool absent;
+        int badSumGroup;
+        const char* caption;
+        const char* tooltip;
+    };
+    const Case cases[] = {
+        {"no device", true, -1, "Error 1!",
+         "Устройство не найдено (the simulated display is switched off); подключите дисплей и "
+         "проверьте кабель или запустите с --device sim для имитации дисплея."},
+        {"a device at fault", false, 10, "Error 2!",
+         "Устройство ответило не так, как должно; выключите и снова включите его, затем "
+         "повторите команду."},
+    };
+    OpenForm();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        display->Faults().absent = c.absent;
+        display->Faults().badSumGroup = c.badSumGroup;
+        ScreenButtonClick(*form);
+        EXPECT_EQ(form->MsgLabel->text(), c.caption);
+        EXPECT_EQ(form->MsgLabel->toolTip(), QString::fromUtf8(c.tooltip));
+    }
+    display->Faults().badSumGroup = -1;
+    ScreenButtonClick(*form);
+    EXPECT_FALSE(form->MsgLabel->isVisible());
+    EXPECT_EQ(form->MsgLabel->toolTip(), QString());
+}
+
 TEST_F(MainFormTest, ASumFaultInGroup10ShowsError2AndKeepsRows0To79)
 {
     display->Faults().badSumGroup = 10;
@@ -322,27 +355,10 @@ TEST_F(MainFormTest, SavingToANameWithoutExtensionWritesThatFileAsABitmap)
     EXPECT_FALSE(QFileInfo::exists(path + ".bmp"));
 
     const QByteArray bytes = ReadBytes(path);
-    ASSERT_EQ(bytes.size(), 921654);
-    const QByteArray header = bytes.left(54);
-    const auto u32 = [&](int at) { return qFromLittleEndian<quint32>(header.constData() + at); };
-    const auto u16 = [&](int at) { return qFromLittleEndian<quint16>(header.constData() + at); };
-    EXPECT_EQ(header.left(2), "BM");
-    EXPECT_EQ(u32(2), 921654u);
-    EXPECT_EQ(u32(6), 0u);
-    EXPECT_EQ(u32(10), 54u);
-    EXPECT_EQ(u32(14), 40u);
-    EXPECT_EQ(u32(18), 640u);
-    EXPECT_EQ(u32(22), 480u);
-    EXPECT_EQ(u16(26), 1u);
-    EXPECT_EQ(u16(28), 24u);
-    EXPECT_EQ(u32(30), 0u);
-    EXPECT_EQ(u32(34), 921600u);
-    EXPECT_EQ(header.mid(38), QByteArray(16, '\0'));
+    ASSERT_NO_FATAL_FAILURE(test::ExpectScreenBitmapHeader(test::Bytes(bytes)));
 
     DecodedBitmap decoded;
-    ASSERT_TRUE(DecodeBitmap(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                       static_cast<std::size_t>(bytes.size())),
-                             decoded));
+    ASSERT_TRUE(DecodeBitmap(test::Bytes(bytes), decoded));
     int differences = 0;
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)

@@ -4,7 +4,7 @@
 
 #include "FrameFormat.h"
 #include "ImageSurface.h"
-#include "LinkBackend.h"
+#include "LinkBackendGuard.h"
 #include "LogoPreparation.h"
 #include "MessageList.h"
 #include "SimBackend.h"
@@ -215,7 +215,7 @@ TEST(Dither, DiffusesAFlatColourIntoTheTwoNearestLevels)
 std::vector<std::uint16_t> Upload(QImage picture)
 {
     auto display = std::make_shared<sim::SimDisplay>();
-    UseLinkBackend(sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
+    const test::LinkBackendGuard link(sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
     TSerialPort port;
     MessageLines messages;
     EXPECT_TRUE(InitConnect(port, kTransferBaudRate, kLogoReadTimeoutMs, 0, 0, messages));

@@ -1,10 +1,10 @@
 // Picture files and the surface over the picture: loading by extension, the three failure
 // texts, the bitmap written, the colour order.
 
-#include "AppTestSupport.h"
 #include "BitmapFile.h"
 #include "ImageSurface.h"
 #include "PictureFile.h"
+#include "QtSupport.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -19,16 +19,12 @@ namespace ravik {
 namespace {
 
 using test::ReadBytes;
-using test::ScratchDirectory;
+using test::ScratchWorkingDirectory;
 using test::WriteBytes;
 
 QImage Pattern(int width, int height)
 {
-    QImage image(width, height, kPictureFormat);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb(x * 8 % 256, y * 8 % 256, (x + y) * 16 % 256));
-    return image;
+    return test::Pattern(width, height, kPictureFormat);
 }
 
 QImage Sentinel()
@@ -55,7 +51,7 @@ class LoadPictureFileFailureTest : public ::testing::TestWithParam<LoadFailure> 
 
 TEST_P(LoadPictureFileFailureTest, ReportsTheUsersTextAndKeepsThePicture)
 {
-    const ScratchDirectory directory;
+    const ScratchWorkingDirectory directory;
     const QString path = directory.File(QString::fromLatin1(GetParam().fileName));
     if (!GetParam().content.isNull())
         WriteBytes(path, GetParam().content);
@@ -91,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LoadPictureFileTest, LoadsEveryFormatQtReadsByItsExtensionInAnyCase)
 {
-    const ScratchDirectory directory;
+    const ScratchWorkingDirectory directory;
     const QStringList extensions = PictureFileExtensions();
     for (const char* expected : {"bmp", "png", "jpg", "jpeg", "ppm", "pgm", "pbm", "xbm", "xpm"})
         EXPECT_TRUE(extensions.contains(QString::fromLatin1(expected))) << expected;
@@ -117,7 +113,7 @@ TEST(LoadPictureFileTest, LoadsEveryFormatQtReadsByItsExtensionInAnyCase)
 
 TEST(LoadPictureFileTest, ShowsTransparentPartsOverWhite)
 {
-    const ScratchDirectory directory;
+    const ScratchWorkingDirectory directory;
     // A 1 x 1 GIF whose only pixel is transparent (GIF has no writer in Qt).
     WriteBytes(directory.File("clear.gif"),
                QByteArray::fromBase64("R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw=="));
@@ -137,7 +133,7 @@ TEST(LoadPictureFileTest, ShowsTransparentPartsOverWhite)
 
 TEST(SaveBitmapFileTest, PadsRowsOfAnyWidthAndReadsBackTheSame)
 {
-    const ScratchDirectory directory;
+    const ScratchWorkingDirectory directory;
     const QImage picture = Pattern(3, 2);
     QString error;
     ASSERT_TRUE(SaveBitmapFile(directory.File("small"), picture, error)) << error.toStdString();

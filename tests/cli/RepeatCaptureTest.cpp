@@ -1,11 +1,13 @@
 // Repeated snapshots: the names a template gives, the options' values, and how a run goes on
 // after failures, stops at a link that cannot be opened, and ends between captures on Ctrl+C.
 
-#include "AppTestSupport.h"
 #include "CommandLine.h"
+#include "QtSupport.h"
 #include "RepeatCapture.h"
 #include "SnapshotNames.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -114,7 +116,7 @@ TEST(RepeatedCaptures, KeepTheirPace)
 
 TEST(RepeatedCaptures, TimeStampedNamesNeverReplaceAFile)
 {
-    const test::ScratchDirectory directory;
+    const test::ScratchWorkingDirectory directory;
     // Files of this second and the next two are there already, as from an earlier run.
     const QDateTime now = QDateTime::currentDateTime();
     QStringList earlier;
@@ -144,30 +146,34 @@ TEST(RepeatedCaptures, TimeStampedNamesNeverReplaceAFile)
     EXPECT_EQ(QDir(directory.Path()).entryList(QDir::Files, QDir::Name), expected);
 }
 
-bool InterruptBlocked()
+// Whether Ctrl+C and SIGTERM are held back: 1 both, 0 neither, -1 only one of them.
+int InterruptBlocked()
 {
     sigset_t mask;
     pthread_sigmask(SIG_SETMASK, nullptr, &mask);
-    return sigismember(&mask, SIGINT) == 1;
+    const int held = (sigismember(&mask, SIGINT) == 1) + (sigismember(&mask, SIGTERM) == 1);
+    return held == 1 ? -1 : held / 2;
 }
 
 TEST(RepeatedCaptures, CtrlCDuringACaptureEndsTheRunOnceItIsDone)
 {
     ScriptedRun run;
     run.during = [&] {
-        EXPECT_TRUE(InterruptBlocked());  // a transfer is never cut short
+        EXPECT_EQ(InterruptBlocked(), 1);  // a transfer is never cut short
         if (run.names.size() == 3)
             raise(SIGINT);
     };
     EXPECT_EQ(RunCaptures("s-{n}.bmp", {.count = 0, .interval = 10ms}, run), kExitOk);
     EXPECT_EQ(run.names.size(), 3u);
-    EXPECT_FALSE(InterruptBlocked());  // the program's own handling is back
+    EXPECT_EQ(InterruptBlocked(), 0);  // the program's own handling is back
 
-    // Ctrl+C in the last capture is taken too, rather than ending the program.
-    ScriptedRun single;
-    single.during = [] { raise(SIGINT); };
-    EXPECT_EQ(RunCaptures("one.bmp", {.count = 1, .interval = 0ms}, single), kExitOk);
-    EXPECT_FALSE(InterruptBlocked());
+    // Ctrl+C or SIGTERM in the last capture is taken too, rather than ending the program.
+    for (const int signal : {SIGINT, SIGTERM}) {
+        ScriptedRun single;
+        single.during = [signal] { raise(signal); };
+        EXPECT_EQ(RunCaptures("one.bmp", {.count = 1, .interval = 0ms}, single), kExitOk);
+        EXPECT_EQ(InterruptBlocked(), 0);
+    }
 }
 
 TEST(RepeatedCaptures, CtrlCWhileWaitingForTheNextCaptureEndsTheRunAtOnce)
