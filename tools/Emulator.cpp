@@ -28,6 +28,9 @@ constexpr auto kLongestWait = 50ms;
 // A paced wire hands its bytes over in bursts at least this far apart.
 constexpr auto kShortestWait = 500us;
 constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr int kReadsPerTurn = 16;
+// Answers waiting beyond this many bytes (more than a whole frame) stop us taking requests.
+constexpr std::size_t kAnswerBacklog = 1024 * 1024;
 constexpr int kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
 
 // Replaces `path` only once the new content is complete, so a reader never sees half a file.
@@ -55,6 +58,9 @@ Emulator::Emulator(SimDisplay& display, PtyLine& line, const EmulatorOptions& op
     : display_(display), line_(line), options_(options)
 {
     scratch_.reserve(kChunkBytes);
+    // --exit-after N: the device itself stops at N, so a client quick to start exchange N + 1
+    // before we notice the end gets no answer instead of a whole exchange.
+    display_.SetExchangeLimit(options_.exitAfter);
     // Taken before the path is published, so the first client's settings count as a change.
     settings_ = line_.Settings();
     if (settings_)
@@ -69,10 +75,9 @@ Emulator::Clock::duration Emulator::ByteTime() const
         std::chrono::nanoseconds(1'000'000'000LL * kBitsPerByte / baud_));
 }
 
-int Emulator::ExchangesServed() const
+bool Emulator::AllExchangesServed() const
 {
-    const Counters& c = display_.Count();
-    return c.snapshotRequests + c.logoRequests + c.kbCommands;
+    return options_.exitAfter > 0 && display_.ExchangesBegun() >= options_.exitAfter;
 }
 
 // A pseudo-terminal does not tell us when a client opens the slave, since our own descriptor
@@ -99,21 +104,34 @@ void Emulator::NoticeLinkOpen()
     reportDue_ = true;
 }
 
+// Paced, the pty's buffer fills up while the wire carries what we read, so the host's writes
+// wait for the wire; a host that asks without reading waits the same way, as on a real line.
+bool Emulator::TakesHostBytes() const
+{
+    if (options_.paced && fromHost_.size() >= kChunkBytes)
+        return false;
+    return display_.Output().Size() < kAnswerBacklog;
+}
+
 void Emulator::ReadFromHost()
 {
     std::uint8_t buffer[kChunkBytes];
-    for (;;) {
-        if (options_.paced && fromHost_.size() >= kChunkBytes)
-            return;  // let the pty's buffer fill up, so the host's writes wait for the wire
+    // A bounded number of reads a turn, so a host that never stops writing still lets us see
+    // a signal or send answers.
+    for (int turn = 0; turn < kReadsPerTurn && TakesHostBytes(); ++turn) {
         const ssize_t n = read(line_.MasterFd(), buffer, sizeof buffer);
         if (n <= 0)
             return;
         linkFresh_ = false;
-        lastActivity_ = Clock::now();
+        const Clock::time_point now = Clock::now();
+        // Once the last exchange has begun, only our answers keep us going: a host that goes
+        // on asking in vain does not keep us from ending.
+        if (!AllExchangesServed())
+            lastActivity_ = now;
         reportDue_ = true;
         if (options_.paced && baud_ != 0) {
             if (fromHost_.empty())
-                inWireFreeAt_ = std::max(inWireFreeAt_, lastActivity_);
+                inWireFreeAt_ = std::max(inWireFreeAt_, now);
             fromHost_.insert(fromHost_.end(), buffer, buffer + n);
         } else {
             display_.HostSends(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(n)),
@@ -221,7 +239,7 @@ void Emulator::AfterQuietPeriod(Clock::time_point now)
         return;
     reportDue_ = false;
     WriteLog();
-    if (options_.exitAfter > 0 && ExchangesServed() >= options_.exitAfter)
+    if (AllExchangesServed())
         done_ = true;
 }
 
@@ -259,7 +277,7 @@ int Emulator::Serve(const volatile std::sig_atomic_t& stopRequested)
         const bool unsent = !display_.Output().Empty() && !stallUntil_;
         const bool wirePaced = options_.paced && baud_ != 0;
         pollfd fd{line_.MasterFd(), 0, 0};
-        if (!(options_.paced && fromHost_.size() >= kChunkBytes))
+        if (TakesHostBytes())
             fd.events |= POLLIN;
         if (unsent && !wirePaced)
             fd.events |= POLLOUT;  // paced output waits for its wire time instead

@@ -32,6 +32,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void NoticeLinkOpen();
+    bool TakesHostBytes() const;
     void ReadFromHost();
     void DeliverToDevice(Clock::time_point now);
     void SendToHost(Clock::time_point now);
@@ -39,7 +40,7 @@ private:
     void AfterQuietPeriod(Clock::time_point now);
     Clock::time_point NextWake(Clock::time_point now) const;
     Clock::duration ByteTime() const;
-    int ExchangesServed() const;
+    bool AllExchangesServed() const;
 
     SimDisplay& display_;
     PtyLine& line_;

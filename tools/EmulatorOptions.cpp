@@ -2,13 +2,23 @@
 
 #include "FrameFormat.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string_view>
 
 namespace ravik::sim {
 namespace {
+
+// A fault of the fault plan that only the in-process backend can show.
+constexpr std::string_view kInProcessOnlyFault = "close-fails";
 
 // Decimal, or hexadecimal with 0x.
 std::optional<long> ParseNumber(std::string_view text)
@@ -41,8 +51,6 @@ const std::vector<FaultKind>& FaultKinds()
          0, 0, [](FaultPlan& f, long) { f.absent = true; }},
         {"silent", "", "the device never answers",
          0, 0, [](FaultPlan& f, long) { f.silent = true; }},
-        {"close-fails", "", "closing reports a failure (in-process sim backend only)",
-         0, 0, [](FaultPlan& f, long) { f.closeFails = true; }},
         {"first-answer", "BYTE", "this byte instead of '4' after a request",
          0, 255,
          [](FaultPlan& f, long v) { f.firstAnswer = static_cast<std::uint8_t>(v); }},
@@ -109,8 +117,41 @@ bool ApplyFault(std::string_view spec, FaultPlan& faults, std::string& error)
         kind.apply(faults, *value);
         return true;
     }
-    error = "unknown fault '" + std::string(name) + "'";
+    if (name == kInProcessOnlyFault)
+        error = "--fault " + std::string(name) +
+                " cannot happen here: closing a pseudo-terminal always succeeds";
+    else
+        error = "unknown fault '" + std::string(name) + "'";
     return false;
+}
+
+// Why `path` cannot be written, or empty. Looks without creating or changing anything: an
+// existing file is opened for writing (not truncated), a new one needs a folder we may write.
+std::string WhyNotWritable(const std::string& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return std::strerror(EISDIR);
+        if (S_ISFIFO(info.st_mode))
+            return {};  // written when there is something to write, by whoever reads then
+        const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            return std::strerror(errno);
+        close(fd);
+        return {};
+    }
+    if (errno != ENOENT)
+        return std::strerror(errno);
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    const std::string folder = parent.empty() ? "." : parent.string();
+    if (stat(folder.c_str(), &info) != 0)
+        return std::strerror(errno);
+    if (!S_ISDIR(info.st_mode))
+        return std::strerror(ENOTDIR);
+    if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return std::strerror(errno);
+    return {};
 }
 
 bool ParseCount(std::string_view option, std::string_view text, int min, int& out,
@@ -126,6 +167,25 @@ bool ParseCount(std::string_view option, std::string_view text, int min, int& ou
 }
 
 }  // namespace
+
+bool CheckOutputFiles(const EmulatorOptions& options, std::string& error)
+{
+    const std::pair<std::string_view, const std::string*> files[] = {
+        {"--log", &options.logFile},
+        {"--logo-out", &options.logoOutFile},
+    };
+    for (const auto& [option, path] : files) {
+        if (path->empty())
+            continue;
+        const std::string reason = WhyNotWritable(*path);
+        if (!reason.empty()) {
+            error = "cannot write " + std::string(option) + " " + *path + " (" + reason +
+                    "); give a file in a folder you can write";
+            return false;
+        }
+    }
+    return true;
+}
 
 std::string EmulatorUsage()
 {
@@ -153,10 +213,11 @@ std::string EmulatorUsage()
     }
     text +=
         "                    GROUP counts from 0, PACKET from 1; BYTE is 0-255 (0x.. allowed)\n"
-        "  --log FILE        the wire log and counters as JSON, rewritten after each\n"
-        "                    exchange and on exit\n"
-        "  --exit-after N    exit once N exchanges (snapshots, uploads, 2,400-baud commands)\n"
-        "                    have been served\n"
+        "  --log FILE        the counters and the latest bytes each way (at least the last\n"
+        "                    whole exchange) as JSON, rewritten after each exchange and on\n"
+        "                    exit; it stays a few megabytes however long the run\n"
+        "  --exit-after N    serve N exchanges (snapshots, uploads, 2,400-baud commands),\n"
+        "                    answer no request after them, and exit\n"
         "  --help            this text\n"
         "\n"
         "The device starts its protocol afresh whenever a client opens the line. A pseudo-\n"

@@ -24,6 +24,10 @@ struct EmulatorOptions {
 std::optional<EmulatorOptions> ParseEmulatorOptions(const std::vector<std::string>& args,
                                                     std::string& error);
 
+// Whether the files the emulator writes (--log, --logo-out) can be written, checked at start
+// without creating or changing them; when not, the reason goes into `error`.
+bool CheckOutputFiles(const EmulatorOptions& options, std::string& error);
+
 std::string EmulatorUsage();
 
 }  // namespace ravik::sim

@@ -100,6 +100,10 @@ int main(int argc, char** argv)
         std::cout << ravik::sim::EmulatorUsage();
         return 0;
     }
+    if (!ravik::sim::CheckOutputFiles(*options, error)) {
+        std::cerr << "ravik-display-sim: " << error << '\n';
+        return 64;
+    }
 
     ravik::sim::SimDisplay display;
     display.Faults() = options->faults;
@@ -108,9 +112,6 @@ int main(int argc, char** argv)
                   << " is not a readable 24- or 32-bit bitmap\n";
         return 3;
     }
-    if (options->faults.closeFails)
-        std::cerr << "ravik-display-sim: close-fails has no effect on a pseudo-terminal (the "
-                     "kernel closes it); it applies to the in-process sim backend\n";
 
     CatchStopSignals();
     ravik::sim::PtyLine line;

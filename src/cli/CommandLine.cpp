@@ -277,6 +277,11 @@ int RunLogo(const Invocation& invocation, std::ostream& out, std::ostream& err,
         return LinkFailed(messages, texts::kLogoStopped, err);
     if (result == DeviceCommandResult::TransferFailed)
         return TransferFailed(messages, texts::kLogoStopped, err);
+    if (result == DeviceCommandResult::CommandNotWritten) {
+        if (!TransferInterrupted())
+            err << texts::kKbCommandNotWritten << '\n';
+        return TransferFailed(messages, texts::kLogoStopped, err);
+    }
     return Done(kExitOk, texts::kLogoStopped, err);
 }
 

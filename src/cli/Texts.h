@@ -104,6 +104,12 @@ inline constexpr std::string_view kLogoStopped =
     ": the link is closed and the start-up picture was not programmed; run the command again "
     "to program it.";
 
+// The command line's line when the picture went over but the closing 2,400-baud command could
+// not be written.
+inline constexpr std::string_view kKbCommandNotWritten =
+    "ravik-display: the picture went over, but the closing command (3 bytes at 2,400 baud) "
+    "could not be written, so the device may not keep it; check the cable and run logo again";
+
 // Lines of the logo command in the message list.
 inline constexpr std::string_view kNoLogoChosen = "Файл заставки не выбран";
 inline constexpr std::string_view kCannotOpenLogoBefore = "Не удается открыть файл '";

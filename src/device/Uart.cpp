@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace ravik {
@@ -153,26 +154,70 @@ std::int32_t TSerialPort::TxQueue()
     return QueueStatus(rx, tx) ? static_cast<std::int32_t>(tx) : 0;
 }
 
+namespace {
+
+// How long each of InitConnect's two waits may take: far longer than any device needs to
+// settle, short enough that a device that never stops sending ends the command soon.
+constexpr auto kQueueSettleTime = std::chrono::seconds(1);
+
+using Clock = std::chrono::steady_clock;
+
+// Waits for the transmit queue to drain (or its status query to fail); false after the
+// settle time with bytes still in it.
+bool WaitForTransmitQueue(TSerialPort& port)
+{
+    const Clock::time_point deadline = Clock::now() + kQueueSettleTime;
+    while (port.TxQueue() != 0) {
+        if (Clock::now() >= deadline)
+            return false;
+    }
+    return true;
+}
+
+// Drops received bytes one at a time until the receive queue reads empty once; false when it
+// never does within the settle time.
+bool DropReceivedBytes(TSerialPort& port, int& droppedCount)
+{
+    const Clock::time_point deadline = Clock::now() + kQueueSettleTime;
+    std::uint8_t dropped = 0;
+    while (port.RxQueue() != 0) {
+        if (Clock::now() >= deadline)
+            return false;
+        port.Read(&dropped, 1);
+        ++droppedCount;
+    }
+    return true;
+}
+
+bool FailConnect(TSerialPort& port, MessageList& messages, std::string_view line)
+{
+    port.Close();
+    messages.Append(line);
+    return false;
+}
+
+}  // namespace
+
 bool InitConnect(TSerialPort& port, std::int32_t baudRate, std::int32_t readTimeoutMs,
                  std::uint8_t stopBits, std::uint8_t parity, MessageList& messages)
 {
     // A reason noted from here on belongs to this command.
     ClearLinkFailure();
     port.Close();
-    if (!port.Open(baudRate, readTimeoutMs, stopBits, parity)) {
-        port.Close();
-        messages.Append("InitConnect: Не удается создать порт!");
-        return false;
-    }
-    while (port.TxQueue() != 0) {
+    if (!port.Open(baudRate, readTimeoutMs, stopBits, parity))
+        return FailConnect(port, messages, "InitConnect: Не удается создать порт!");
+    if (!WaitForTransmitQueue(port)) {
+        NoteLinkFailure(LinkFailureKind::Other, std::string(kTransmitQueueStuck));
+        Step(FT_IO_ERROR, [] { return "drain the transmit queue"; });
+        return FailConnect(port, messages, "InitConnect: Не удается очистить очередь передачи!");
     }
     Step(port.LastError() == 0 ? FT_OK : FT_IO_ERROR, [] { return "drain the transmit queue"; },
          "empty");
-    std::uint8_t dropped = 0;
     int droppedCount = 0;
-    while (port.RxQueue() != 0) {
-        port.Read(&dropped, 1);
-        ++droppedCount;
+    if (!DropReceivedBytes(port, droppedCount)) {
+        NoteLinkFailure(LinkFailureKind::Other, std::string(kDeviceKeepsSending));
+        Step(FT_IO_ERROR, [] { return "drop received bytes"; });
+        return FailConnect(port, messages, "InitConnect: Не удается очистить очередь приема!");
     }
     Step(port.LastError() == 0 ? FT_OK : FT_IO_ERROR, [] { return "drop received bytes"; },
          std::to_string(droppedCount) + " dropped");

@@ -6,6 +6,7 @@
 #include "MessageList.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace ravik {
 
@@ -52,12 +53,18 @@ inline constexpr std::int32_t kLogoReadTimeoutMs = 2'000;
 inline constexpr std::int32_t kCommandReadTimeoutMs = 1'000;
 
 // Closes the port, opens it afresh, waits for the transmit queue to drain and drops every
-// received byte. On failure appends one line and leaves the port closed.
+// received byte. On failure appends one line and leaves the port closed. Each wait is bounded:
+// a queue that never drains, or a device that never stops sending, fails the link with a
+// LinkFailure of kind Other and one of the details below.
+inline constexpr std::string_view kTransmitQueueStuck = "the bytes sent to the device do not leave";
+inline constexpr std::string_view kDeviceKeepsSending = "the device keeps sending and never stops";
 bool InitConnect(TSerialPort& port, std::int32_t baudRate, std::int32_t readTimeoutMs,
                  std::uint8_t stopBits, std::uint8_t parity, MessageList& messages);
 
 // The three-byte command that follows a start-up picture upload: 'K', 'b', then 0x55 when
 // `flag` is set or 0xAA when not; then a 100 ms pause before the caller closes the link.
+// The write is its last port call, so the port's LastError() afterwards says whether all
+// three bytes were written.
 inline constexpr std::uint8_t kKbCommandFirst = 0x4B;
 inline constexpr std::uint8_t kKbCommandSecond = 0x62;
 inline constexpr std::uint8_t kKbCommandFlagSet = 0x55;

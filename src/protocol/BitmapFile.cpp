@@ -1,5 +1,8 @@
 #include "BitmapFile.h"
 
+#include <bit>
+#include <optional>
+
 namespace ravik {
 namespace {
 
@@ -61,6 +64,67 @@ std::vector<std::uint8_t> EncodeBitmap24(int width, int height, const RowReader&
     return out;
 }
 
+namespace {
+
+constexpr std::uint32_t kNoCompression = 0;  // BI_RGB
+constexpr std::uint32_t kBitFields = 3;      // BI_BITFIELDS: the channels' masks are given
+// Where the red, green and blue masks of a BI_BITFIELDS file are: right after a 40-byte
+// information header, or at the same place inside a longer one.
+constexpr std::size_t kMasksAt = 14 + 40;
+constexpr std::size_t kMasksEnd = kMasksAt + 12;
+
+// One colour channel of a 32-bit pixel: a run of adjacent bits, widened to 8 bits.
+struct Channel {
+    std::uint32_t mask = 0;
+    int shift = 0;
+    int bits = 0;
+
+    std::uint32_t Value(std::uint32_t pixel) const
+    {
+        const std::uint32_t v = (pixel & mask) >> shift;
+        if (bits >= 8)
+            return v >> (bits - 8);
+        return (v * 255 + ((1u << bits) - 1) / 2) / ((1u << bits) - 1);  // rounded
+    }
+};
+
+// A channel from its mask; nothing when the mask is empty or has gaps.
+std::optional<Channel> ChannelOf(std::uint32_t mask)
+{
+    if (mask == 0)
+        return std::nullopt;
+    Channel c;
+    c.mask = mask;
+    c.shift = std::countr_zero(mask);
+    c.bits = std::popcount(mask);
+    if (c.shift + c.bits < 32 && (mask >> (c.shift + c.bits)) != 0)
+        return std::nullopt;  // not one run of bits
+    return c;
+}
+
+struct Channels {
+    Channel red, green, blue;
+};
+
+// The channels of a 32-bit pixel: blue, green, red, unused from the low byte up, unless
+// BI_BITFIELDS gives masks. Masks with gaps, empty or overlapping ones are refused.
+std::optional<Channels> ChannelsOf(std::span<const std::uint8_t> file, std::uint32_t compression)
+{
+    if (compression == kNoCompression)
+        return Channels{{0x00FF0000, 16, 8}, {0x0000FF00, 8, 8}, {0x000000FF, 0, 8}};
+    if (file.size() < kMasksEnd)
+        return std::nullopt;
+    const std::uint32_t r = Get32(file, kMasksAt);
+    const std::uint32_t g = Get32(file, kMasksAt + 4);
+    const std::uint32_t b = Get32(file, kMasksAt + 8);
+    const auto red = ChannelOf(r), green = ChannelOf(g), blue = ChannelOf(b);
+    if (!red || !green || !blue || (r & g) != 0 || (r & b) != 0 || (g & b) != 0)
+        return std::nullopt;
+    return Channels{*red, *green, *blue};
+}
+
+}  // namespace
+
 bool DecodeBitmap(std::span<const std::uint8_t> file, DecodedBitmap& out)
 {
     if (file.size() < kBitmapHeaderBytes || file[0] != 'B' || file[1] != 'M')
@@ -71,9 +135,15 @@ bool DecodeBitmap(std::span<const std::uint8_t> file, DecodedBitmap& out)
     const auto rawHeight = static_cast<std::int32_t>(Get32(file, 22));
     const std::uint32_t bits = Get16(file, 28);
     const std::uint32_t compression = Get32(file, 30);
-    if (headerSize < 40 || (bits != 24 && bits != 32) || (compression != 0 && compression != 3))
+    if (headerSize < 40 || (bits != 24 && bits != 32))
+        return false;
+    // Masks belong to 16- and 32-bit pixels only; a 24-bit file with them is damaged.
+    if (compression != kNoCompression && !(bits == 32 && compression == kBitFields))
         return false;
     if (width <= 0 || rawHeight == 0 || width > 32768 || rawHeight > 32768 || rawHeight < -32768)
+        return false;
+    std::optional<Channels> channels;
+    if (bits == 32 && !(channels = ChannelsOf(file, compression)))
         return false;
     const int height = rawHeight < 0 ? -rawHeight : rawHeight;
     const int bytesPerPixel = static_cast<int>(bits / 8);
@@ -86,10 +156,18 @@ bool DecodeBitmap(std::span<const std::uint8_t> file, DecodedBitmap& out)
     out.pixels.assign(static_cast<std::size_t>(width) * height, 0);
     for (int y = 0; y < height; ++y) {
         const int stored = rawHeight < 0 ? y : height - 1 - y;
-        const std::uint8_t* p = file.data() + offset + stride * stored;
+        const std::span<const std::uint8_t> row = file.subspan(offset + stride * stored, stride);
         Colour* dst = out.pixels.data() + static_cast<std::size_t>(y) * width;
-        for (int x = 0; x < width; ++x, p += bytesPerPixel)
-            dst[x] = Colour{p[2]} | Colour{p[1]} << 8 | Colour{p[0]} << 16;
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(x) * bytesPerPixel;
+            if (!channels) {
+                dst[x] = Colour{row[at + 2]} | Colour{row[at + 1]} << 8 | Colour{row[at]} << 16;
+                continue;
+            }
+            const std::uint32_t pixel = Get32(row, at);
+            dst[x] = channels->red.Value(pixel) | channels->green.Value(pixel) << 8 |
+                     channels->blue.Value(pixel) << 16;
+        }
     }
     return true;
 }

@@ -23,7 +23,9 @@ struct DecodedBitmap {
     int height = 0;
     std::vector<Colour> pixels;  // row-major, top row first
 };
-// Reads uncompressed 24- and 32-bit bitmaps, either row order. False for anything else.
+// Reads uncompressed 24- and 32-bit bitmaps, either row order, and 32-bit ones whose channels
+// are given by masks (BI_BITFIELDS; each mask one run of bits, none overlapping). False for
+// anything else, masks on a 24-bit file included.
 bool DecodeBitmap(std::span<const std::uint8_t> file, DecodedBitmap& out);
 
 }  // namespace ravik

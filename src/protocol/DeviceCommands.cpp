@@ -42,8 +42,10 @@ DeviceCommandResult ProgramLogo(TSerialPort& port, const PixelSurface& frame,
     if (!OpenLink(port, kCommandBaudRate, kCommandReadTimeoutMs, messages))
         return DeviceCommandResult::NoLink;
     SendKbCommand(port, false);
+    // The write is the command's last port call, so the port's error tells whether it went.
+    const bool written = port.LastError() == 0;
     port.Close();
-    return DeviceCommandResult::Done;
+    return written ? DeviceCommandResult::Done : DeviceCommandResult::CommandNotWritten;
 }
 
 }  // namespace ravik

@@ -103,15 +103,16 @@ bool ReceiveImage(TSerialPort& port, PixelSurface& surface, MessageList* message
     GroupBuffer words{};  // one buffer for every group: a short read keeps the older tail
     for (int g = 0; g < kGroupCount; ++g) {
         SendByte(port, kGroupRequest);
-        port.Read(words.data(), kGroupBytes);
+        const bool wholeBlock = port.Read(words.data(), kGroupBytes) == kGroupBytes;
         std::array<std::uint8_t, kSumBytes> sum{};
         port.Read(sum.data(), kSumBytes);
-        // Only the sum read is tested: a short block shows up as a wrong sum.
         if (port.LastError() != 0) {
             Report(messages, "ReceiveImage: Ошибка приема данных в группе строк: ", g);
             return false;
         }
-        if (GroupSum(words) != WordAt(sum, 0)) {
+        // A short block is never summed: the buffer's tail is still the previous group's, and
+        // a stale tail can match the sum by chance. It fails as a wrong sum does.
+        if (!wholeBlock || GroupSum(words) != WordAt(sum, 0)) {
             Report(messages, "ReceiveImage: Ошибка контрольной суммы в группе строк: ", g);
             return false;
         }

@@ -155,7 +155,7 @@ void SimDisplay::HostSends(std::span<const std::uint8_t> bytes, std::uint32_t ba
     }
     DropPartialCommand();
     if (baud != kProtocolBaud) {
-        counters_.noiseBytes += static_cast<int>(bytes.size());
+        counters_.noiseBytes += static_cast<std::int64_t>(bytes.size());
         return;
     }
     while (!bytes.empty()) {
@@ -184,9 +184,13 @@ void SimDisplay::Answer(std::uint8_t byte)
 void SimDisplay::HandleCommandByte(std::uint8_t byte)
 {
     if (commandMatched_ == static_cast<int>(kCommandStart.size())) {
+        commandMatched_ = 0;
+        if (!ExchangeAllowed()) {
+            counters_.noiseBytes += static_cast<std::int64_t>(kCommandStart.size()) + 1;
+            return;
+        }
         ++counters_.kbCommands;
         lastKbFlag_ = byte;
-        commandMatched_ = 0;
         return;
     }
     if (byte == kCommandStart[static_cast<std::size_t>(commandMatched_)]) {
@@ -211,7 +215,10 @@ void SimDisplay::DropPartialCommand()
 void SimDisplay::HandleProtocolByte(std::uint8_t byte)
 {
     // A request starts its exchange afresh whatever was going on, as after a host that gave up.
-    if (byte == kSnapshotRequest)
+    const bool request = byte == kSnapshotRequest || byte == kLogoRequest;
+    if (request && !ExchangeAllowed())
+        ++counters_.noiseBytes;
+    else if (byte == kSnapshotRequest)
         StartSnapshot();
     else if (byte == kLogoRequest)
         StartUpload();
@@ -337,6 +344,16 @@ void SimDisplay::FinishUploadGroup()
     Answer(faults_.closingAnswer.value_or(kAnswerOk));
 }
 
+std::int64_t SimDisplay::ExchangesBegun() const
+{
+    return counters_.snapshotRequests + counters_.logoRequests + counters_.kbCommands;
+}
+
+bool SimDisplay::ExchangeAllowed() const
+{
+    return exchangeLimit_ <= 0 || ExchangesBegun() < exchangeLimit_;
+}
+
 // ---- wire log and report --------------------------------------------------------------------
 
 void SimDisplay::Log(Direction direction, std::uint32_t baud, std::span<const std::uint8_t> bytes)
@@ -347,6 +364,32 @@ void SimDisplay::Log(Direction direction, std::uint32_t baud, std::span<const st
         log_.push_back({direction, baud, {}});
     std::vector<std::uint8_t>& chunk = log_.back().bytes;
     chunk.insert(chunk.end(), bytes.begin(), bytes.end());
+    loggedBytes_ += bytes.size();
+    // Trimmed only once half as much again has piled up, so the bytes moved stay a small
+    // multiple of the bytes logged.
+    if (loggedBytes_ > kWireLogBytes + kWireLogBytes / 2)
+        ForgetOldestBytes();
+}
+
+void SimDisplay::ForgetOldestBytes()
+{
+    std::size_t excess = loggedBytes_ - kWireLogBytes;
+    forgottenBytes_ += static_cast<std::int64_t>(excess);
+    loggedBytes_ = kWireLogBytes;
+    auto kept = log_.begin();
+    while (kept->bytes.size() <= excess) {
+        excess -= kept->bytes.size();
+        ++kept;
+    }
+    kept = log_.erase(log_.begin(), kept);
+    kept->bytes.erase(kept->bytes.begin(), kept->bytes.begin() + static_cast<std::ptrdiff_t>(excess));
+}
+
+void SimDisplay::ClearWireLog()
+{
+    log_.clear();
+    loggedBytes_ = 0;
+    forgottenBytes_ = 0;
 }
 
 std::vector<std::uint8_t> SimDisplay::LoggedBytes(Direction direction,
@@ -368,7 +411,7 @@ std::string SimDisplay::ReportJson() const
     out.reserve(1024 + 2 * logged + 64 * log_.size());
 
     const Counters& c = counters_;
-    const std::pair<const char*, int> counters[] = {
+    const std::pair<const char*, std::int64_t> counters[] = {
         {"linkOpens", c.linkOpens},           {"snapshotRequests", c.snapshotRequests},
         {"groupRequests", c.groupRequests},   {"framesSent", c.framesSent},
         {"logoRequests", c.logoRequests},     {"groupsReceived", c.groupsReceived},
@@ -388,6 +431,8 @@ std::string SimDisplay::ReportJson() const
     out += lastKbFlag_ ? std::to_string(*lastKbFlag_) : "null";
     out += ",\n  \"startupPicture\": ";
     out += startupPicture_.empty() ? "false" : "true";
+    out += ",\n  \"wireBytesForgotten\": ";
+    out += std::to_string(forgottenBytes_);
     out += ",\n  \"wire\": [";
     first = true;
     for (const WireChunk& chunk : log_) {

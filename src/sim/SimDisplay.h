@@ -47,16 +47,17 @@ struct WireChunk {
     std::vector<std::uint8_t> bytes;
 };
 
+// 64 bits: an emulator left running for weeks against a chatty host must not wrap.
 struct Counters {
-    int linkOpens = 0;
-    int snapshotRequests = 0;   // 'w'
-    int groupRequests = 0;      // 'A'
-    int framesSent = 0;         // snapshots sent to the end, the closing answer included
-    int logoRequests = 0;       // 0x88
-    int groupsReceived = 0;     // upload groups whose sum was right
-    int logosReceived = 0;      // uploads stored as the start-up picture
-    int kbCommands = 0;         // 4B 62 xx at 2,400 baud
-    int noiseBytes = 0;         // bytes that meant nothing to the device
+    std::int64_t linkOpens = 0;
+    std::int64_t snapshotRequests = 0;   // 'w'
+    std::int64_t groupRequests = 0;      // 'A'
+    std::int64_t framesSent = 0;         // snapshots sent to the end, the closing answer included
+    std::int64_t logoRequests = 0;       // 0x88
+    std::int64_t groupsReceived = 0;     // upload groups whose sum was right
+    std::int64_t logosReceived = 0;      // uploads stored as the start-up picture
+    std::int64_t kbCommands = 0;         // 4B 62 xx at 2,400 baud
+    std::int64_t noiseBytes = 0;         // bytes that meant nothing to the device
 };
 
 class SimDisplay {
@@ -94,20 +95,34 @@ public:
     // The transport reports each answer byte when it actually leaves (for the wire log).
     void DeviceSent(std::span<const std::uint8_t> bytes, std::uint32_t baud);
 
+    // The wire log holds the latest bytes each way, at least kWireLogBytes of them once that
+    // many went over (and never more than half as much again): the whole of the last exchange
+    // of either kind and the 2,400-baud command after it. Older bytes are forgotten, so a
+    // display that serves for days stays the same size.
+    static constexpr std::size_t kWireLogBytes = 640 * 1024;
     const std::vector<WireChunk>& WireLog() const { return log_; }
     // All bytes logged in one direction, optionally only those at one baud rate.
     std::vector<std::uint8_t> LoggedBytes(Direction direction,
                                           std::optional<std::uint32_t> baud = std::nullopt) const;
-    // Forgets the wire log (the counters stay), for long runs on one display.
-    void ClearWireLog() { log_.clear(); }
+    // Bytes the log has forgotten to stay within its bound.
+    std::int64_t ForgottenWireBytes() const { return forgottenBytes_; }
+    // Forgets the wire log (the counters stay).
+    void ClearWireLog();
     const Counters& Count() const { return counters_; }
     // The counters and the wire log as one JSON document:
     //   { "counters": { "linkOpens": N, ... every field of Counters ... },
     //     "lastKbFlagByte": N or null,
     //     "startupPicture": true when an upload has been stored,
+    //     "wireBytesForgotten": N (older bytes no longer in "wire"),
     //     "wire": [ { "direction": "toDevice" or "fromDevice", "baud": N,
     //                 "bytes": "77..." (lower-case hex, two digits a byte) }, ... ] }
     std::string ReportJson() const;
+
+    // Snapshots, uploads and 2,400-baud commands begun so far.
+    std::int64_t ExchangesBegun() const;
+    // The device takes part in at most `limit` exchanges (0: no limit); requests after the
+    // last are noise, as if it had been switched off.
+    void SetExchangeLimit(std::int64_t limit) { exchangeLimit_ = limit; }
 
 private:
     enum class Stage {
@@ -117,6 +132,8 @@ private:
     };
 
     void Log(Direction direction, std::uint32_t baud, std::span<const std::uint8_t> bytes);
+    void ForgetOldestBytes();
+    bool ExchangeAllowed() const;
     void Answer(std::uint8_t byte);
     void QueuePendingBytes();
 
@@ -137,7 +154,10 @@ private:
     FaultPlan faults_;
     OutputQueue output_;
     std::vector<WireChunk> log_;
+    std::size_t loggedBytes_ = 0;
+    std::int64_t forgottenBytes_ = 0;
     Counters counters_;
+    std::int64_t exchangeLimit_ = 0;
 
     Stage stage_ = Stage::Idle;
     int group_ = 0;          // the group sent or received next

@@ -1,10 +1,12 @@
 #include "LinkBackendGuard.h"
+#include "LinkFailure.h"
 #include "SimBackend.h"
 #include "Uart.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
 #include <string>
@@ -21,6 +23,10 @@ public:
         std::string failAt;            // the call that reports failure ("" = none)
         std::uint32_t readDelivers = 0xFFFFFFFF;   // bytes a read hands over at most
         std::uint32_t writeAccepts = 0xFFFFFFFF;
+        // Queues that never empty (a stuck transmitter, a device that never stops sending);
+        // their status queries and reads are not recorded.
+        std::uint32_t rxAlways = 0;
+        std::uint32_t txAlways = 0;
     };
 
     explicit RecordingBackend(Script script) : script_(std::move(script)) {}
@@ -63,7 +69,7 @@ private:
         {
             got = std::min(count, owner_.script_.readDelivers);
             std::fill_n(buffer, got, 0x5A);
-            return owner_.Record("read");
+            return owner_.Stuck() || owner_.Record("read");
         }
         bool Write(const std::uint8_t*, std::uint32_t count, std::uint32_t& written) override
         {
@@ -72,14 +78,17 @@ private:
         }
         bool GetStatus(std::uint32_t& rx, std::uint32_t& tx) override
         {
-            rx = tx = 0;
-            return owner_.Record("status");
+            rx = owner_.script_.rxAlways;
+            tx = owner_.script_.txAlways;
+            return owner_.Stuck() || owner_.Record("status");
         }
         bool Close() override { return owner_.Record("close"); }
 
     private:
         RecordingBackend& owner_;
     };
+
+    bool Stuck() const { return script_.rxAlways != 0 || script_.txAlways != 0; }
 
     bool Record(std::string call)
     {
@@ -256,4 +265,42 @@ TEST_F(PortTest, InitConnectDropsEverythingAlreadyReceived)
     ASSERT_TRUE(InitConnect(port, 2400, 1000, 0, 0, messages));
     EXPECT_EQ(port.RxQueue(), 0);
     EXPECT_EQ(display->Count().linkOpens, 2);
+}
+
+TEST_F(PortTest, InitConnectGivesUpOnQueuesThatNeverEmpty)
+{
+    const auto Stuck = [](std::uint32_t rx, std::uint32_t tx) {
+        RecordingBackend::Script script;
+        script.rxAlways = rx;
+        script.txAlways = tx;
+        return script;
+    };
+    struct Case {
+        const char* name;
+        RecordingBackend::Script script;
+        std::string line;
+        std::string_view reason;
+    };
+    const Case cases[] = {
+        {"transmit queue never drains", Stuck(0, 64),
+         "InitConnect: Не удается очистить очередь передачи!", kTransmitQueueStuck},
+        {"device never stops sending", Stuck(4096, 0),
+         "InitConnect: Не удается очистить очередь приема!", kDeviceKeepsSending},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseRecording(c.script);
+        ClearLinkFailure();
+        messages.lines.clear();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(InitConnect(port, 8'000'000, 300, 0, 0, messages));
+        // A bound on giving up, not a speed: each wait ends after about a second.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+        EXPECT_EQ(messages.lines, std::vector<std::string>{c.line});
+        EXPECT_FALSE(port.IsOpen());
+        const LinkFailure failure = LastLinkFailure();
+        EXPECT_EQ(failure.kind, LinkFailureKind::Other);
+        EXPECT_EQ(failure.detail, c.reason);
+    }
+    ClearLinkFailure();
 }

@@ -12,6 +12,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <thread>
+
 namespace ravik::e2e {
 namespace {
 
@@ -38,6 +41,13 @@ public:
     }
     bool Ok() const { return fd_ >= 0; }
     void Send(std::uint8_t byte) { ASSERT_EQ(write(fd_, &byte, 1), 1); }
+    // As much of `bytes` as the line takes within 10 ms.
+    void Write(const std::vector<std::uint8_t>& bytes)
+    {
+        pollfd p{fd_, POLLOUT, 0};
+        if (poll(&p, 1, 10) > 0)
+            (void)!write(fd_, bytes.data(), bytes.size());
+    }
     // Bytes that arrive within `wait`.
     std::vector<std::uint8_t> Receive(std::chrono::milliseconds wait)
     {
@@ -90,27 +100,105 @@ TEST(Emulator, HelpNamesEveryFaultAndBadOptionsAreUsageErrors)
 {
     const ProcessResult help = RunProcess({EmulatorProgram(), "--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* fault : {"absent", "silent", "close-fails", "first-answer=BYTE",
+    for (const char* fault : {"absent", "silent", "first-answer=BYTE",
                               "closing-answer=BYTE", "bad-sum=GROUP", "short-group=GROUP",
                               "short-missing=BYTES", "pause-group=GROUP", "pause-after=BYTES",
                               "stop-after=GROUP", "no-go-ahead=PACKET", "wrong-go-ahead=PACKET",
                               "wrong-go-ahead-byte=BYTE", "pending=BYTES"})
         EXPECT_NE(help.out.find(fault), std::string::npos) << fault;
+    // Closing a pseudo-terminal cannot fail, so that fault is not offered.
+    EXPECT_EQ(help.out.find("close-fails"), std::string::npos);
 
+    // Refused at start, before a path is printed, with one plain line: bad values, and files
+    // that could not be written at the end of a long run.
+    ScratchDirectory dir;
+    WriteBitmap(dir / "file.bmp", 1, 1, {0});
+    fs::create_directory(dir / "folder");
+    const std::string inAFile = (dir / "file.bmp" / "log.json").string();
+    const std::string folder = (dir / "folder").string();
+    const std::string missing = (dir / "no-such-folder" / "log.json").string();
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"--fault", "bad-sum=60"},
              {"--fault", "silent=1"},
              {"--fault", "no-such-fault"},
+             {"--fault", "close-fails"},
+             {"--fault", "pending=0x"},
              {"--exit-after", "0"},
+             {"--exit-after", "-1"},
+             {"--exit-after", "99999999999"},
+             {"--pause-ms", "1x"},
              {"--screen"},
              {"--bogus"},
+             {"--log", missing},
+             {"--log", folder},
+             {"--log", inAFile},
+             {"--logo-out", missing},
+             {"--logo-out", folder},
          }) {
         std::vector<std::string> argv{EmulatorProgram()};
         argv.insert(argv.end(), args.begin(), args.end());
         const ProcessResult run = RunProcess(argv);
         EXPECT_EQ(run.exitCode, 64) << args.back();
         EXPECT_EQ(run.out, "") << args.back();  // no path: nothing was served
+        EXPECT_TRUE(run.err.starts_with("ravik-display-sim: ")) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
+    EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST(Emulator, SigtermEndsItWithinHalfASecondWithTheLogWritten)
+{
+    struct Case {
+        const char* name;
+        bool hostWrites;  // a host that writes without pause (noise at 8,000,000 baud)
+    };
+    for (const Case c : {Case{"idle", false}, Case{"host writing without pause", true}}) {
+        SCOPED_TRACE(c.name);
+        ScratchDirectory dir;
+        Emulator sim({"--log", (dir / "log.json").string()});
+        ASSERT_FALSE(sim.Device().empty());
+        RawClient host(sim.Device(), 8'000'000);
+        ASSERT_TRUE(host.Ok());
+        std::atomic<bool> writing{c.hostWrites};
+        std::thread writer([&] {
+            const std::vector<std::uint8_t> noise(4096, 'x');
+            while (writing)
+                host.Write(noise);
+        });
+        std::this_thread::sleep_for(300ms);
+
+        const auto start = std::chrono::steady_clock::now();
+        const int code = sim.Stop();
+        const auto took = std::chrono::steady_clock::now() - start;
+        writing = false;
+        writer.join();
+        EXPECT_EQ(code, 0);
+        EXPECT_LT(took, 500ms);
+        const std::optional<WireReport> report = ReadWireReport(dir / "log.json");
+        ASSERT_TRUE(report);
+        EXPECT_EQ(report->counters["noiseBytes"].toInt() > 0, c.hostWrites);
+    }
+}
+
+// A client that starts the next exchange at once after the last one allowed gets no answer,
+// and the emulator ends on its own.
+TEST(Emulator, ExitAfterServesExactlyThatManyExchanges)
+{
+    ScratchDirectory dir;
+    Emulator sim({"--exit-after", "1", "--log", (dir / "log.json").string()});
+    ASSERT_FALSE(sim.Device().empty());
+    const ProcessResult run =
+        RunDisplay({"snapshot", "--repeat", "3", "--interval", "0", "--device", sim.Device(),
+                    (dir / "shot-{n}.bmp").string()});
+    EXPECT_NE(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::exists(dir / "shot-1.bmp")) << run.err;
+    EXPECT_FALSE(fs::exists(dir / "shot-2.bmp")) << run.err;
+    EXPECT_FALSE(fs::exists(dir / "shot-3.bmp")) << run.err;
+    EXPECT_EQ(sim.WaitForExit(5s), 0);
+    const std::optional<WireReport> report = ReadWireReport(dir / "log.json");
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->counters["snapshotRequests"].toInt(), 1);
+    EXPECT_EQ(report->counters["framesSent"].toInt(), 1);
 }
 
 }  // namespace

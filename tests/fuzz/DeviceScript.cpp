@@ -211,11 +211,11 @@ ExpectedExchange ModelReceiveImage(sim::OutputQueue answers)
 
     std::vector<std::uint8_t> group(kGroupBytes, 0);  // a short read keeps the older bytes
     for (int g = 0; g < kGroupCount; ++g) {
-        link.Read(group.data(), group.size());
+        const bool wholeBlock = link.Read(group.data(), group.size());
         std::uint8_t sum[kSumBytes] = {};
         if (!link.Read(sum, kSumBytes))
             return Failure(e, Numbered("ReceiveImage: Ошибка приема данных в группе строк: ", g));
-        if (DeviceSum(group) != (sum[0] | sum[1] << 8))
+        if (!wholeBlock || DeviceSum(group) != (sum[0] | sum[1] << 8))
             return Failure(e,
                            Numbered("ReceiveImage: Ошибка контрольной суммы в группе строк: ", g));
         for (int i = 0; i < kPixelsPerGroup; ++i) {

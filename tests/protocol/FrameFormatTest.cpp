@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 using namespace ravik;
@@ -98,4 +99,79 @@ TEST(BitmapFile, RejectsTruncatedAndForeignFiles)
     file[0] = 'P';
     EXPECT_FALSE(DecodeBitmap(file, decoded));
     EXPECT_FALSE(DecodeBitmap(std::vector<std::uint8_t>(10, 0), decoded));
+}
+
+namespace {
+
+struct Masks {
+    std::uint32_t red, green, blue;
+};
+
+// A one-pixel bitmap file by hand: `bits` per pixel, the pixel stored as the little-endian
+// `pixel`, and with `masks` BI_BITFIELDS and its three masks after the 40-byte header.
+std::vector<std::uint8_t> OnePixelBitmap(int bits, std::uint32_t pixel,
+                                         std::optional<Masks> masks = std::nullopt)
+{
+    const std::size_t offset = 54 + (masks ? 12 : 0);
+    std::vector<std::uint8_t> file(offset + 4, 0);
+    const auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            file[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(file.size()));
+    put32(10, static_cast<std::uint32_t>(offset));
+    put32(14, 40);
+    put32(18, 1);
+    put32(22, 1);
+    file[26] = 1;
+    file[28] = static_cast<std::uint8_t>(bits);
+    put32(30, masks ? 3 : 0);
+    if (masks) {
+        put32(54, masks->red);
+        put32(58, masks->green);
+        put32(62, masks->blue);
+    }
+    put32(offset, pixel);  // a 24-bit pixel takes the low three bytes, the fourth is padding
+    return file;
+}
+
+}  // namespace
+
+TEST(BitmapFile, HonoursChannelMasksOf32BitFilesAndRefusesOthers)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        std::optional<Colour> colour;  // nothing: refused
+    };
+    const Case cases[] = {
+        {"32-bit, no masks: blue, green, red, unused", OnePixelBitmap(32, 0x00332211), 0x112233},
+        {"the same layout given as masks",
+         OnePixelBitmap(32, 0x00332211, Masks{0x00FF0000, 0x0000FF00, 0x000000FF}), 0x112233},
+        {"red in the low byte, blue in the third",
+         OnePixelBitmap(32, 0xFF332211, Masks{0x000000FF, 0x0000FF00, 0x00FF0000}), 0x332211},
+        {"10 bits a channel: the top 8 count",
+         OnePixelBitmap(32, 0x3FF00000 | 0x200 << 10, Masks{0x3FF00000, 0x000FFC00, 0x000003FF}),
+         0x0080FF},
+        {"5-6-5 in 32 bits: widened, rounded",
+         OnePixelBitmap(32, 0xF800 | 0x0001, Masks{0xF800, 0x07E0, 0x001F}), 0x0800FF},
+        {"24-bit with masks", OnePixelBitmap(24, 0x332211, Masks{0xFF0000, 0xFF00, 0xFF}),
+         std::nullopt},
+        {"an empty mask", OnePixelBitmap(32, 0, Masks{0xFF0000, 0xFF00, 0}), std::nullopt},
+        {"a mask with a gap", OnePixelBitmap(32, 0, Masks{0xFF0000, 0xF0F0, 0xF}), std::nullopt},
+        {"overlapping masks", OnePixelBitmap(32, 0, Masks{0xFFFF00, 0x00FFFF, 0xFF000000}),
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodedBitmap decoded;
+        const bool read = DecodeBitmap(c.file, decoded);
+        ASSERT_EQ(read, c.colour.has_value());
+        if (read) {
+            ASSERT_EQ(decoded.pixels.size(), 1u);
+            EXPECT_EQ(decoded.pixels[0], *c.colour);
+        }
+    }
 }

@@ -138,16 +138,35 @@ TEST_F(TransferTest, SnapshotFailuresGiveOneLineAndKeepWhatWasDrawn)
     }
 }
 
-TEST_F(TransferTest, ShortBlockWithArrivingSumIsJudgedByTheSum)
+TEST_F(TransferTest, ShortBlockWithArrivingSumIsRefusedAsAWrongSum)
 {
-    // The block read comes up short at a stall, the sum read then gets the next two bytes:
-    // not a reception error, the comparison decides.
-    display->Faults().pauseGroup = 7;
-    ASSERT_TRUE(Connect());
-    MemorySurface surface;
-    EXPECT_FALSE(ReceiveImage(port, surface, &messages, nullptr));
-    EXPECT_EQ(messages.lines,
-              std::vector<std::string>{"ReceiveImage: Ошибка контрольной суммы в группе строк: 7"});
+    // The block read comes up short at a stall, the sum read then gets the next two pixel
+    // bytes: not a reception error, and never accepted. On a black screen the buffer (group
+    // 7's first bytes, group 6's stale tail) sums to 0, and so do the two bytes taken as the
+    // sum: only the short read itself shows the group is broken.
+    struct Case {
+        const char* name;
+        bool blackScreen;
+    };
+    const Case cases[] = {
+        {"test pattern: the stale tail does not match", false},
+        {"black screen: the stale tail matches the sum", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartOver([](sim::FaultPlan& f) { f.pauseGroup = 7; });
+        if (c.blackScreen)
+            display->SetScreen(std::vector<std::uint16_t>(kScreenWidth * kScreenHeight, 0));
+
+        ASSERT_TRUE(Connect());
+        MemorySurface surface(kScreenWidth, kScreenHeight, kFill);
+        EXPECT_FALSE(ReceiveImage(port, surface, &messages, &progress));
+        EXPECT_EQ(messages.lines, std::vector<std::string>{
+                                      "ReceiveImage: Ошибка контрольной суммы в группе строк: 7"});
+        ExpectRowsDrawn(surface, *display, 7 * kRowsPerGroup, kFill);
+        EXPECT_EQ(progress.Last(), ProgressAfterGroup(6));
+        port.Close();
+    }
 }
 
 TEST_F(TransferTest, WithoutListOrIndicatorTheWireIsTheSame)
@@ -253,4 +272,10 @@ TEST_F(TransferTest, KbCommandGoesOutAt2400Baud)
     SendKbCommand(port, true);
     EXPECT_EQ(display->LastKbFlagByte(), 0x55);
     EXPECT_EQ(display->Count().kbCommands, 2);
+    EXPECT_EQ(port.LastError(), 0);
+
+    // The port's error afterwards tells a command that was not written.
+    port.Close();
+    SendKbCommand(port, false);
+    EXPECT_EQ(port.LastError(), PORT_ERR_NOT_OPEN);
 }

@@ -1,5 +1,6 @@
 // Device faults over the real tty path (a pseudo-terminal): the emulator killed mid-frame, a
-// device that floods the line, a device at the wrong baud rate, and links reopened in a loop.
+// device that floods the line or never stops sending, a device at the wrong baud rate, one
+// gone before the closing command of an upload, and links reopened in a loop.
 // After each command Busy is false, the port is closed, the message list holds the right
 // line, and the next command works.
 
@@ -161,6 +162,55 @@ TEST(DeviceFaults, FloodingDeviceEndsTheCommandWithTheRightLine)
 
     std::this_thread::sleep_for(50ms);
     ExpectSnapshotWorked(window.Snapshot(), window);
+}
+
+TEST(DeviceFaults, DeviceThatNeverStopsSendingEndsTheCommandLine)
+{
+    // Faster than any drain: opening the link gives up after its bound instead of dropping
+    // bytes for ever. The reset at opening empties the line, so when the device is slow to
+    // fill it again the drain ends at once and the flood meets the snapshot's answers
+    // instead; either way the command ends soon with the line that says so.
+    PtyDevice device;
+    ASSERT_FALSE(device.Path().empty());
+    device.SetFault(LineFault::Torrent);
+    std::this_thread::sleep_for(50ms);
+    const ScratchDirectory dir;
+    const std::string out = dir / "shot.bmp";
+
+    const Clock::time_point start = Clock::now();
+    ProcessOptions within;
+    within.timeout = 20s;
+    const ProcessResult run =
+        RunProcess({DisplayProgram(), "snapshot", "--device", device.Path(), out}, within);
+    const auto took = Clock::now() - start;
+    EXPECT_LT(took, 3s) << "the command did not end while the device kept sending";
+    const bool atOpening = run.err.find("InitConnect: Не удается очистить очередь приема!\n") !=
+                           std::string::npos;
+    const bool inTransfer = run.err.starts_with("ReceiveImage: ");
+    EXPECT_TRUE(atOpening || inTransfer) << run.err;
+    EXPECT_EQ(run.exitCode, atOpening ? 1 : 2) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+    std::printf("snapshot against a never-ending sender: exit %d after %.1f s\n", run.exitCode,
+                std::chrono::duration<double>(took).count());
+}
+
+TEST(DeviceFaults, LogoWhoseClosingCommandIsNotWrittenFails)
+{
+    // The upload is answered; then the device takes no more bytes and goes away while the
+    // host's 2,400-baud command waits to be written.
+    PtyDevice device;
+    ASSERT_FALSE(device.Path().empty());
+    device.SetFault(LineFault::GoneAfterUpload);
+    const ScratchDirectory dir;
+    const std::string picture = dir / "logo.bmp";
+    QString error;
+    ASSERT_TRUE(SaveBitmapFile(QString::fromStdString(picture), NewPicture(), error))
+        << error.toStdString();
+
+    const ProcessResult run = RunProcess({DisplayProgram(), "logo", "--device", device.Path(), picture});
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_NE(run.err.find("closing command"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Error 2!"), std::string::npos) << run.err;
 }
 
 TEST(DeviceFaults, DeviceAtTheWrongBaudRate)

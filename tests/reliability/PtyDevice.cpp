@@ -1,6 +1,8 @@
 #include "PtyDevice.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +16,9 @@ constexpr std::uint32_t kProtocolBaud = 8'000'000;
 // The wire's speed at 8,000,000 baud, 10 bits a byte: 800 bytes every millisecond.
 constexpr std::size_t kFloodBurst = 800;
 constexpr auto kFloodPeriod = std::chrono::milliseconds(1);
+// A device gone after an upload first stops taking bytes, so the host's closing command
+// waits in its write, then goes: long enough for the host to have reopened the line.
+constexpr auto kGoneAfter = std::chrono::milliseconds(700);
 
 }  // namespace
 
@@ -68,10 +73,13 @@ void PtyDevice::Serve()
     std::vector<std::uint8_t> pending;
     const std::vector<std::uint8_t> flood(kFloodBurst, kFloodByte);
     Clock::time_point nextFlood = Clock::now();
+    const std::vector<std::uint8_t> torrent(16384, kFloodByte);
     while (!stop_) {
+        if (GoneAway())
+            return;
         const int master = line_.MasterFd();
         pollfd p{master, POLLIN, 0};
-        poll(&p, 1, fault_ == LineFault::Flood ? 0 : 1);
+        poll(&p, 1, fault_ == LineFault::Flood || fault_ == LineFault::Torrent ? 0 : 1);
         std::uint8_t chunk[16384];
         const ssize_t n = read(master, chunk, sizeof chunk);
         // The host claims the line exclusively when it opens it, before it sends anything:
@@ -84,6 +92,7 @@ void PtyDevice::Serve()
         }
         if (n > 0)
             display_.HostSends({chunk, static_cast<std::size_t>(n)}, kProtocolBaud);
+        StopTakingBytesAfterUpload();
         SendAnswers(pending);
         if (fault_ == LineFault::Flood && Clock::now() >= nextFlood) {
             // A real chip drops what does not fit; so does this line.
@@ -94,7 +103,33 @@ void PtyDevice::Serve()
         }
         if (fault_ != LineFault::Flood)
             nextFlood = Clock::now();
+        if (fault_ == LineFault::Torrent)
+            (void)!write(master, torrent.data(), torrent.size());
     }
+}
+
+void PtyDevice::StopTakingBytesAfterUpload()
+{
+    if (fault_ != LineFault::GoneAfterUpload || goneAt_ || display_.Count().logosReceived == 0)
+        return;
+    // Before the closing answer goes out, so the host cannot get its command in first: output
+    // stopped on the line leaves the host's writes no room. The stop belongs to the line, so
+    // a descriptor of our own sets it and may close again.
+    const int slave = open(line_.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (slave >= 0) {
+        tcflow(slave, TCOOFF);
+        close(slave);
+    }
+    goneAt_ = Clock::now() + kGoneAfter;
+}
+
+bool PtyDevice::GoneAway()
+{
+    if (!goneAt_ || Clock::now() < *goneAt_)
+        return false;
+    // Closing the master hangs the line up: the host's waiting write fails.
+    line_.Close();
+    return true;
 }
 
 void PtyDevice::SendAnswers(std::vector<std::uint8_t>& pending)

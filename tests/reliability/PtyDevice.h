@@ -1,22 +1,26 @@
 #pragma once
-// A simulated display served on a pseudo-terminal by a thread of the test, with two faults
-// the emulator does not have: a device that floods the line with bytes at the wire's speed,
-// and a device whose line runs at another baud rate, so the host's UART sees its answers
-// garbled. Switching the fault off leaves a device that answers as it should.
+// A simulated display served on a pseudo-terminal by a thread of the test, with faults the
+// emulator does not have: a device that floods the line with bytes at the wire's speed, one
+// that never stops sending (as fast as the line takes bytes), a device whose line runs at
+// another baud rate, so the host's UART sees its answers garbled, and one that goes away once
+// it has answered an upload, before the host can write the closing command. Switching the
+// fault off leaves a device that answers as it should (except after it went away).
 
 #include "PtyLine.h"
 #include "SimDisplay.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace ravik::reliability {
 
-enum class LineFault { None, Flood, WrongBaud };
+enum class LineFault { None, Flood, Torrent, WrongBaud, GoneAfterUpload };
 
 inline constexpr std::uint8_t kFloodByte = 0x55;
 inline constexpr std::uint32_t kWrongDeviceBaud = 115'200;
@@ -40,11 +44,14 @@ public:
 private:
     void Serve();
     void SendAnswers(std::vector<std::uint8_t>& pending);
+    void StopTakingBytesAfterUpload();
+    bool GoneAway();
 
     sim::PtyLine line_;
     std::atomic<LineFault> fault_{LineFault::None};
     std::atomic<bool> stop_{false};
     sim::SimDisplay display_;
+    std::optional<std::chrono::steady_clock::time_point> goneAt_;  // GoneAfterUpload
     std::thread thread_;
 };
 

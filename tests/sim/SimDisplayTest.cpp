@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -426,6 +427,56 @@ TEST(SimDisplay, WireLogMergesRunsAndFiltersByBaud)
     display.ClearWireLog();
     EXPECT_TRUE(display.WireLog().empty());
     EXPECT_EQ(display.Count().kbCommands, 1);
+}
+
+TEST(SimDisplay, WireLogKeepsTheLastExchangeWholeWithinItsBound)
+{
+    SimDisplay display;
+    const auto screen = MarkedScreen();
+    display.SetScreen(screen);
+    display.LinkOpened();
+    const auto logged = [&] {
+        std::size_t bytes = 0;
+        for (const WireChunk& chunk : display.WireLog())
+            bytes += chunk.bytes.size();
+        return bytes;
+    };
+    std::size_t overTheWire = 0;
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        Send(display, SnapshotRequests());
+        const std::vector<std::uint8_t> answers = TakeOutput(display);
+        display.DeviceSent(answers, kFast);
+        overTheWire += SnapshotRequests().size() + answers.size();
+
+        EXPECT_LE(logged(), SimDisplay::kWireLogBytes * 3 / 2);
+        EXPECT_EQ(logged() + static_cast<std::size_t>(display.ForgottenWireBytes()), overTheWire);
+        const std::vector<std::uint8_t> fromDevice = display.LoggedBytes(Direction::FromDevice);
+        const std::vector<std::uint8_t> expected = ExpectedSnapshot(screen);
+        ASSERT_GE(fromDevice.size(), expected.size());
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), fromDevice.end() - expected.size()));
+    }
+    EXPECT_GT(display.ForgottenWireBytes(), 0);
+    EXPECT_EQ(display.Count().framesSent, 5);
+}
+
+TEST(SimDisplay, AfterItsLastExchangeRequestsAreNoise)
+{
+    SimDisplay display;
+    display.SetExchangeLimit(2);
+    display.LinkOpened();
+    Send(display, SnapshotRequests());
+    EXPECT_EQ(TakeOutput(display).size(), 1 + 60 * kGroupOnWire + 1);
+    Send(display, {0x4B, 0x62, 0xAA}, kSlow);  // the second and last
+    EXPECT_EQ(display.ExchangesBegun(), 2);
+
+    Send(display, {'w'});
+    Send(display, {0x88});
+    Send(display, {0x4B, 0x62, 0x55}, kSlow);
+    EXPECT_TRUE(display.Output().Empty());
+    EXPECT_EQ(display.ExchangesBegun(), 2);
+    EXPECT_EQ(display.Count().noiseBytes, 1 + 1 + 3);
+    EXPECT_EQ(display.LastKbFlagByte(), 0xAA);
 }
 
 TEST(SimDisplay, AnswersTheProgramsTransfersByteForByte)

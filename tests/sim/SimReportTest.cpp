@@ -168,6 +168,7 @@ TEST(SimReport, AFreshDisplayReportsNothingYet)
     EXPECT_EQ((*json)["counters"]["linkOpens"].number, 0);
     EXPECT_EQ((*json)["lastKbFlagByte"].kind, Json::Kind::Null);
     EXPECT_FALSE((*json)["startupPicture"].boolean);
+    EXPECT_EQ((*json)["wireBytesForgotten"].number, 0);
     EXPECT_EQ((*json)["wire"].kind, Json::Kind::Array);
     EXPECT_TRUE((*json)["wire"].items.empty());
 }
