@@ -41,6 +41,8 @@ constexpr Clock::duration kCloseTimeout = 1s;
 // A write that was given no time-out of its own still ends after this long: a connection that
 // takes no data for so long is as good as gone.
 constexpr Clock::duration kWriteStallLimit = 5s;
+// The most of ser2net's parting words that is kept as the reason.
+constexpr std::size_t kSaidLimit = 200;
 // What one look at the connection takes into the receive queue at most.
 constexpr std::size_t kQueueChunk = 65536;
 
@@ -427,10 +429,10 @@ private:
             NoteLinkFailure(LinkFailureKind::Broken, ErrorText(readError_));
             return;
         }
-        std::string said(pending_.begin() + static_cast<long>(pendingBegin_), pending_.end());
-        said.erase(std::remove_if(said.begin(), said.end(),
-                                  [](char c) { return c == '\r' || c == '\n'; }),
-                   said.end());
+        std::string said;
+        for (std::size_t i = pendingBegin_; i < pending_.size() && said.size() < kSaidLimit; ++i)
+            if (pending_[i] >= 0x20 && pending_[i] < 0x7F)
+                said += static_cast<char>(pending_[i]);
         if (said.empty()) {
             NoteLinkFailure(LinkFailureKind::Other, ErrorText(readError_));
             return;
