@@ -40,7 +40,7 @@ std::optional<NetAddress> ParseRfc2217Device(std::string_view device)
     return NetAddress{std::string(host), *port};
 }
 
-std::optional<std::string> DeviceProblem(std::string_view device)
+std::optional<std::string> DeviceNameProblem(std::string_view device)
 {
     if (device.starts_with(kRfc2217Prefix) && !ParseRfc2217Device(device))
         return "--device " + std::string(device) +

@@ -25,7 +25,7 @@ struct NetAddress {
 std::optional<NetAddress> ParseRfc2217Device(std::string_view device);
 
 // What is wrong with a --device value, as a hint for the user; nothing when it can be used.
-std::optional<std::string> DeviceProblem(std::string_view device);
+std::optional<std::string> DeviceNameProblem(std::string_view device);
 
 // "usb": the first FTDI device libftdi finds; "sim": the simulated display in this process,
 // paced to the wire's real speed so progress can be watched; "rfc2217://HOST:PORT": a serial

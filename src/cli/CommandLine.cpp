@@ -455,7 +455,7 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
                 error = Hint(kDeviceNeedsValue);
                 return std::nullopt;
             }
-            if (const std::optional<std::string> problem = DeviceProblem(invocation.device)) {
+            if (const std::optional<std::string> problem = DeviceNameProblem(invocation.device)) {
                 error = Hint(*problem);
                 return std::nullopt;
             }
