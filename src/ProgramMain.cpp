@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -22,6 +23,10 @@ int main(int argc, char** argv)
     std::string error;
     const std::optional<ravik::Invocation> invocation = ravik::ParseCommandLine(args, error);
     if (invocation && invocation->command == ravik::Command::Window) {
+        if (!ravik::DisplayNamed()) {
+            std::cerr << ravik::NoDisplayLine() << '\n';
+            return ravik::kExitNoDisplay;
+        }
         ravik::UseLinkBackend(ravik::ChooseBackend(ravik::DeviceOf(*invocation)));
         std::optional<ravik::ScopedLinkStepSink> stepLines;
         if (invocation->verbose)
@@ -29,5 +34,8 @@ int main(int argc, char** argv)
         return ravik::RunMainWindow(argc, argv);
     }
     QCoreApplication application(argc, argv);
-    return ravik::RunCommandLine(args, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
+    // A closed pipe on standard output is a write error to report, not the end of the program.
+    std::signal(SIGPIPE, SIG_IGN);
+    return ravik::RunCommandLine(args, std::cout, std::cerr, isatty(STDERR_FILENO) == 1,
+                                 isatty(STDOUT_FILENO) == 1);
 }

@@ -1,6 +1,7 @@
 #include "Emulator.h"
 
 #include "BitmapFile.h"
+#include "FileWriter.h"
 #include "FrameFormat.h"
 #include "Timespec.h"
 
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -32,25 +32,6 @@ constexpr int kReadsPerTurn = 16;
 // Answers waiting beyond this many bytes (more than a whole frame) stop us taking requests.
 constexpr std::size_t kAnswerBacklog = 1024 * 1024;
 constexpr int kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
-
-// Replaces `path` only once the new content is complete, so a reader never sees half a file.
-bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size)
-{
-    const std::string temporary = path + ".tmp" + std::to_string(getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-        if (!out.flush()) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -217,8 +198,9 @@ void Emulator::SaveNewStartupPicture()
             const std::uint16_t* source = words.data() + static_cast<std::size_t>(y) * kScreenWidth;
             std::transform(source, source + kScreenWidth, row.begin(), DeviceToColor);
         });
-    if (!WriteFileAtomically(options_.logoOutFile, file.data(), file.size()))
-        std::cerr << "ravik-display-sim: cannot write " << options_.logoOutFile << '\n';
+    if (const WriteOutcome written = WriteWholeFile(options_.logoOutFile, file); !written)
+        std::cerr << "ravik-display-sim: cannot write " << options_.logoOutFile << ": "
+                  << written.reason << '\n';
 }
 
 bool Emulator::WriteLog()
@@ -226,9 +208,11 @@ bool Emulator::WriteLog()
     if (options_.logFile.empty())
         return true;
     const std::string report = display_.ReportJson();
-    if (WriteFileAtomically(options_.logFile, report.data(), report.size()))
+    const WriteOutcome written = WriteWholeFile(options_.logFile, report);
+    if (written)
         return true;
-    std::cerr << "ravik-display-sim: cannot write " << options_.logFile << '\n';
+    std::cerr << "ravik-display-sim: cannot write " << options_.logFile << ": " << written.reason
+              << '\n';
     return false;
 }
 

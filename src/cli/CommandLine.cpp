@@ -20,6 +20,9 @@
 #include <csignal>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <chrono>
 #include <memory>
 #include <ostream>
@@ -162,24 +165,30 @@ std::vector<std::uint8_t> EncodePicture(const MemorySurface& picture)
 bool WriteBitmapToStream(const MemorySurface& picture, std::ostream& out, std::ostream& err)
 {
     const std::vector<std::uint8_t> bytes = EncodePicture(picture);
+    errno = 0;
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
     out.flush();
     if (!out) {
-        err << kProgramName << ": cannot write the picture to standard output\n";
+        // A reader that has gone (a closed pipe) gives EPIPE: SIGPIPE is ignored here.
+        const int reason = errno;
+        err << kProgramName << ": cannot write the picture to standard output"
+            << (reason ? std::string(": ") + std::strerror(reason) : std::string())
+            << "; check what reads it\n";
         return false;
     }
     return true;
 }
 
-bool SavePng(const std::string& file, const MemorySurface& picture, std::ostream& err)
+bool SaveEncoded(const std::string& file, const MemorySurface& picture, const QByteArray& format,
+                 std::ostream& err)
 {
     QImage image(picture.Width(), picture.Height(), kPictureFormat);
     ImageSurface surface(image);
     CopyRows(picture, surface, picture.Width(), picture.Height());
     QString error;
-    if (!SavePngFile(PathOf(file), image, error)) {
-        err << error.toStdString() << '\n';
+    if (!SaveEncodedFile(PathOf(file), image, format, error)) {
+        err << error.toStdString() << texts::kChooseAnotherFile << '\n';
         return false;
     }
     return true;
@@ -191,7 +200,7 @@ bool PrepareLogo(const Invocation& invocation, MemorySurface& frame, std::string
 {
     QImage picture;
     QString loadError;
-    if (!LoadPictureFile(PathOf(invocation.file), picture, loadError)) {
+    if (!LoadPictureByContent(PathOf(invocation.file), invocation.fit, picture, loadError)) {
         error = loadError.toStdString();
         return false;
     }
@@ -206,7 +215,7 @@ bool SaveBitmap(const std::string& file, const MemorySurface& picture, std::ostr
 {
     QString error;
     if (!SaveFileBytes(PathOf(file), EncodePicture(picture), error)) {
-        err << error.toStdString() << '\n';
+        err << error.toStdString() << texts::kChooseAnotherFile << '\n';
         return false;
     }
     return true;
@@ -217,9 +226,11 @@ int WriteSnapshot(const std::string& file, const MemorySurface& picture,
 {
     if (file == kStdoutFile)
         return WriteBitmapToStream(picture, out, err) ? kExitOk : kExitFileError;
-    // PNG when the name ends in .png, a bitmap otherwise; a failed write leaves no partial file.
-    const bool written = IsPngFileName(PathOf(file)) ? SavePng(file, picture, err)
-                                                     : SaveBitmap(file, picture, err);
+    // The exact bitmap for .bmp or no extension, otherwise the format the extension names
+    // (checked when the command line was read).
+    const QByteArray format = OutputFormatFor(PathOf(file)).value_or("bmp");
+    const bool written =
+        format == "bmp" ? SaveBitmap(file, picture, err) : SaveEncoded(file, picture, format, err);
     return written ? kExitOk : kExitFileError;
 }
 
@@ -293,6 +304,7 @@ struct CommandOptions {
     std::optional<std::string> dryRunFile;
     bool fit = false;
     bool dither = false;
+    bool deviceGiven = false;
 };
 
 constexpr std::string_view kValueOptions[] = {"--repeat", "--interval", "--dry-run"};
@@ -316,8 +328,13 @@ bool TakeCommandOption(const std::vector<std::string>& args, std::size_t& i,
         value = args[i].substr(name.size() + 1);
     else if (i + 1 < args.size())
         value = args[++i];
-    std::string_view problem;
-    if (name == "--repeat" && !(options.repeatCount = ParseRepeatCount(value)))
+    const bool givenBefore = (name == "--repeat" && options.repeatCount) ||
+                             (name == "--interval" && options.interval) ||
+                             (name == "--dry-run" && options.dryRunFile);
+    std::string problem;
+    if (givenBefore)
+        problem = std::string(name) + " is given twice; give it once";
+    else if (name == "--repeat" && !(options.repeatCount = ParseRepeatCount(value)))
         problem = "--repeat needs a count (0 or more; 0 repeats until interrupted)";
     else if (name == "--interval" && !(options.interval = ParseIntervalSeconds(value)))
         problem = "--interval needs a number of seconds from 0 to 86400";
@@ -330,15 +347,34 @@ bool TakeCommandOption(const std::vector<std::string>& args, std::size_t& i,
     return problem.empty();
 }
 
+// A picture written under `file` needs a writer for its extension ("-" is a bitmap on
+// standard output).
+bool HasOutputFormat(const std::string& file)
+{
+    return file == kStdoutFile || OutputFormatFor(PathOf(file)).has_value();
+}
+
 // Puts the options into `invocation`, once its command and FILE are known; a usage error
-// when an option does not belong to the command or FILE cannot name repeated captures.
+// when an option does not belong to the command or has no effect with another, or FILE
+// cannot be what it is for.
 bool ApplyCommandOptions(const CommandOptions& options, Invocation& invocation,
                          std::string& error)
 {
     const bool snapshotOptions = options.repeatCount || options.interval;
     const bool logoOptions = options.fit || options.dither || options.dryRunFile;
+    const bool takesFile =
+        invocation.command == Command::Snapshot || invocation.command == Command::Logo;
+    const std::string& written =
+        invocation.command == Command::Snapshot ? invocation.file : options.dryRunFile.value_or("-");
     std::string_view problem;
-    if (snapshotOptions && invocation.command != Command::Snapshot)
+    if (takesFile && invocation.file.empty())
+        problem = "FILE is empty; give a file name (or - for standard output or input)";
+    else if (takesFile && !HasOutputFormat(written))
+        problem = "no picture format is known for that extension; use .bmp, .png, .jpg, .ppm "
+                  "or no extension";
+    else if (options.deviceGiven && options.dryRunFile)
+        problem = "--device has no effect with --dry-run, which opens no link";
+    else if (snapshotOptions && invocation.command != Command::Snapshot)
         problem = "--repeat and --interval belong to snapshot";
     else if (logoOptions && invocation.command != Command::Logo)
         problem = "--fit, --dither and --dry-run belong to logo";
@@ -360,6 +396,31 @@ bool ApplyCommandOptions(const CommandOptions& options, Invocation& invocation,
     invocation.dither = options.dither;
     invocation.dryRunFile = options.dryRunFile.value_or(std::string());
     return true;
+}
+
+}  // namespace
+
+bool DisplayNamed()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return false;
+}
+
+std::string NoDisplayLine()
+{
+    return std::string(kProgramName) + ": no display: set DISPLAY, or use snapshot, logo or devices";
+}
+
+namespace {
+
+bool WritesToStandardOutput(const Invocation& invocation)
+{
+    return (invocation.command == Command::Snapshot && invocation.file == kStdoutFile) ||
+           (invocation.command == Command::Logo && invocation.dryRunFile == kStdoutFile);
 }
 
 int RunDevices(std::ostream& out, std::ostream& err)
@@ -409,15 +470,17 @@ std::string UsageText()
            "                      centred on white (without it: top-left corner, white outside)\n"
            "  --dither            Floyd-Steinberg dithering to the device's 5 bits a channel\n"
            "                      (without it the low bits are dropped)\n"
-           "  --dry-run OUT       open no link: write OUT (BMP; PNG when it ends in .png; - for\n"
-           "                      standard output) as the exact 640 x 480 frame the device\n"
-           "                      would receive\n"
+           "  --dry-run OUT       open no link: write OUT (its format by its extension, as FILE\n"
+           "                      of snapshot; - for standard output) as the exact 640 x 480\n"
+           "                      frame the device would receive\n"
            "\n"
            "DEV:  usb (default: the first FTDI device), sim (the simulated display), a\n"
            "      serial device path such as /dev/ttyUSB0 or a pseudo-terminal, or\n"
            "      rfc2217://HOST:PORT for a serial port on another machine behind ser2net.\n"
-           "FILE: for snapshot a Windows bitmap, a PNG when the name ends in .png, or - for a\n"
-           "      bitmap on standard output; for logo any picture file the window loads.\n"
+           "FILE: for snapshot, the format its extension names (.bmp or none: the exact\n"
+           "      bitmap; .png, .jpg, .ppm, ...), or - for a bitmap on standard output (not a\n"
+           "      terminal); for logo any picture Qt reads, known by its content, or - for\n"
+           "      standard input.\n"
            "Exit status: 0 success, 1 the link could not be opened, 2 the transfer failed,\n"
            "      3 a file could not be read or written, 64 a usage error, 130 stopped by\n"
            "      Ctrl+C, 143 stopped by SIGTERM.\n";
@@ -428,7 +491,6 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
 {
     Invocation invocation;
     CommandOptions options;
-    bool deviceGiven = false;
     std::vector<std::string> positional;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -442,6 +504,10 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
         } else if (arg == "--version") {
             return OnlyCommand(Command::Version);
         } else if (arg == "--device" || arg.starts_with("--device=")) {
+            if (options.deviceGiven) {
+                error = Hint("--device is given twice; give it once");
+                return std::nullopt;
+            }
             if (arg == "--device") {
                 if (i + 1 == args.size()) {
                     error = Hint(kDeviceNeedsValue);
@@ -459,7 +525,7 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
                 error = Hint(*problem);
                 return std::nullopt;
             }
-            deviceGiven = true;
+            options.deviceGiven = true;
         } else if (const std::optional<std::string_view> name = ValueOptionName(arg)) {
             if (!TakeCommandOption(args, i, *name, options, error))
                 return std::nullopt;
@@ -488,7 +554,7 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
     invocation.command = *command;
     const std::size_t operands = positional.size() - 1;
     if (*command == Command::Devices) {
-        if (operands != 0 || deviceGiven) {
+        if (operands != 0 || options.deviceGiven) {
             error = Hint("devices takes no arguments");
             return std::nullopt;
         }
@@ -508,12 +574,19 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
 }
 
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                   bool progressBar)
+                   bool progressBar, bool outIsTerminal)
 {
     std::string error;
     const std::optional<Invocation> invocation = ParseCommandLine(args, error);
     if (!invocation) {
         err << error << '\n';
+        return kExitUsage;
+    }
+    // As compressors do: a picture's bytes are no use on a terminal.
+    if (outIsTerminal && WritesToStandardOutput(*invocation)) {
+        err << Hint("standard output is a terminal; redirect it, as in '> shot.bmp' or '| "
+                    "viewer'")
+            << '\n';
         return kExitUsage;
     }
     switch (invocation->command) {
@@ -550,7 +623,10 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     if (invocation->command == Command::Snapshot && invocation->repeat)
         return RunRepeatedCaptures(invocation->file, *invocation->repeat,
                                    [&](const std::string& file) {
-                                       return RunSnapshot(file, out, err, progress);
+                                       const int code = RunSnapshot(file, out, err, progress);
+                                       if (code == kExitOk)
+                                           out << file << std::endl;  // one name a capture
+                                       return code;
                                    });
     if (invocation->command == Command::Snapshot)
         return RunSnapshot(invocation->file, out, err, progress);

@@ -30,7 +30,8 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitNoLink = 1;          // the link could not be opened
 inline constexpr int kExitTransferFailed = 2;  // the device did not complete the transfer
 inline constexpr int kExitFileError = 3;       // a picture file could not be read or written
-inline constexpr int kExitUsage = 64;          // the arguments make no sense (as sysexits.h)
+inline constexpr int kExitUsage = 64;
+inline constexpr int kExitNoDisplay = 1;       // the window was asked for with no display          // the arguments make no sense (as sysexits.h)
 
 // Parses the arguments that follow the program's name. On a usage error returns nothing and
 // puts a one-line hint into `error`.
@@ -43,12 +44,19 @@ std::string UsageText();
 // The --device argument, or the default backend's name when none was given.
 std::string_view DeviceOf(const Invocation& invocation);
 
+// Whether the window has somewhere to appear: an X or Wayland display, or a Qt platform, is
+// named in the environment. Without one Qt would abort, so the window is not tried.
+bool DisplayNamed();
+// The line for the window form when no display is named.
+std::string NoDisplayLine();
+
 // Runs every form but the window: parses `args`, installs the backend --device names, runs
 // the command and returns the exit code. Failure lines go to `err`; a snapshot to "-" goes to
 // `out`. With `progressBar` a text progress bar is drawn on `err` during transfers. Needs a
 // QCoreApplication; never touches the window's settings file. The window form is a usage
 // error here: the entry point starts the window itself.
+// A picture for standard output is refused when `outIsTerminal`.
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                   bool progressBar = false);
+                   bool progressBar = false, bool outIsTerminal = false);
 
 }  // namespace ravik

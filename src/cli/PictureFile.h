@@ -8,16 +8,57 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace ravik {
 
 // The extensions (lower case, without the dot) whose files load into the picture area, as far
 // as this Qt has a reader for them.
 QStringList PictureFileExtensions();
 
-// Loads `path` by its extension (any letter case). On failure returns false, leaves
-// `picture` as it was and puts the user's text into `error`: "Unknown picture file extension
-// (.%s)", "Cannot open file %s" or "Bitmap image is not valid". A loaded picture keeps its own
-// size and comes in the picture area's format, transparent parts over white.
+// Why a picture could not be had.
+enum class PictureProblem {
+    None,
+    UnknownFormat,  // no reader for its extension (by extension) or its content (by content)
+    CannotOpen,     // the file could not be read: `reason` says why
+    Empty,          // the file holds no bytes
+    Invalid,        // damaged, or cut short so that only part of it would decode
+    TooLarge,       // decoding it would take more memory than a picture may: `size` says how big
+};
+
+struct PictureOutcome {
+    PictureProblem problem = PictureProblem::None;
+    QSize size;      // the picture's own size, where its header tells it
+    QString reason;  // the system's reason for CannotOpen
+    explicit operator bool() const { return problem == PictureProblem::None; }
+};
+
+// How a picture's bytes are decoded.
+struct PictureDecoding {
+    QByteArray format;      // the one decoder to use ("bmp", ...); empty: the content decides
+    QByteArray formatHint;  // when the content decides, the decoder tried first
+    QSize fitInto;          // when valid, a larger picture is decoded scaled down to fit in it
+};
+
+// Decodes a whole picture: one that would decode only in part (a file cut short, a bitmap
+// without all the pixels its header promises, a JPEG without its end) is Invalid, never a
+// picture with a black or grey rest. `picture` comes in the picture area's format,
+// transparent parts over white, and is left alone on failure.
+PictureOutcome DecodePicture(const QByteArray& bytes, const PictureDecoding& how, QImage& picture);
+
+// The bytes of `path`, or of standard input for "-", up to a limit far above any picture.
+PictureOutcome ReadPictureBytes(const QString& path, QByteArray& bytes);
+
+// Loads `path` (or standard input for "-") as the command line does: the content decides the
+// format, the extension is only tried first; with `fit` a large picture is decoded scaled to
+// fit the screen. On failure `reason` holds a line for the command line.
+bool LoadPictureByContent(const QString& path, bool fit, QImage& picture, QString& reason);
+
+// Loads `path` by its extension (any letter case), as the window does. On failure returns
+// false, leaves `picture` as it was and puts the user's text into `error`: "Unknown picture
+// file extension (.%s)", "Cannot open file %s" or "Bitmap image is not valid". A loaded
+// picture keeps its own size and comes in the picture area's format, transparent parts over
+// white.
 bool LoadPictureFile(const QString& path, QImage& picture, QString& error);
 
 // Writes `picture` as a 24-bit Windows bitmap (rows bottom first, padded to 4 bytes,
@@ -28,6 +69,16 @@ bool SaveBitmapFile(const QString& path, const QImage& picture, QString& error);
 // Writes `picture` as PNG (lossless, 8 bits a channel) under exactly `path`, replacing an
 // existing file only once the new one is complete; errors as SaveBitmapFile.
 bool SavePngFile(const QString& path, const QImage& picture, QString& error);
+
+// The format a picture is written in under `path`: "bmp" (the exact 24-bit bitmap above) for
+// ".bmp" or no extension, otherwise the extension (any case) when Qt has a writer for it, and
+// nothing for an extension no writer knows.
+std::optional<QByteArray> OutputFormatFor(const QString& path);
+
+// Writes `picture` encoded by Qt's writer for `format` under exactly `path`; errors as
+// SaveBitmapFile.
+bool SaveEncodedFile(const QString& path, const QImage& picture, const QByteArray& format,
+                     QString& error);
 
 // Writes PNG when `path` ends in ".png" (any case) and a Windows bitmap otherwise.
 bool SavePictureFile(const QString& path, const QImage& picture, QString& error);

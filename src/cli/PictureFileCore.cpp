@@ -2,7 +2,9 @@
 
 #include "Texts.h"
 
-#include <QSaveFile>
+#include "FileWriter.h"
+
+#include <QFile>
 
 namespace ravik {
 
@@ -13,16 +15,12 @@ bool IsPngFileName(const QString& path)
 
 bool SaveFileBytes(const QString& path, std::span<const std::uint8_t> bytes, QString& error)
 {
-    QSaveFile file(path);
-    const auto size = static_cast<qint64>(bytes.size());
-    // Unbuffered, so a short write (a full disk, a file size limit) shows in write()'s count:
-    // a buffered small file would only fail in commit()'s flush, which QSaveFile lets pass.
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-                         file.write(reinterpret_cast<const char*>(bytes.data()), size) == size &&
-                         file.commit();
+    const WriteOutcome written = WriteWholeFile(QFile::encodeName(path).toStdString(), bytes);
     if (!written)
-        error = QString::fromUtf8(texts::kCannotCreateFile).arg(path);
-    return written;
+        error = QString::fromUtf8(texts::kFileErrorWithReason)
+                    .arg(QString::fromUtf8(texts::kCannotCreateFile).arg(path),
+                         QString::fromLocal8Bit(written.reason.c_str()));
+    return written.ok;
 }
 
 }  // namespace ravik

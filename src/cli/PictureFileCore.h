@@ -10,12 +10,14 @@
 
 namespace ravik {
 
+// The file name that stands for standard input or output.
+inline constexpr char kStandardStreamName[] = "-";
+
 // True when `path` names a PNG file (".png" in any letter case).
 bool IsPngFileName(const QString& path);
 
-// Writes `bytes` under exactly `path`, replacing an existing file only once the new one is
-// complete. On failure returns false with the user's text in `error` ("Cannot create file
-// PATH").
+// Writes `bytes` under exactly `path` through the one file writer (FileWriter.h). On failure
+// returns false with the user's text in `error` ("Cannot create file PATH: REASON").
 bool SaveFileBytes(const QString& path, std::span<const std::uint8_t> bytes, QString& error);
 
 }  // namespace ravik

@@ -114,10 +114,12 @@ int RunRepeatedCaptures(const std::string& fileTemplate, const RepeatOptions& op
         const int code = capture(name);
         if (code != kExitOk && claimed)
             ReleaseCaptureName(name);
-        if (code == kExitNoLink)
-            return code;
         if (result == kExitOk)
             result = code;
+        // Without a link, or with a file that cannot be written, the next capture fares no
+        // better.
+        if (code == kExitNoLink || code == kExitFileError)
+            break;
     }
     return result;
 }

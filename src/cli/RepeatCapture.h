@@ -37,8 +37,9 @@ std::string ExpandCaptureName(std::string_view fileTemplate, int number, int cou
 using CaptureFunction = std::function<int(const std::string& file)>;
 
 // Takes the captures. A failed capture is left to `capture` to report and the run goes on,
-// except when the link could not be opened, which ends it. Ctrl+C or SIGTERM ends the run
-// between captures (a capture under way is finished first, so its link is closed). A template with
+// except when the link could not be opened or a file could not be written, which ends it.
+// Ctrl+C or SIGTERM ends the run between captures (a capture under way is finished first, so
+// its link is closed). A template with
 // {ts} but no {n} never replaces a file: a name already taken gets -2, -3, ... added.
 // Returns 0 when every capture succeeded, else the exit code of the first that failed.
 int RunRepeatedCaptures(const std::string& fileTemplate, const RepeatOptions& options,

@@ -255,8 +255,15 @@ void TMainForm::LoadSettings()
 {
     SettingsPath = CurrentSettingsPath();
     std::vector<std::string> lines;
-    if (!ReadSettingsFile(SettingsPath, lines)) {
+    switch (ReadSettingsFile(SettingsPath, lines)) {
+    case SettingsFileState::Read:
+        break;
+    case SettingsFileState::Missing:
         CreateEmptySettingsFile(SettingsPath);
+        return;
+    case SettingsFileState::Unusable:
+        // What is there is not ours to replace: it is left alone at close too.
+        SettingsPath.clear();
         return;
     }
     QStringList shown;
@@ -276,7 +283,8 @@ void TMainForm::ClearPicture()
 
 bool TMainForm::FormClose(QString& error)
 {
-    // Before the first activation nothing was read, so there is nothing to keep.
+    // Before the first activation, or when the file there could not be used, nothing was read,
+    // so there is nothing to keep.
     if (SettingsPath.empty())
         return true;
     return WriteSettingsFile(SettingsPath, Settings, error);
@@ -289,8 +297,11 @@ void TMainForm::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    event->ignore();
-    Dialogs().ShowError(error);
+    // The settings could not be written: the user may close without them, or keep the window.
+    if (Dialogs().AskCloseWithoutSaving(error))
+        event->accept();
+    else
+        event->ignore();
 }
 
 }  // namespace ravik

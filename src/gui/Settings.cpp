@@ -1,7 +1,7 @@
 #include "Settings.h"
 
 #include "PictureFileCore.h"
-#include "Texts.h"
+#include "SmallFileReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,22 +62,24 @@ std::string CurrentSettingsPath()
     return PathBytes(QDir::current().absoluteFilePath(QString::fromLatin1(kSettingsFileName)));
 }
 
-bool ReadSettingsFile(const std::string& path, std::vector<std::string>& lines)
+SettingsFileState ReadSettingsFile(const std::string& path, std::vector<std::string>& lines)
 {
-    QFile file(PathText(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    lines = SplitSettingsLines(std::string_view(bytes.constData(), bytes.size()));
-    return true;
+    std::string bytes;
+    switch (ReadSmallFile(path, kSettingsReadLimit, bytes)) {
+    case SmallFileStatus::Read:
+        lines = SplitSettingsLines(bytes);
+        return SettingsFileState::Read;
+    case SmallFileStatus::Missing:
+        return SettingsFileState::Missing;
+    case SmallFileStatus::Unusable:
+        break;
+    }
+    return SettingsFileState::Unusable;
 }
 
 void CreateEmptySettingsFile(const std::string& path)
 {
-    QFile file(PathText(path));
-    (void)file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    (void)CreateFileIfMissing(path);
 }
 
 bool WriteSettingsFile(const std::string& path, const ProgramSettings& settings, QString& error)

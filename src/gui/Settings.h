@@ -24,6 +24,9 @@ struct ProgramSettings {
 
 inline constexpr char kSettingsFileName[] = "Settings.txt";
 inline constexpr std::size_t kSettingsLineLimit = 4096;
+// No more is read than five lines of that length with their CR LF can hold, so a huge file or
+// a link to an endless device costs no memory.
+inline constexpr std::size_t kSettingsReadLimit = 5 * (kSettingsLineLimit + 2);
 
 // The file's bytes as lines: CR LF, a lone CR and a lone LF each end a line, a last line
 // without an end counts, a NUL ends the text, and a line keeps its first 4,096 bytes.
@@ -38,14 +41,22 @@ std::string FormatSettings(const ProgramSettings& settings);
 // The absolute path of "Settings.txt" in the current directory, as bytes.
 std::string CurrentSettingsPath();
 
-// False when the file cannot be read (missing, not a regular file, no permission).
-bool ReadSettingsFile(const std::string& path, std::vector<std::string>& lines);
+enum class SettingsFileState {
+    Read,      // `lines` holds what the file says
+    Missing,   // there is no file yet
+    Unusable,  // something is there that is not a regular file, or it cannot be read
+};
 
-// Creates the file empty (emptying it when it exists); failures are not reported.
+// Reads only a regular file, without waiting (a FIFO cannot block the window) and no more
+// than kSettingsReadLimit bytes of it.
+SettingsFileState ReadSettingsFile(const std::string& path, std::vector<std::string>& lines);
+
+// Creates the file empty when none is there; an existing file is never touched. Failures are
+// not reported.
 void CreateEmptySettingsFile(const std::string& path);
 
-// Replaces the file only once the new one is complete. On failure returns false with the
-// user's text in `error`.
+// Writes the five lines through the one file writer. On failure returns false with the user's
+// text in `error`, the system's reason included.
 bool WriteSettingsFile(const std::string& path, const ProgramSettings& settings, QString& error);
 
 // The settings strings hold file names as bytes; Qt takes them as text.

@@ -1,10 +1,13 @@
 #include "UserDialogs.h"
 
+#include "Texts.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace ravik {
 namespace {
@@ -65,6 +68,21 @@ std::optional<QString> QtUserDialogs::AskSaveFile(const QString& preset, const Q
 void QtUserDialogs::ShowError(const QString& text)
 {
     ShowErrorReport(parent_, text);
+}
+
+bool QtUserDialogs::AskCloseWithoutSaving(const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), text,
+                    QMessageBox::NoButton, parent_);
+    box.setObjectName(QStringLiteral("CloseWithoutSavingBox"));
+    QPushButton* close =
+        box.addButton(QString::fromUtf8(texts::kCloseWithoutSaving), QMessageBox::DestructiveRole);
+    QPushButton* stay =
+        box.addButton(QString::fromUtf8(texts::kKeepWindowOpen), QMessageBox::RejectRole);
+    box.setDefaultButton(stay);
+    box.setEscapeButton(stay);
+    box.exec();
+    return box.clickedButton() == close;
 }
 
 }  // namespace ravik

@@ -20,6 +20,9 @@ public:
     virtual std::optional<QString> AskSaveFile(const QString& preset, const QString& filter) = 0;
     // The standard error report.
     virtual void ShowError(const QString& text) = 0;
+    // The error report of a close whose settings could not be written: true when the user
+    // chose to close without saving them; the default answer keeps the window open.
+    virtual bool AskCloseWithoutSaving(const QString& text) = 0;
 };
 
 // The standard error report: the text, an error icon and OK, titled with the application's
@@ -40,6 +43,7 @@ public:
     std::optional<QString> AskOpenFile(const QString& preset) override;
     std::optional<QString> AskSaveFile(const QString& preset, const QString& filter) override;
     void ShowError(const QString& text) override;
+    bool AskCloseWithoutSaving(const QString& text) override;
 
 private:
     QWidget* parent_;

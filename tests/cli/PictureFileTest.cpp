@@ -7,6 +7,7 @@
 #include "QtSupport.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QImageWriter>
 
 #include <gtest/gtest.h>
@@ -83,6 +84,103 @@ INSTANTIATE_TEST_SUITE_P(
         LoadFailure{"MissingFile", "missing.bmp", QByteArray(), "Cannot open file %1"},
         LoadFailure{"DamagedBitmap", "damaged.bmp", "BM\x10\0\0\0", "Bitmap image is not valid"},
         LoadFailure{"PngNamedBmp", "photo.bmp", PngBytes(), "Bitmap image is not valid"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+QByteArray Encoded(const QImage& picture, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(QImageWriter(&buffer, format).write(picture)) << format;
+    return bytes;
+}
+
+// A picture cut short decodes only in part (a bitmap with a black rest, a JPEG with a grey
+// one): it is refused, by extension as the window loads it and by content as the command line
+// does, while the whole file loads.
+TEST(LoadPictureFileTest, APictureCutShortIsRefused)
+{
+    const ScratchWorkingDirectory directory;
+    const QImage pattern = Pattern(640, 480);
+    for (const char* format : {"bmp", "jpg", "png", "ppm"}) {
+        SCOPED_TRACE(format);
+        const QByteArray whole = Encoded(pattern, format);
+        const QString path = directory.File(QStringLiteral("cut.") + format);
+        QImage picture;
+        QString error;
+        WriteBytes(path, whole);
+        EXPECT_TRUE(LoadPictureFile(path, picture, error)) << error.toStdString();
+        EXPECT_TRUE(DecodePicture(whole, {}, picture));
+
+        const QByteArray cut = whole.left(whole.size() / 2);
+        WriteBytes(path, cut);
+        picture = Sentinel();
+        EXPECT_FALSE(LoadPictureFile(path, picture, error));
+        EXPECT_EQ(error, "Bitmap image is not valid");
+        EXPECT_EQ(DecodePicture(cut, {}, picture).problem, PictureProblem::Invalid);
+        EXPECT_EQ(picture, Sentinel());
+    }
+}
+
+struct DecodeCase {
+    const char* name;
+    QByteArray bytes;
+    PictureDecoding how;
+    PictureProblem problem;
+    QSize decodedSize;  // on success
+};
+
+void PrintTo(const DecodeCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+// Qt's limit lowered so a small fixture stands for a photograph of many megapixels.
+class DecodePictureTest : public ::testing::TestWithParam<DecodeCase> {
+protected:
+    void SetUp() override { QImageReader::setAllocationLimit(kLimitMegabytes); }
+    void TearDown() override { QImageReader::setAllocationLimit(saved_); }
+    static constexpr int kLimitMegabytes = 8;  // 2000 x 1500 takes 12 MB
+
+private:
+    int saved_ = QImageReader::allocationLimit();
+};
+
+TEST_P(DecodePictureTest, DecodesByContentOrSaysWhyNot)
+{
+    QImage picture = Sentinel();
+    const PictureOutcome outcome = DecodePicture(GetParam().bytes, GetParam().how, picture);
+    EXPECT_EQ(outcome.problem, GetParam().problem);
+    if (GetParam().problem == PictureProblem::None) {
+        EXPECT_EQ(picture.size(), GetParam().decodedSize);
+    } else {
+        EXPECT_EQ(picture, Sentinel());
+    }
+    if (GetParam().problem == PictureProblem::TooLarge) {
+        EXPECT_EQ(outcome.size, QSize(2000, 1500));
+    }
+}
+
+const QSize kScreen(640, 480);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DecodePictureTest,
+    ::testing::Values(
+        DecodeCase{"PngWithABitmapHint", Encoded(Pattern(8, 6), "png"), {{}, "bmp", {}},
+                   PictureProblem::None, {8, 6}},
+        DecodeCase{"Empty", QByteArray(), {}, PictureProblem::Empty, {}},
+        DecodeCase{"NotAPicture", "just some text\n", {}, PictureProblem::UnknownFormat, {}},
+        DecodeCase{"LargePngFitsWhenDecodedScaled", Encoded(Pattern(2000, 1500), "png"),
+                   {{}, {}, kScreen}, PictureProblem::None, {640, 480}},
+        DecodeCase{"LargeJpegFitsWhenDecodedScaled", Encoded(Pattern(2000, 1500), "jpg"),
+                   {{}, {}, kScreen}, PictureProblem::None, {640, 480}},
+        DecodeCase{"LargePngUnscaledIsTooLarge", Encoded(Pattern(2000, 1500), "png"), {},
+                   PictureProblem::TooLarge, {}},
+        // Bitmaps cannot be decoded scaled: the whole picture would be needed.
+        DecodeCase{"LargeBitmapIsTooLargeEvenToFit", Encoded(Pattern(2000, 1500), "bmp"),
+                   {{}, {}, kScreen}, PictureProblem::TooLarge, {}},
+        DecodeCase{"SmallPictureIsNotScaledUp", Encoded(Pattern(8, 6), "png"), {{}, {}, kScreen},
+                   PictureProblem::None, {8, 6}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadPictureFileTest, LoadsEveryFormatQtReadsByItsExtensionInAnyCase)

@@ -89,7 +89,7 @@ int RunCaptures(const std::string& fileTemplate, RepeatOptions options, Scripted
 
 TEST(RepeatedCaptures, GoOnAfterAFailedTransferAndReportTheFirstFailure)
 {
-    ScriptedRun run({kExitOk, kExitTransferFailed, kExitFileError, kExitOk});
+    ScriptedRun run({kExitOk, kExitTransferFailed, kExitOk, kExitTransferFailed});
     EXPECT_EQ(RunCaptures("s-{n}.bmp", {.count = 4, .interval = 0ms}, run), kExitTransferFailed);
     EXPECT_EQ(run.names, (std::vector<std::string>{"s-1.bmp", "s-2.bmp", "s-3.bmp", "s-4.bmp"}));
 
@@ -103,6 +103,25 @@ TEST(RepeatedCaptures, EndWhenTheLinkCannotBeOpened)
     ScriptedRun run({kExitOk, kExitNoLink, kExitOk});
     EXPECT_EQ(RunCaptures("s-{n}.bmp", {.count = 0, .interval = 0ms}, run), kExitNoLink);
     EXPECT_EQ(run.names.size(), 2u);
+}
+
+// A run that cannot go on ends at once, and its exit code is that of the first failure.
+TEST(RepeatedCaptures, EndAtAFileErrorOrNoLinkWithTheFirstFailuresCode)
+{
+    struct Case {
+        std::vector<int> codes;
+        int exitCode;
+        std::size_t captures;
+    };
+    for (const Case& c : {
+             Case{{kExitOk, kExitFileError, kExitOk}, kExitFileError, 2},
+             Case{{kExitTransferFailed, kExitFileError, kExitOk}, kExitTransferFailed, 2},
+             Case{{kExitTransferFailed, kExitOk, kExitNoLink, kExitOk}, kExitTransferFailed, 3},
+         }) {
+        ScriptedRun run(c.codes);
+        EXPECT_EQ(RunCaptures("s-{n}.bmp", {.count = 0, .interval = 0ms}, run), c.exitCode);
+        EXPECT_EQ(run.names.size(), c.captures);
+    }
 }
 
 TEST(RepeatedCaptures, KeepTheirPace)

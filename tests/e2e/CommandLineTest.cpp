@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
 
 #include <algorithm>
@@ -217,7 +218,8 @@ TEST(SnapshotCommand, UnwritableFileIsAFileError)
         const std::string path = (dir / "no-such-dir" / name).string();
         const ProcessResult run = RunDisplay({"snapshot", "--device", sim.Device(), path});
         EXPECT_EQ(run.exitCode, 3) << name;
-        EXPECT_EQ(run.err, "Cannot create file " + path + "\n");
+        EXPECT_EQ(run.err, "Cannot create file " + path +
+                               ": No such file or directory; choose another name or folder\n");
     }
 }
 
@@ -298,26 +300,73 @@ TEST(LogoCommand, RejectedUploadSendsNoCommand)
 }
 
 // A picture that cannot be loaded is a file error before any link is opened.
+// A picture that cannot be sent whole is refused before any link is opened: the device path
+// does not exist, so an attempt would end with exit 1 instead of 3.
 TEST(LogoCommand, UnreadablePictureIsAFileError)
 {
     ScratchDirectory dir;
     const std::string missing = (dir / "missing.bmp").string();
     const std::string text = (dir / "notes.txt").string();
     std::ofstream(text) << "not a picture";
+    const std::string empty = (dir / "empty.png").string();
+    std::ofstream(empty).flush();
+    const std::string whole = (dir / "whole.bmp").string();
+    WriteBitmap(whole, kScreenWidth, kScreenHeight, DevicePicture(3));
+    const std::vector<std::uint8_t> bitmap = ReadBytes(whole);
+    const std::string cutBitmap = (dir / "cut.bmp").string();
+    std::ofstream(cutBitmap, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bitmap.data()), 50'000);
+    const std::string cutJpeg = (dir / "cut.jpg").string();
+    {
+        QImage picture(kScreenWidth, kScreenHeight, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(picture.save(&buffer, "JPG"));
+        std::ofstream(cutJpeg, std::ios::binary).write(jpeg.constData(), jpeg.size() / 2);
+    }
     struct Case {
         std::string file;
-        std::string err;
+        std::string reason;
     };
     for (const Case& c : {
-             Case{missing, "Cannot open file " + missing + "\nНе удается открыть файл '" +
-                               missing + "'\n"},
-             Case{text, "Unknown picture file extension (.txt)\nНе удается открыть файл '" +
-                            text + "'\n"},
+             Case{missing, "cannot read " + missing +
+                               ": No such file or directory; check its name and permissions"},
+             Case{text, text + " is not a picture this program reads; convert it to PNG or BMP"},
+             Case{empty, empty + " is empty; choose a picture file"},
+             Case{cutBitmap, cutBitmap + " is damaged or cut short, so only part of it would be "
+                                         "sent; use a complete picture file"},
+             Case{cutJpeg, cutJpeg + " is damaged or cut short, so only part of it would be "
+                                     "sent; use a complete picture file"},
          }) {
         const ProcessResult run =
             RunDisplay({"logo", "--device", (dir / "no-such-tty").string(), c.file});
         EXPECT_EQ(run.exitCode, 3) << c.file;
-        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.err, c.reason + "\nНе удается открыть файл '" + c.file + "'\n");
+    }
+}
+
+// The content decides the format, and "-" is standard input.
+TEST(LogoCommand, ReadsByContentAndFromStandardInput)
+{
+    ScratchDirectory dir;
+    const std::vector<Colour> picture = DevicePicture(4);
+    WriteBitmap(dir / "frame.bmp", kScreenWidth, kScreenHeight, picture);
+    QImage png(QString::fromStdString((dir / "frame.bmp").string()));
+    ASSERT_TRUE(png.save(QString::fromStdString((dir / "png-named.bmp").string()), "PNG"));
+    for (const std::string& command :
+         {"'" + DisplayProgram() + "' logo --dry-run out.bmp png-named.bmp",
+          "'" + DisplayProgram() + "' logo --dry-run out.bmp - < png-named.bmp",
+          "cat png-named.bmp | '" + DisplayProgram() + "' logo --dry-run out.bmp -"}) {
+        ProcessOptions inDir;
+        inDir.workingDirectory = dir.Path();
+        fs::remove(dir / "out.bmp");
+        const ProcessResult run = RunProcess({"sh", "-c", command}, inDir);
+        EXPECT_EQ(run.exitCode, 0) << command << ": " << run.err;
+        const std::optional<DecodedBitmap> out = ReadBitmap(dir / "out.bmp");
+        ASSERT_TRUE(out) << command;
+        EXPECT_TRUE(out->pixels == picture) << command;
     }
 }
 

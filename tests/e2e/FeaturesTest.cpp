@@ -180,9 +180,8 @@ TEST_P(DryRun, WritesExactlyTheFrameARealUploadDelivers)
     WriteGlowPicture(dir / "glow.png");
     const std::vector<std::string>& preparation = GetParam();
 
-    // The dry run opens no link: a device path that does not exist does not matter.
-    std::vector<std::string> dryArgs{"logo", "--device", (dir / "no-such-tty").string(),
-                                     "--dry-run", (dir / "dry.bmp").string()};
+    // The dry run opens no link, so it takes no --device.
+    std::vector<std::string> dryArgs{"logo", "--dry-run", (dir / "dry.bmp").string()};
     dryArgs.insert(dryArgs.end(), preparation.begin(), preparation.end());
     dryArgs.push_back((dir / "glow.png").string());
     const ProcessResult dry = RunDisplay(dryArgs);
@@ -204,7 +203,7 @@ TEST_P(DryRun, WritesExactlyTheFrameARealUploadDelivers)
 
     // The same frame as PNG.
     std::vector<std::string> pngArgs = dryArgs;
-    pngArgs[4] = (dir / "dry.png").string();
+    pngArgs[2] = (dir / "dry.png").string();
     EXPECT_EQ(RunDisplay(pngArgs).exitCode, 0);
     const std::optional<DecodedBitmap> frame = ReadBitmap(dir / "stored.bmp");
     ASSERT_TRUE(frame);

@@ -148,10 +148,35 @@ void SnapshotThroughTheWindow()
     EXPECT_EQ(std::string(settings.begin(), settings.end()), "\r\n\r\n\r\n\r\n\r\n");
 }
 
-TEST(Window, SnapshotThroughTheWindow)
+// A FIFO where the settings file belongs: the window opens at once, closes when asked, and the
+// FIFO is still a FIFO afterwards.
+void SettingsFifoNeitherFreezesNorIsReplaced()
+{
+    ScratchDirectory dir;
+    ChildProcess windowManager({"openbox", "--sm-disable"}, {.captureStderr = false});
+    ASSERT_TRUE(WaitFor([] { return RunProcess({"wmctrl", "-m"}).exitCode == 0; }, 10s))
+        << "openbox did not start";
+    const fs::path settings = dir / "Settings.txt";
+    ASSERT_EQ(RunProcess({"mkfifo", settings.string()}).exitCode, 0);
+
+    ProcessOptions onX;
+    onX.workingDirectory = dir.Path();
+    onX.environment = {{"QT_QPA_PLATFORM", "xcb"}};
+    onX.captureStderr = false;
+    ChildProcess window({DisplayProgram(), "--device", "sim"}, onX);
+    ASSERT_TRUE(WaitFor([&] { return VisibleWindowNamed(kWindowTitle).has_value(); }, 15s))
+        << "no window titled " << kWindowTitle;
+    std::this_thread::sleep_for(500ms);  // activated, so the settings have been looked at
+    ASSERT_EQ(RunProcess({"wmctrl", "-c", kWindowTitle}).exitCode, 0);
+    EXPECT_EQ(window.Wait(10s), 0) << "the window did not close";
+    EXPECT_TRUE(fs::is_fifo(settings));
+}
+
+// Runs one of the tests above again inside a fresh X server.
+void RunInsideXvfb(const std::string& testName, void (*test)())
 {
     if (std::getenv(kInsideXvfb)) {
-        SnapshotThroughTheWindow();
+        test();
         return;
     }
     if (!FindProgram("xvfb-run"))
@@ -161,9 +186,19 @@ TEST(Window, SnapshotThroughTheWindow)
     inside.environment = {{kInsideXvfb, "1"}};
     inside.timeout = 120s;
     const ProcessResult run = RunProcess({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", self,
-                                          "--gtest_filter=Window.SnapshotThroughTheWindow"},
+                                          "--gtest_filter=Window." + testName},
                                          inside);
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+}
+
+TEST(Window, SnapshotThroughTheWindow)
+{
+    RunInsideXvfb("SnapshotThroughTheWindow", SnapshotThroughTheWindow);
+}
+
+TEST(Window, SettingsFifoNeitherFreezesNorIsReplaced)
+{
+    RunInsideXvfb("SettingsFifoNeitherFreezesNorIsReplaced", SettingsFifoNeitherFreezesNorIsReplaced);
 }
 
 }  // namespace

@@ -133,5 +133,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         CheckFailure(QString::fromLatin1(extension), error, before, picture);
     }
+
+    // As the command line reads a logo with --fit: by content, a large picture decoded scaled.
+    QImage fitted = before;
+    const ravik::PictureDecoding toFit{{}, extension, QSize(ravik::kScreenWidth, ravik::kScreenHeight)};
+    const ravik::PictureOutcome outcome = ravik::DecodePicture(
+        QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), toFit, fitted);
+    if (outcome && (fitted.width() > ravik::kScreenWidth || fitted.height() > ravik::kScreenHeight))
+        Fail("a picture decoded to fit does not fit");
+    if (!outcome && fitted.cacheKey() != before.cacheKey())
+        Fail("a failed decode changed the picture");
     return 0;
 }

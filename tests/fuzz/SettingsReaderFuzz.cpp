@@ -60,8 +60,11 @@ const std::string& ScratchFile()
     return path;
 }
 
-void CheckThroughTheFile(std::string_view bytes, const std::vector<std::string>& expected)
+// The file is read up to its size limit, so what it says is its first bytes' lines.
+void CheckThroughTheFile(std::string_view bytes)
 {
+    const std::vector<std::string> expected =
+        ReferenceLines(bytes.substr(0, ravik::kSettingsReadLimit));
     QFile file(QString::fromStdString(ScratchFile()));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
@@ -69,7 +72,7 @@ void CheckThroughTheFile(std::string_view bytes, const std::vector<std::string>&
         Fail("cannot write the scratch file");
     file.close();
     std::vector<std::string> lines = {"left over"};
-    if (!ravik::ReadSettingsFile(ScratchFile(), lines))
+    if (ravik::ReadSettingsFile(ScratchFile(), lines) != ravik::SettingsFileState::Read)
         Fail("a readable file was not read");
     if (lines != expected)
         Fail("the file reads differently from its bytes");
@@ -106,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line.size() > ravik::kSettingsLineLimit ||
             line.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
             Fail("a line is too long or holds a line end");
-    CheckThroughTheFile(bytes, expected);
+    CheckThroughTheFile(bytes);
     CheckRoundTrip(lines);
     return 0;
 }

@@ -28,6 +28,11 @@ public:
     std::optional<QString> AskOpenFile(const QString& preset) override;
     std::optional<QString> AskSaveFile(const QString& preset, const QString& filter) override;
     void ShowError(const QString& text) override { errors << text; }
+    bool AskCloseWithoutSaving(const QString& text) override
+    {
+        errors << text;
+        return closeWithoutSaving;
+    }
 
     std::function<std::optional<QString>()> openAnswer = [] { return std::nullopt; };
     std::function<std::optional<QString>()> saveAnswer = [] { return std::nullopt; };
@@ -35,6 +40,7 @@ public:
     QStringList savePresets;
     QStringList saveFilters;
     QStringList errors;
+    bool closeWithoutSaving = false;  // the answer when the settings cannot be written at close
 };
 
 // Shows the window and waits for its first activation.

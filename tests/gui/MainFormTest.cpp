@@ -23,9 +23,12 @@
 #include <ostream>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 
 namespace ravik {
 namespace {
@@ -183,12 +186,101 @@ TEST_F(MainFormTest, AFailedWriteKeepsTheWindowOpenAndReportsIt)
     ASSERT_TRUE(QDir().mkdir(SettingsFile()));  // the file cannot be replaced now
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(dialogs.errors, QStringList{"Cannot create file " + SettingsFile()});
+    EXPECT_EQ(dialogs.errors,
+              QStringList{"Cannot create file " + SettingsFile() + ": Is a directory"});
 
     ASSERT_TRUE(QDir().rmdir(SettingsFile()));
     EXPECT_TRUE(form->close());  // the next close tries again
     EXPECT_EQ(ReadBytes(SettingsFile()), kFiveEmptyLines);
 }
+
+TEST_F(MainFormTest, AFailedWriteCanCloseWithoutSaving)
+{
+    OpenForm();
+    ASSERT_TRUE(QFile::remove(SettingsFile()));
+    ASSERT_TRUE(QDir().mkdir(SettingsFile()));
+    dialogs.closeWithoutSaving = true;
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(QFileInfo(SettingsFile()).isDir());
+}
+
+// Whatever lies at the settings file's place: the window opens at once, reads no more than
+// five lines can hold, and leaves alone at start and at close what it could not read.
+struct OddSettingsCase {
+    const char* name;
+    std::function<void(const std::string& path)> setUp;
+    const char* logoFileName;  // what line 4 gave
+    std::function<void(const std::string& path)> check;
+};
+
+void PrintTo(const OddSettingsCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+struct stat StatusOf(const std::string& path, bool followLinks = true)
+{
+    struct stat status {};
+    (followLinks ? ::stat : ::lstat)(path.c_str(), &status);
+    return status;
+}
+
+const char kNamedLines[] = "\r\n\r\n\r\n/pics/logo.bmp\r\n/shots/s.bmp\r\n";
+
+class OddSettingsFileTest : public MainFormTest,
+                            public ::testing::WithParamInterface<OddSettingsCase> {};
+
+TEST_P(OddSettingsFileTest, OpensAndClosesWithoutHarm)
+{
+    const std::string path = QFile::encodeName(SettingsFile()).toStdString();
+    GetParam().setUp(path);
+    OpenForm();
+    EXPECT_EQ(Settings.LogoFileName, GetParam().logoFileName);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(dialogs.errors, QStringList());
+    GetParam().check(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OddSettingsFileTest,
+    ::testing::Values(
+        // Root may read it all the same; then it is read and written back unchanged.
+        OddSettingsCase{"WriteOnlyFileKeepsItsContent",
+                        [](const std::string& p) {
+                            WriteBytes(QFile::decodeName(p.c_str()), kNamedLines);
+                            ::chmod(p.c_str(), 0200);
+                        },
+                        ::geteuid() == 0 ? "/pics/logo.bmp" : "",
+                        [](const std::string& p) {
+                            ::chmod(p.c_str(), 0600);
+                            EXPECT_EQ(ReadBytes(QFile::decodeName(p.c_str())), kNamedLines);
+                        }},
+        OddSettingsCase{"FifoNeitherBlocksNorIsReplaced",
+                        [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+                        "",
+                        [](const std::string& p) {
+                            EXPECT_TRUE(S_ISFIFO(StatusOf(p, false).st_mode));
+                        }},
+        OddSettingsCase{"LinkToAnEndlessDeviceIsNotRead",
+                        [](const std::string& p) {
+                            ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0);
+                        },
+                        "",
+                        [](const std::string& p) {
+                            EXPECT_TRUE(S_ISLNK(StatusOf(p, false).st_mode));
+                            EXPECT_TRUE(S_ISCHR(StatusOf(p).st_mode));
+                        }},
+        OddSettingsCase{"HugeFileIsReadOnlyAsFarAsFiveLinesGo",
+                        [](const std::string& p) {
+                            WriteBytes(QFile::decodeName(p.c_str()), kNamedLines);
+                            ASSERT_EQ(::truncate(p.c_str(), 8LL << 30), 0);  // 8 GB, sparse
+                        },
+                        "/pics/logo.bmp",
+                        [](const std::string& p) {
+                            EXPECT_EQ(ReadBytes(QFile::decodeName(p.c_str())), kNamedLines);
+                        }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainFormTest, ADeepDirectoryKeepsTheWholeSettingsPath)
 {
@@ -399,7 +491,7 @@ TEST_F(MainFormTest, ASaveThatFailsHalfWayIsReportedAndLeavesTheOldFileWhole)
         const FileSizeLimit limit(64 * 1024);
         SaveScreenButtonClick(*form);
     }
-    EXPECT_EQ(dialogs.errors, QStringList{"Cannot create file " + path});
+    EXPECT_EQ(dialogs.errors, QStringList{"Cannot create file " + path + ": File too large"});
     EXPECT_EQ(ReadBytes(path), "the picture saved last time");
     EXPECT_EQ(Settings.ScreenFileName, QFile::encodeName(path).toStdString());
     EXPECT_EQ(QDir(directory.Path()).entryList(QDir::Files),

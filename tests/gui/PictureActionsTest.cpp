@@ -98,7 +98,7 @@ TEST(SavePictureFileErrors, AFailedPngWriteIsReportedAndLeavesTheOldFileWhole)
     const QString missing = directory.File("no/such/folder/x.png");
     QString error;
     EXPECT_FALSE(SavePictureFile(missing, Pattern(4, 4), error));
-    EXPECT_EQ(error, "Cannot create file " + missing);
+    EXPECT_EQ(error, "Cannot create file " + missing + ": No such file or directory");
 
     // A picture PNG cannot hold: the writer fails after the file was opened.
     const QString existing = directory.File("kept.png");

@@ -139,7 +139,7 @@ int FillAndSave(const std::string& kind, const std::string& file, const std::str
                     ? WriteSettingsFile(file, NewSettings(), error)
                     : SaveBitmapFile(QString::fromStdString(file), NewPicture(), error);
         report = error.toStdString();
-        if (!saved && report != "Cannot create file " + file)
+        if (!saved && report != "Cannot create file " + file + ": No space left on device")
             return Complain("unexpected error text: " + report);
     } else {
         const int code = RunSnapshotCli(exe, file, report);

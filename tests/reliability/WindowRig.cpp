@@ -23,6 +23,11 @@ public:
         return std::nullopt;
     }
     void ShowError(const QString& text) override { errors << text; }
+    bool AskCloseWithoutSaving(const QString& text) override
+    {
+        errors << text;
+        return false;
+    }
     QStringList errors;
 };
 

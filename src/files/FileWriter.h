@@ -1,0 +1,34 @@
+#pragma once
+// One way to write a whole file, for every file the program and its tools write.
+//
+// - A missing file, or a regular file with one link that we own in a folder we can write, is
+//   replaced atomically: a temporary file in the same folder is written, synced, given the
+//   old file's mode and renamed over it, so readers see the old file or the new one, never
+//   half of it. The temporary file goes again on every failure.
+// - A character or block device, a FIFO or a socket is written in place, so /dev/stdout or a
+//   FIFO with a reader gets the bytes and stays what it is. A FIFO nobody reads is an error,
+//   not a hang.
+// - A symbolic link is followed; the link stays and its target is written by these rules.
+// - A regular file with more links, another owner, or in a folder we cannot write is written
+//   in place (truncated, written, synced), so the links, the owner and the file itself stay.
+//   A file we may not write is not replaced either: that fails as the in-place write does.
+// - A folder is an error.
+// Every failure gives the system's reason ("No space left on device", "Is a directory", ...).
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace ravik {
+
+struct WriteOutcome {
+    bool ok = false;
+    std::string reason;  // on failure: the system's text for what went wrong
+    explicit operator bool() const { return ok; }
+};
+
+WriteOutcome WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
+WriteOutcome WriteWholeFile(const std::string& path, std::string_view bytes);
+
+}  // namespace ravik

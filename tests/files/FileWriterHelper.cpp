@@ -1,0 +1,35 @@
+// Writes one file with the file writer, so a test can do it as another user:
+//   file-writer-helper [--size-limit BYTES] PATH CONTENT
+// Exit 0 when written; 1 with the reason on stdout otherwise.
+
+#include "FileWriter.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    int first = 1;
+    if (argc == 5 && std::string(argv[1]) == "--size-limit") {
+        // A file size limit makes the write fail part-way, as a full disk would.
+        const rlim_t limit = std::strtoull(argv[2], nullptr, 10);
+        const rlimit fileSize{limit, limit};
+        signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &fileSize);
+        first = 3;
+    }
+    if (argc != first + 2) {
+        std::cerr << "usage: file-writer-helper [--size-limit BYTES] PATH CONTENT\n";
+        return 2;
+    }
+    const ravik::WriteOutcome written = ravik::WriteWholeFile(argv[first], std::string(argv[first + 1]));
+    if (!written) {
+        std::cout << written.reason;
+        return 1;
+    }
+    return 0;
+}
