@@ -22,7 +22,9 @@ def medians(path):
             continue
         name = b["run_name"]
         unit = scale[b.get("time_unit", "ns")]
-        counters = {k: v for k, v in b.items() if k in ("peakRssMB", "rssMB", "fileBytes")}
+        counters = {k: v for k, v in b.items()
+                    if k in ("peakRssMB", "rssMB", "fileBytes", "transfer_ratio", "command_ratio",
+                             "program_cpu_ms")}
         result[name] = (b["real_time"] * unit, b["cpu_time"] * unit, counters)
     return result
 
@@ -91,6 +93,17 @@ def usb_section(results, path):
     print(f"  copy floor (the frame memcpy'd once): {find(results, 'BM_UsbReadBuffer_CopyFloor')[1]:.3f} ms")
 
 
+def usb_snapshot_section(results, path):
+    print("usb backend against the chip model: a snapshot against the wire time (768.2 ms)")
+    for name, (real, _, counters) in results.items():
+        if name.startswith("UsbSnapshot/latency_ms:"):
+            latency = name.split(":")[1].split("/")[0]
+            print(f"  latency timer {latency} ms: w -> closing 4 {real:.1f} ms, ratio "
+                  f"{counters['transfer_ratio']:.4f} (target <= 1.085 at the chosen 1 ms); "
+                  f"open -> closed {counters['command_ratio']:.4f}; the program's CPU "
+                  f"{counters['program_cpu_ms']:.2f} ms a frame")
+
+
 def startup_section(results, path):
     name = next(n for n in results if n.startswith("BM_StartupToPicturePainted"))
     real, _, _ = results[name]
@@ -145,7 +158,8 @@ def network_section(path):
 def main():
     directory = sys.argv[1]
     sections = (("frame.json", frame_section), ("save.json", save_section),
-                ("usb-buffer.json", usb_section), ("startup.json", startup_section))
+                ("usb-buffer.json", usb_section), ("usb-snapshot.json", usb_snapshot_section),
+                ("startup.json", startup_section))
     for file, section in sections:
         path = os.path.join(directory, file)
         if os.path.exists(path):

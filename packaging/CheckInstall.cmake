@@ -51,10 +51,15 @@ file(READ ${PREFIX}/${DATADIR}/applications/ravik-display.desktop desktop)
 if(NOT desktop MATCHES "\nExec=ravik-display\n" OR NOT desktop MATCHES "\nIcon=ravik-display\n")
   message(FATAL_ERROR "the desktop entry does not start ravik-display with its icon")
 endif()
+# The rule's latency timer for ftdi_sio is the one the program sets through libftdi.
+file(READ ${CMAKE_CURRENT_LIST_DIR}/../src/device/UsbDevices.h usb_header)
+string(REGEX MATCH "kUsbLatencyTimerMs = ([0-9]+);" latency_line "${usb_header}")
+set(latency ${CMAKE_MATCH_1})
 file(READ ${PREFIX}/lib/udev/rules.d/70-ravik-display.rules rules)
-if(rules MATCHES "0666" OR NOT rules MATCHES "TAG\\+=\"uaccess\"" OR
-   NOT rules MATCHES "ATTR{latency_timer}=\"2\"")
-  message(FATAL_ERROR "the udev rule lost its access or latency settings")
+if(NOT latency OR rules MATCHES "0666" OR NOT rules MATCHES "TAG\\+=\"uaccess\"" OR
+   NOT rules MATCHES "ATTR{latency_timer}=\"${latency}\"")
+  message(FATAL_ERROR "the udev rule lost its access settings, or its latency timer is not "
+                      "the program's ${latency} ms")
 endif()
 
 file(REMOVE_RECURSE ${PREFIX})

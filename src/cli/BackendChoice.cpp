@@ -2,6 +2,7 @@
 
 #include "SimBackend.h"
 #include "SimDisplay.h"
+#include "UsbDevices.h"
 
 #include <charconv>
 #include <string>
@@ -42,16 +43,23 @@ std::optional<NetAddress> ParseRfc2217Device(std::string_view device)
 
 std::optional<std::string> DeviceNameProblem(std::string_view device)
 {
+    if (IsUsbDeviceName(device) && !ParseUsbDeviceName(device))
+        return "'" + std::string(device) +
+               "' is no usb device choice; use usb, usb:N, usb:BUS-PORT (such as usb:1-2.4) "
+               "or usb:SERIAL (see ravik-display devices)";
     if (device.starts_with(kRfc2217Prefix) && !ParseRfc2217Device(device))
-        return "--device " + std::string(device) +
-               " is not rfc2217://HOST:PORT (an IPv6 address in brackets, a port from 1 to 65535)";
+        return "'" + std::string(device) +
+               "' is no network device; use rfc2217://HOST:PORT (an IPv6 address in brackets, "
+               "a port from 1 to 65535)";
     return std::nullopt;
 }
 
 std::shared_ptr<LinkBackend> ChooseBackend(std::string_view device)
 {
-    if (device == kDefaultDevice)
-        return MakeUsbBackend();
+    if (IsUsbDeviceName(device)) {
+        const auto selection = ParseUsbDeviceName(device);
+        return selection ? MakeUsbBackend(*selection) : nullptr;
+    }
     if (device == kSimDevice)
         return sim::MakeSimBackend(std::make_shared<sim::SimDisplay>(), {.paced = true});
     if (const std::optional<NetAddress> address = ParseRfc2217Device(device))

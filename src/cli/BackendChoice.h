@@ -24,13 +24,15 @@ struct NetAddress {
 // parts; nothing when `device` does not start with the prefix or the rest is not HOST:PORT.
 std::optional<NetAddress> ParseRfc2217Device(std::string_view device);
 
-// What is wrong with a --device value, as a hint for the user; nothing when it can be used.
+// What is wrong with a --device value, in words for the usage line; nothing when it is fine.
 std::optional<std::string> DeviceNameProblem(std::string_view device);
 
-// "usb": the first FTDI device libftdi finds; "sim": the simulated display in this process,
-// paced to the wire's real speed so progress can be watched; "rfc2217://HOST:PORT": a serial
-// port on another machine behind ser2net; anything else: a serial device path such as
-// /dev/ttyUSB0 or a pseudo-terminal.
+// "usb", "usb:N", "usb:BUS-PORT[.PORT...]", "usb:SERIAL": an FTDI device through libftdi (the
+// first one, the N-th as `devices` lists them, the one on that USB port, the one with that
+// serial number); "sim": the simulated display in this process, paced to the wire's real speed
+// so progress can be watched; "rfc2217://HOST:PORT": a serial port on another machine behind
+// ser2net; anything else: a serial device path such as /dev/ttyUSB0 or a pseudo-terminal. Null
+// for a value DeviceNameProblem objects to.
 std::shared_ptr<LinkBackend> ChooseBackend(std::string_view device);
 
 }  // namespace ravik

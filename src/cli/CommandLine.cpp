@@ -34,7 +34,7 @@ namespace {
 constexpr std::string_view kProgramName = "ravik-display";
 constexpr std::string_view kStdoutFile = "-";
 constexpr std::string_view kDeviceNeedsValue =
-    "--device needs a value (usb, sim, a device path or rfc2217://HOST:PORT)";
+    "--device needs a value (usb, usb:N, sim, a device path or rfc2217://HOST:PORT)";
 
 std::string Hint(std::string_view problem)
 {
@@ -426,15 +426,17 @@ bool WritesToStandardOutput(const Invocation& invocation)
 int RunDevices(std::ostream& out, std::ostream& err)
 {
     std::string error;
-    const std::vector<std::string> devices = ListUsbDevices(error);
+    const std::vector<UsbDeviceInfo> devices = ListUsbDevices(error);
     if (!error.empty()) {
-        err << error << '\n';
+        err << "The USB devices could not be listed (" << error
+            << "); check that this machine's USB works, or try --device sim.\n";
         return kExitNoLink;
     }
-    if (devices.empty())
-        err << "No FTDI device found.\n";
-    for (const std::string& device : devices)
-        out << device << '\n';
+    if (devices.empty()) {
+        err << "No FTDI device found: plug the display in, or try --device sim.\n";
+        return kExitOk;
+    }
+    out << UsbDeviceTable(devices);
     return kExitOk;
 }
 
@@ -474,9 +476,11 @@ std::string UsageText()
            "                      of snapshot; - for standard output) as the exact 640 x 480\n"
            "                      frame the device would receive\n"
            "\n"
-           "DEV:  usb (default: the first FTDI device), sim (the simulated display), a\n"
-           "      serial device path such as /dev/ttyUSB0 or a pseudo-terminal, or\n"
-           "      rfc2217://HOST:PORT for a serial port on another machine behind ser2net.\n"
+           "DEV:  usb (default: the first FTDI device), usb:N (device N as devices lists\n"
+           "      them), usb:BUS-PORT[.PORT...] (the device on that USB port, e.g. usb:1-2.4),\n"
+           "      usb:SERIAL (the device with that serial number), sim (the simulated\n"
+           "      display), a serial device path such as /dev/ttyUSB0 or a pseudo-terminal,\n"
+           "      or rfc2217://HOST:PORT for a serial port on another machine behind ser2net.\n"
            "FILE: for snapshot, the format its extension names (.bmp or none: the exact\n"
            "      bitmap; .png, .jpg, .ppm, ...), or - for a bitmap on standard output (not a\n"
            "      terminal); for logo any picture Qt reads, known by its content, or - for\n"
@@ -521,7 +525,7 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
                 error = Hint(kDeviceNeedsValue);
                 return std::nullopt;
             }
-            if (const std::optional<std::string> problem = DeviceNameProblem(invocation.device)) {
+            if (const auto problem = DeviceNameProblem(invocation.device)) {
                 error = Hint(*problem);
                 return std::nullopt;
             }

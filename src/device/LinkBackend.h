@@ -46,8 +46,15 @@ public:
 void UseLinkBackend(std::shared_ptr<LinkBackend> backend);
 std::shared_ptr<LinkBackend> CurrentLinkBackend();
 
+struct UsbSelection;
+struct UsbLinkOptions;
 // The libftdi backend (device index 0 = the first FTDI device libftdi finds).
 std::shared_ptr<LinkBackend> MakeUsbBackend();
+// The libftdi backend on the devices `selection` picks (UsbDevices.h): with a choice other than
+// plain "usb" it offers at most one, index 0.
+std::shared_ptr<LinkBackend> MakeUsbBackend(const UsbSelection& selection);
+std::shared_ptr<LinkBackend> MakeUsbBackend(const UsbSelection& selection,
+                                            const UsbLinkOptions& options);
 // The kernel's serial driver on one device path (/dev/ttyUSB0, a pseudo-terminal); it offers
 // exactly one device, index 0.
 std::shared_ptr<LinkBackend> MakeTtyBackend(std::string path);

@@ -1,8 +1,13 @@
-// The libftdi backend. A reader thread drains the chip all the time while the device is open,
-// as the vendor's driver does: the chip's FIFO is small and the line has no flow control, so
-// bytes that arrive between two reads of the program must not wait in the chip.
+// The libftdi backend. libftdi promises no thread safety, so its context belongs to the thread
+// that runs the commands: opening, line settings, writes and closing. The chip's receive FIFO
+// holds barely a millisecond and a half at 8,000,000 baud and the line has no flow control, so
+// while the device is open a reader thread keeps bulk IN transfers queued at the chip all the
+// time, through libusb on the handle libftdi opened (libusb is thread-safe); it never touches
+// the libftdi context. Reading the packets itself also lets it see the chip's overrun flag,
+// which libftdi's own read throws away with the status bytes.
 
 #include "LinkBackend.h"
+#include "LinkFailure.h"
 #include "UsbDevices.h"
 #include "UsbReadBuffer.h"
 
@@ -12,8 +17,8 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <cstdio>
-#include <functional>
+#include <cstring>
+#include <string>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -23,27 +28,62 @@
 namespace ravik {
 namespace {
 
-// 2 ms instead of the chip's 16 ms: otherwise the tail of every block waits a whole latency
-// period before the chip hands it over.
-constexpr unsigned char kLatencyTimerMs = 2;
-constexpr unsigned int kReadChunkSize = 16384;
 constexpr std::uint32_t kWriteChunkSize = 4096;
-
-struct FtdiFree {
-    void operator()(ftdi_context* context) const { ftdi_free(context); }
-};
-// Freeing the context also closes a device left open on it.
-using FtdiContext = std::unique_ptr<ftdi_context, FtdiFree>;
+// Interface A's bulk IN endpoint, and how much one IN transfer may bring: a whole block of a
+// transfer fits, so it arrives as one transfer ending in the chip's short packet.
+constexpr unsigned char kChipInEndpoint = 0x81;
+constexpr int kReadTransferBytes = 16384;
+constexpr std::size_t kStatusBytes = 2;
+// How long a write waits for the reader to ask the chip again; only a machine too busy to
+// run the reader for that long makes a write go out without a transfer pending.
+constexpr auto kReaderLateLimit = std::chrono::milliseconds(50);
+constexpr unsigned char kLineStatusOverrun = 0x02;
+constexpr std::size_t kDefaultPacketSize = 64;
+constexpr std::size_t kStringSize = 128;
 
 struct DeviceListFree {
     void operator()(ftdi_device_list* list) const { ftdi_list_free2(list); }
 };
 using DeviceList = std::unique_ptr<ftdi_device_list, DeviceListFree>;
 
+// Every context is released through ftdi_usb_close before it is freed: only releasing the
+// interface gives the chip back to the kernel's serial driver (ftdi_free alone just closes the
+// handle and leaves /dev/ttyUSB0 gone until the chip is replugged). On a context that holds
+// no device it does nothing.
+struct FtdiRelease {
+    void operator()(ftdi_context* context) const
+    {
+        ftdi_usb_close(context);
+        ftdi_free(context);
+    }
+};
+using FtdiContext = std::unique_ptr<ftdi_context, FtdiRelease>;
+
+struct ConfigFree {
+    void operator()(libusb_config_descriptor* config) const { libusb_free_config_descriptor(config); }
+};
+
+struct UsbHandleClose {
+    void operator()(libusb_device_handle* handle) const { libusb_close(handle); }
+};
+
+std::string FtdiError(ftdi_context* context, const char* what)
+{
+    return std::string(what) + ": " + ftdi_get_error_string(context);
+}
+
+std::string UsbError(const char* what, int code)
+{
+    return std::string(what) + ": " + libusb_error_name(code);
+}
+
 // Null when libusb cannot start (no USB stack reachable).
 FtdiContext NewContext()
 {
-    return FtdiContext(ftdi_new());
+    FtdiContext context(ftdi_new());
+    if (!context)
+        NoteLinkFailure(LinkFailureKind::Other, "libftdi could not start libusb");
+    return context;
 }
 
 // The FTDI devices with the chip's standard ids; `count` < 0 when enumeration failed.
@@ -54,11 +94,93 @@ DeviceList FindDevices(ftdi_context* context, int& count)
     return DeviceList(raw);
 }
 
-libusb_device* NthDevice(ftdi_device_list* list, int index)
+std::string PortPathOf(libusb_device* device)
 {
-    for (; list && index > 0; --index)
-        list = list->next;
-    return list ? list->dev : nullptr;
+    std::uint8_t ports[8] = {};
+    const int count = libusb_get_port_numbers(device, ports, static_cast<int>(sizeof ports));
+    return PortPathText(libusb_get_bus_number(device), ports, std::max(count, 0));
+}
+
+bool HasSerialString(libusb_device* device)
+{
+    libusb_device_descriptor descriptor{};
+    return libusb_get_device_descriptor(device, &descriptor) == 0 && descriptor.iSerialNumber != 0;
+}
+
+std::size_t PacketSizeOf(libusb_device* device)
+{
+    libusb_config_descriptor* raw = nullptr;
+    if (libusb_get_config_descriptor(device, 0, &raw) != 0)
+        return kDefaultPacketSize;
+    const std::unique_ptr<libusb_config_descriptor, ConfigFree> config(raw);
+    if (config->bNumInterfaces < 1 || config->interface[0].num_altsetting < 1 ||
+        config->interface[0].altsetting[0].bNumEndpoints < 1)
+        return kDefaultPacketSize;
+    return config->interface[0].altsetting[0].endpoint[0].wMaxPacketSize;
+}
+
+// What the usb backend can tell about one device without taking it from the kernel's driver.
+UsbDeviceInfo Describe(ftdi_context* context, libusb_device* device, int index)
+{
+    UsbDeviceInfo info;
+    info.index = index;
+    info.portPath = PortPathOf(device);
+    libusb_device_handle* raw = nullptr;
+    const int opened = libusb_open(device, &raw);
+    std::unique_ptr<libusb_device_handle, UsbHandleClose> probe(raw);
+    info.mayOpen = opened == 0;
+    if (!info.mayOpen) {
+        info.problem = libusb_error_name(opened);
+        return info;
+    }
+    probe.reset();
+    char manufacturer[kStringSize] = {}, description[kStringSize] = {}, serial[kStringSize] = {};
+    // A chip without a serial number string has no index to read it from, which libusb refuses.
+    info.hasSerial = HasSerialString(device);
+    if (ftdi_usb_get_strings(context, device, manufacturer, sizeof manufacturer, description,
+                             sizeof description, info.hasSerial ? serial : nullptr,
+                             sizeof serial) < 0) {
+        info.problem = ftdi_get_error_string(context);
+        info.hasSerial = false;
+        return info;
+    }
+    info.description = description;
+    info.serial = serial;
+    return info;
+}
+
+std::vector<UsbDeviceInfo> DescribeAll(ftdi_context* context, ftdi_device_list* list)
+{
+    std::vector<UsbDeviceInfo> devices;
+    int index = 0;
+    for (auto* entry = list; entry; entry = entry->next)
+        devices.push_back(Describe(context, entry->dev, index++));
+    return devices;
+}
+
+// The devices a selection picks, in the backend's order: all of them for plain "usb", at most
+// one otherwise.
+std::vector<libusb_device*> Selected(ftdi_context* context, ftdi_device_list* list,
+                                     const UsbSelection& selection)
+{
+    std::vector<libusb_device*> picked;
+    int index = 0;
+    for (auto* entry = list; entry; entry = entry->next, ++index) {
+        if (selection.by == UsbSelection::By::First) {
+            picked.push_back(entry->dev);
+            continue;
+        }
+        UsbDeviceInfo info;
+        if (selection.by == UsbSelection::By::Serial)
+            info = Describe(context, entry->dev, index);
+        info.index = index;
+        info.portPath = PortPathOf(entry->dev);
+        if (Selects(selection, info)) {
+            picked.push_back(entry->dev);
+            break;
+        }
+    }
+    return picked;
 }
 
 std::optional<ftdi_bits_type> BitsOf(std::uint8_t wordLength)
@@ -92,39 +214,182 @@ std::optional<ftdi_parity_type> ParityOf(std::uint8_t code)
     }
 }
 
-// Runs on the reader thread until asked to stop or the chip fails (unplugged).
-void ReadChip(std::stop_token stop, ftdi_context* context, UsbReadBuffer& into)
+// Moves the data of each packet in `transfer` together, dropping the two status bytes that
+// start every packet. Returns the data's length; `overrun` tells whether the chip flagged lost
+// bytes, in which case only the data before the flagged packet is kept.
+std::size_t PacketData(std::uint8_t* transfer, std::size_t length, std::size_t packetSize,
+                       bool& overrun)
 {
-    std::vector<unsigned char> chunk(kReadChunkSize);
-    while (!stop.stop_requested()) {
-        // ftdi_read_data returns early only once the request is filled; asked for more than
-        // the chip has sent, it waits for the chip's next empty status packet, one latency
-        // period, which would hold back the tail of every block. So ask for what libftdi
-        // already holds, or for one byte, which returns as soon as one USB transfer arrived
-        // and keeps the rest of it in libftdi's buffer for the next turn. A quiet line still
-        // returns after at most one latency period.
-        const int want = static_cast<int>(
-            std::clamp<unsigned>(context->readbuffer_remaining, 1u, kReadChunkSize));
-        const int got = ftdi_read_data(context, chunk.data(), want);
-        if (got < 0) {
-            into.MarkFailed();
-            return;
+    overrun = false;
+    std::size_t data = 0;
+    for (std::size_t at = 0; at + kStatusBytes <= length; at += packetSize) {
+        if (transfer[at + 1] & kLineStatusOverrun) {
+            overrun = true;
+            break;
         }
-        into.Append(chunk.data(), static_cast<std::size_t>(got));
+        const std::size_t n = std::min(packetSize, length - at) - kStatusBytes;
+        std::memmove(transfer + data, transfer + at + kStatusBytes, n);
+        data += n;
+    }
+    return data;
+}
+
+// libusb's words for how a transfer ended.
+const char* TransferEndName(int status)
+{
+    switch (status) {
+    case LIBUSB_TRANSFER_NO_DEVICE: return libusb_error_name(LIBUSB_ERROR_NO_DEVICE);
+    case LIBUSB_TRANSFER_STALL: return libusb_error_name(LIBUSB_ERROR_PIPE);
+    case LIBUSB_TRANSFER_OVERFLOW: return libusb_error_name(LIBUSB_ERROR_OVERFLOW);
+    case LIBUSB_TRANSFER_TIMED_OUT: return libusb_error_name(LIBUSB_ERROR_TIMEOUT);
+    default: return libusb_error_name(LIBUSB_ERROR_IO);
     }
 }
 
+struct TransferFree {
+    void operator()(libusb_transfer* transfer) const { libusb_free_transfer(transfer); }
+};
+
+// Keeps the chip read from its own thread until destroyed or the chip fails (unplugged,
+// overrun). Several bulk IN transfers stay queued, so the chip always has one to fill while
+// the data of the one before is handed on: with a single transfer, a reader thread kept off
+// the processor between two transfers would let the FIFO overflow.
+class ChipReader {
+public:
+    ChipReader(libusb_context* usbContext, libusb_device_handle* usb, std::size_t packetSize,
+               UsbReadBuffer& into)
+        : usbContext(usbContext), usb(usb), packetSize(packetSize), into(into)
+    {
+        thread = std::jthread([this](std::stop_token stop) { Run(stop); });
+    }
+    ~ChipReader()
+    {
+        thread.request_stop();
+        thread.join();
+    }
+    ChipReader(const ChipReader&) = delete;
+    ChipReader& operator=(const ChipReader&) = delete;
+
+private:
+    static constexpr int kTransfersInFlight = 4;
+
+    static void LIBUSB_CALL Ended(libusb_transfer* transfer)
+    {
+        static_cast<ChipReader*>(transfer->user_data)->Finished(transfer);
+    }
+
+    void Run(std::stop_token stop)
+    {
+        for (int i = 0; i < kTransfersInFlight && !failed; ++i) {
+            buffers.emplace_back(kReadTransferBytes);
+            transfers.emplace_back(libusb_alloc_transfer(0));
+            libusb_transfer* transfer = transfers.back().get();
+            if (!transfer) {
+                Fail("libusb could not allocate a transfer");
+                break;
+            }
+            libusb_fill_bulk_transfer(transfer, usb, kChipInEndpoint, buffers.back().data(),
+                                      kReadTransferBytes, Ended, this, 0);
+            Submit(transfer);
+        }
+        if (!failed)
+            into.MarkCollecting(true);
+        while (inFlight > 0) {
+            if (stop.stop_requested())
+                CancelAll();
+            timeval wait{0, kEventWaitMicroseconds};
+            libusb_handle_events_timeout_completed(usbContext, &wait, nullptr);
+        }
+    }
+
+    // On this thread, inside libusb's event handling, in the order the chip filled them.
+    void Finished(libusb_transfer* transfer)
+    {
+        --inFlight;
+        const bool carriesData = transfer->status == LIBUSB_TRANSFER_COMPLETED ||
+                                 transfer->status == LIBUSB_TRANSFER_TIMED_OUT;
+        if (!carriesData) {
+            if (transfer->status != LIBUSB_TRANSFER_CANCELLED)
+                Fail(std::string("usb bulk read failed: ") + TransferEndName(transfer->status));
+            return;
+        }
+        if (failed)
+            return;
+        bool overrun = false;
+        const std::size_t data = PacketData(transfer->buffer,
+                                            static_cast<std::size_t>(transfer->actual_length),
+                                            packetSize, overrun);
+        into.Append(transfer->buffer, data);
+        if (overrun) {
+            Fail("the chip's receive buffer overflowed: bytes from the device were lost");
+            return;
+        }
+        if (!stopping)
+            Submit(transfer);
+    }
+
+    void Submit(libusb_transfer* transfer)
+    {
+        const int result = libusb_submit_transfer(transfer);
+        if (result != 0) {
+            Fail(UsbError("usb bulk read failed", result));
+            return;
+        }
+        ++inFlight;
+    }
+
+    void CancelAll()
+    {
+        if (stopping)
+            return;
+        stopping = true;
+        into.MarkCollecting(false);
+        for (const auto& transfer : transfers)
+            libusb_cancel_transfer(transfer.get());  // NOT_FOUND for one that has ended
+    }
+
+    void Fail(const std::string& detail)
+    {
+        if (failed)
+            return;
+        failed = true;
+        NoteLinkFailure(LinkFailureKind::Broken, detail);
+        into.MarkFailed();
+        CancelAll();
+    }
+
+    // How long one turn of event handling waits at most, so a request to stop is seen.
+    static constexpr long kEventWaitMicroseconds = 100'000;
+
+    libusb_context* usbContext;
+    libusb_device_handle* usb;
+    std::size_t packetSize;
+    UsbReadBuffer& into;
+    // Only the reader thread touches these.
+    std::vector<std::vector<std::uint8_t>> buffers;
+    std::vector<std::unique_ptr<libusb_transfer, TransferFree>> transfers;
+    int inFlight = 0;
+    bool stopping = false;
+    bool failed = false;
+    std::jthread thread;  // last: stopped before anything it uses goes away
+};
+
 class UsbDevice final : public LinkDevice {
 public:
-    // `context` holds an opened, configured device.
-    explicit UsbDevice(FtdiContext context) : context(std::move(context)) { StartReader(); }
+    // `context` holds an opened, configured device; `usb` is libftdi's libusb handle of it.
+    UsbDevice(FtdiContext context, libusb_context* usbContext, libusb_device_handle* usb,
+              std::size_t packetSize)
+        : context(std::move(context)), usbContext(usbContext), usb(usb), packetSize(packetSize)
+    {
+        StartReader();
+    }
     ~UsbDevice() override { StopReader(); }
 
     bool Reset() override
     {
-        // libftdi's reset also drops its own read state, which the reader thread uses.
+        // Bytes still on their way from before the reset must not be taken for new ones.
         StopReader();
-        const bool ok = ftdi_usb_reset(context.get()) == 0;
+        const bool ok = Check(ftdi_usb_reset(context.get()), "ftdi_usb_reset");
         received.Reset();
         StartReader();
         return ok;
@@ -138,7 +403,8 @@ public:
         const auto par = ParityOf(parity);
         if (!bits || !stop || !par)
             return false;
-        return ftdi_set_line_property(context.get(), *bits, *stop, *par) == 0;
+        return Check(ftdi_set_line_property(context.get(), *bits, *stop, *par),
+                     "ftdi_set_line_property");
     }
 
     bool SetTimeouts(std::uint32_t readMs, std::uint32_t /*writeMs*/) override
@@ -150,11 +416,17 @@ public:
 
     bool SetBaudRate(std::uint32_t baudRate) override
     {
-        // libftdi refuses a rate the chip cannot make within a few per cent, e.g. 8,000,000
-        // on a full-speed chip.
         if (baudRate == 0 || baudRate > INT_MAX)
             return false;
-        return ftdi_set_baudrate(context.get(), static_cast<int>(baudRate)) == 0;
+        const int result = ftdi_set_baudrate(context.get(), static_cast<int>(baudRate));
+        // -1: libftdi found no divisor within a few per cent, e.g. 8,000,000 on a full-speed
+        // chip; -2: the chip did not take it.
+        if (result == -1) {
+            NoteLinkFailure(LinkFailureKind::BaudUnsupported,
+                            FtdiError(context.get(), "ftdi_set_baudrate"));
+            return false;
+        }
+        return Check(result, "ftdi_set_baudrate");
     }
 
     bool Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& got) override
@@ -170,11 +442,12 @@ public:
     bool Write(const std::uint8_t* buffer, std::uint32_t count, std::uint32_t& written) override
     {
         written = 0;
+        received.WaitUntilCollecting(UsbReadBuffer::Clock::now() + kReaderLateLimit);
         while (written < count) {
             const std::uint32_t chunk = std::min(count - written, kWriteChunkSize);
-            const int sent = ftdi_write_data(context.get(), buffer + written,
-                                             static_cast<int>(chunk));
-            if (sent < 0)
+            const int sent =
+                ftdi_write_data(context.get(), buffer + written, static_cast<int>(chunk));
+            if (!Check(sent, "ftdi_write_data"))
                 return false;
             written += static_cast<std::uint32_t>(sent);
             if (static_cast<std::uint32_t>(sent) < chunk)
@@ -195,52 +468,91 @@ public:
     bool Close() override
     {
         StopReader();
-        // Releasing the interface lets libusb reattach the kernel's serial driver.
-        return ftdi_usb_close(context.get()) == 0;
+        const bool ok = ftdi_usb_close(context.get()) == 0;
+        context.reset();
+        return ok;
     }
 
 private:
+    // A failed libftdi call in the middle of a command: the chip stopped answering.
+    bool Check(int result, const char* what)
+    {
+        if (result >= 0)
+            return true;
+        NoteLinkFailure(LinkFailureKind::Broken, FtdiError(context.get(), what));
+        return false;
+    }
+
     void StartReader()
     {
-        reader = std::jthread(ReadChip, context.get(), std::ref(received));
+        reader = std::make_unique<ChipReader>(usbContext, usb, packetSize, received);
     }
 
-    void StopReader()
-    {
-        if (reader.joinable()) {
-            reader.request_stop();
-            reader.join();
-        }
-    }
+    void StopReader() { reader.reset(); }
 
     FtdiContext context;
+    libusb_context* usbContext;
+    libusb_device_handle* usb;
+    std::size_t packetSize;
     UsbReadBuffer received;
     std::uint32_t readTimeoutMs = 0;
-    std::jthread reader;
+    std::unique_ptr<ChipReader> reader;  // last: stopped before anything it uses goes away
 };
 
-// Opens the index-th device on a fresh context and sets it up for the reader thread; null when
-// there is no such device or it cannot be opened.
-FtdiContext OpenConfigured(int index)
+// libftdi's ftdi_usb_open_dev codes, as the reason the program gives.
+LinkFailureKind OpenFailureKind(int result, libusb_device* device)
 {
-    auto context = NewContext();
-    if (!context || index < 0)
-        return nullptr;
+    switch (result) {
+    case -8: return LinkFailureKind::NoPermission;
+    case -3:
+    case -5: return LinkFailureKind::InUse;
+    case -4: {
+        // libftdi keeps libusb's code to itself; ask again to tell permission from the rest.
+        libusb_device_handle* raw = nullptr;
+        const int opened = libusb_open(device, &raw);
+        std::unique_ptr<libusb_device_handle, UsbHandleClose> probe(raw);
+        if (opened == LIBUSB_ERROR_ACCESS)
+            return LinkFailureKind::NoPermission;
+        if (opened == LIBUSB_ERROR_BUSY)
+            return LinkFailureKind::InUse;
+        return opened == LIBUSB_ERROR_NO_DEVICE ? LinkFailureKind::NoDevice
+                                                : LinkFailureKind::Other;
+    }
+    default: return LinkFailureKind::Other;
+    }
+}
+
+// Opens the device on `context` and sets it up for the reader thread. On failure the reason is
+// noted and `context` (released by its owner) still goes through ftdi_usb_close.
+std::unique_ptr<LinkDevice> OpenOn(FtdiContext context, libusb_device* device,
+                                   const UsbLinkOptions& options)
+{
     // Take the chip from the kernel's serial driver for as long as we hold it.
     context->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
-    int count = 0;
-    const auto list = FindDevices(context.get(), count);
-    libusb_device* device = count > index ? NthDevice(list.get(), index) : nullptr;
-    if (!device || ftdi_usb_open_dev(context.get(), device) != 0)
+    const int opened = ftdi_usb_open_dev(context.get(), device);
+    if (opened != 0) {
+        NoteLinkFailure(OpenFailureKind(opened, device),
+                        FtdiError(context.get(), "ftdi_usb_open_dev"));
         return nullptr;
-    if (ftdi_set_latency_timer(context.get(), kLatencyTimerMs) != 0 ||
-        ftdi_read_data_set_chunksize(context.get(), kReadChunkSize) != 0)
+    }
+    if (ftdi_set_latency_timer(context.get(), options.latencyTimerMs) != 0) {
+        NoteLinkFailure(LinkFailureKind::Broken,
+                        FtdiError(context.get(), "ftdi_set_latency_timer"));
         return nullptr;
-    return context;
+    }
+    // libftdi offers no call for its libusb handle and context; the reader needs both.
+    libusb_context* usbContext = context->usb_ctx;
+    libusb_device_handle* usb = context->usb_dev;
+    return std::make_unique<UsbDevice>(std::move(context), usbContext, usb, PacketSizeOf(device));
 }
 
 class UsbBackend final : public LinkBackend {
 public:
+    UsbBackend(UsbSelection selection, UsbLinkOptions options)
+        : selection(std::move(selection)), options(options)
+    {
+    }
+
     bool CountDevices(std::uint32_t& count) override
     {
         count = 0;
@@ -249,59 +561,70 @@ public:
             return false;
         int found = 0;
         const auto list = FindDevices(context.get(), found);
-        if (found < 0)
+        if (found < 0) {
+            NoteLinkFailure(LinkFailureKind::Other, FtdiError(context.get(), "ftdi_usb_find_all"));
             return false;
-        count = static_cast<std::uint32_t>(found);
+        }
+        count = static_cast<std::uint32_t>(Selected(context.get(), list.get(), selection).size());
         return true;
     }
 
     std::unique_ptr<LinkDevice> OpenDevice(int index) override
     {
-        auto context = OpenConfigured(index);
-        if (!context)
+        auto context = NewContext();
+        if (!context || index < 0)
             return nullptr;
-        return std::make_unique<UsbDevice>(std::move(context));
+        int found = 0;
+        const auto list = FindDevices(context.get(), found);
+        const auto picked = found > 0 ? Selected(context.get(), list.get(), selection)
+                                      : std::vector<libusb_device*>{};
+        if (static_cast<std::size_t>(index) >= picked.size()) {
+            NoteLinkFailure(LinkFailureKind::NoDevice, found < 0
+                                                           ? FtdiError(context.get(), "ftdi_usb_find_all")
+                                                           : "no FTDI device matches");
+            return nullptr;
+        }
+        return OpenOn(std::move(context), picked[static_cast<std::size_t>(index)], options);
     }
-};
 
-std::string DescribeDevice(ftdi_context* context, libusb_device* device)
-{
-    char where[32];
-    std::snprintf(where, sizeof where, "Bus %03u Device %03u: ",
-                  static_cast<unsigned>(libusb_get_bus_number(device)),
-                  static_cast<unsigned>(libusb_get_device_address(device)));
-    char manufacturer[128] = {}, description[128] = {}, serial[128] = {};
-    if (ftdi_usb_get_strings(context, device, manufacturer, sizeof manufacturer, description,
-                             sizeof description, serial, sizeof serial) < 0)
-        return std::string(where) + "(names unreadable: " + ftdi_get_error_string(context) + ")";
-    return std::string(where) + manufacturer + ", " + description + ", serial " + serial;
-}
+private:
+    UsbSelection selection;
+    UsbLinkOptions options;
+};
 
 }  // namespace
 
-std::shared_ptr<LinkBackend> MakeUsbBackend()
+std::shared_ptr<LinkBackend> MakeUsbBackend(const UsbSelection& selection,
+                                            const UsbLinkOptions& options)
 {
-    return std::make_shared<UsbBackend>();
+    return std::make_shared<UsbBackend>(selection, options);
 }
 
-std::vector<std::string> ListUsbDevices(std::string& error)
+std::shared_ptr<LinkBackend> MakeUsbBackend(const UsbSelection& selection)
+{
+    return MakeUsbBackend(selection, UsbLinkOptions{});
+}
+
+std::shared_ptr<LinkBackend> MakeUsbBackend()
+{
+    return MakeUsbBackend(UsbSelection{});
+}
+
+std::vector<UsbDeviceInfo> ListUsbDevices(std::string& error)
 {
     error.clear();
-    std::vector<std::string> lines;
-    const auto context = NewContext();
+    const FtdiContext context(ftdi_new());
     if (!context) {
         error = "libusb could not be started";
-        return lines;
+        return {};
     }
     int count = 0;
     const auto list = FindDevices(context.get(), count);
     if (count < 0) {
         error = ftdi_get_error_string(context.get());
-        return lines;
+        return {};
     }
-    for (auto* entry = list.get(); entry; entry = entry->next)
-        lines.push_back(DescribeDevice(context.get(), entry->dev));
-    return lines;
+    return DescribeAll(context.get(), list.get());
 }
 
 }  // namespace ravik

@@ -25,8 +25,26 @@ void UsbReadBuffer::MarkFailed()
     {
         std::lock_guard lock(mutex);
         failed = true;
+        collecting = false;
     }
     arrived.notify_all();
+    collectingAgain.notify_all();
+}
+
+void UsbReadBuffer::MarkCollecting(bool now)
+{
+    {
+        std::lock_guard lock(mutex);
+        collecting = now;
+    }
+    if (now)
+        collectingAgain.notify_all();
+}
+
+void UsbReadBuffer::WaitUntilCollecting(Clock::time_point deadline)
+{
+    std::unique_lock lock(mutex);
+    collectingAgain.wait_until(lock, deadline, [&] { return collecting || failed; });
 }
 
 UsbReadBuffer::TakeResult UsbReadBuffer::WaitAndTake(std::uint8_t* dest, std::uint32_t count,
@@ -72,6 +90,7 @@ void UsbReadBuffer::Reset()
     bytes.clear();
     head = 0;
     failed = false;
+    collecting = false;
 }
 
 void UsbReadBuffer::CompactLocked()

@@ -27,6 +27,13 @@ public:
     void Append(const std::uint8_t* data, std::size_t count);
     // The reader has stopped for good (device gone, transfer error): waiting readers wake up.
     void MarkFailed();
+    // The reader is about to ask the chip for more (true) or has its answer (false).
+    void MarkCollecting(bool collecting);
+
+    // Waits until the reader is collecting again, it failed, or the deadline passed. Whatever
+    // makes the device answer is sent only then: the chip's FIFO holds barely a millisecond
+    // and a half of the answer, and a reader that is late to ask again loses it.
+    void WaitUntilCollecting(Clock::time_point deadline);
 
     // Waits until `count` bytes are queued, the deadline passed (none: no time-out) or the
     // reader failed, then moves up to `count` bytes into `dest`, oldest first.
@@ -43,6 +50,8 @@ private:
 
     mutable std::mutex mutex;
     std::condition_variable arrived;
+    std::condition_variable collectingAgain;
+    bool collecting = false;
     // Queued bytes are bytes[head, end): taking only moves `head`, appending compacts now and
     // then, so neither side copies more than amortised once per byte.
     std::vector<std::uint8_t> bytes;

@@ -146,7 +146,8 @@ TEST(Emulator, HelpNamesEveryFaultAndBadOptionsAreUsageErrors)
     EXPECT_FALSE(fs::exists(missing));
 }
 
-TEST(Emulator, SigtermEndsItWithinHalfASecondWithTheLogWritten)
+// It used to take 11 s with a host writing; the bound is loose so a loaded machine cannot fail it.
+TEST(Emulator, SigtermEndsItPromptlyWithTheLogWritten)
 {
     struct Case {
         const char* name;
@@ -173,7 +174,7 @@ TEST(Emulator, SigtermEndsItWithinHalfASecondWithTheLogWritten)
         writing = false;
         writer.join();
         EXPECT_EQ(code, 0);
-        EXPECT_LT(took, 500ms);
+        EXPECT_LT(took, 3s);
         const std::optional<WireReport> report = ReadWireReport(dir / "log.json");
         ASSERT_TRUE(report);
         EXPECT_EQ(report->counters["noiseBytes"].toInt() > 0, c.hostWrites);

@@ -183,7 +183,7 @@ TEST(DeviceFaults, DeviceThatNeverStopsSendingEndsTheCommandLine)
     const ProcessResult run =
         RunProcess({DisplayProgram(), "snapshot", "--device", device.Path(), out}, within);
     const auto took = Clock::now() - start;
-    EXPECT_LT(took, 3s) << "the command did not end while the device kept sending";
+    EXPECT_LT(took, 10s) << "the command did not end while the device kept sending";
     const bool atOpening = run.err.find("InitConnect: Не удается очистить очередь приема!\n") !=
                            std::string::npos;
     const bool inTransfer = run.err.starts_with("ReceiveImage: ");

@@ -1,0 +1,131 @@
+#include "UsbDevices.h"
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+
+namespace ravik {
+namespace {
+
+constexpr std::string_view kUsbPrefix = "usb:";
+
+bool AllDigits(std::string_view text)
+{
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// BUS-PORT[.PORT...], every part a decimal number.
+bool IsPortPath(std::string_view text)
+{
+    const auto dash = text.find('-');
+    if (dash == std::string_view::npos || !AllDigits(text.substr(0, dash)))
+        return false;
+    std::string_view ports = text.substr(dash + 1);
+    for (;;) {
+        const auto dot = ports.find('.');
+        if (!AllDigits(ports.substr(0, dot)))
+            return false;
+        if (dot == std::string_view::npos)
+            return true;
+        ports.remove_prefix(dot + 1);
+    }
+}
+
+// FTDI serial numbers are letters and digits.
+bool IsSerial(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(),
+                                        [](unsigned char c) { return std::isalnum(c); });
+}
+
+std::string Padded(std::string text, std::size_t width)
+{
+    if (text.size() < width)
+        text.append(width - text.size(), ' ');
+    return text;
+}
+
+}  // namespace
+
+bool IsUsbDeviceName(std::string_view name)
+{
+    return name == kUsbDeviceName || name.starts_with(kUsbPrefix);
+}
+
+std::optional<UsbSelection> ParseUsbDeviceName(std::string_view name)
+{
+    UsbSelection selection;
+    if (name == kUsbDeviceName)
+        return selection;
+    if (!name.starts_with(kUsbPrefix))
+        return std::nullopt;
+    const std::string_view rest = name.substr(kUsbPrefix.size());
+    if (AllDigits(rest)) {
+        if (rest.size() > 6)
+            return std::nullopt;
+        selection.by = UsbSelection::By::Index;
+        selection.index = std::stoi(std::string(rest));
+    } else if (IsPortPath(rest)) {
+        selection.by = UsbSelection::By::PortPath;
+        selection.portPath = std::string(rest);
+    } else if (IsSerial(rest)) {
+        selection.by = UsbSelection::By::Serial;
+        selection.serial = std::string(rest);
+    } else {
+        return std::nullopt;
+    }
+    return selection;
+}
+
+std::string PortPathText(std::uint8_t bus, const std::uint8_t* ports, int count)
+{
+    std::string text = std::to_string(bus) + "-";
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            text += '.';
+        text += std::to_string(ports[i]);
+    }
+    return text;
+}
+
+bool Selects(const UsbSelection& selection, const UsbDeviceInfo& device)
+{
+    switch (selection.by) {
+    case UsbSelection::By::First: return device.index == 0;
+    case UsbSelection::By::Index: return device.index == selection.index;
+    case UsbSelection::By::PortPath: return device.portPath == selection.portPath;
+    case UsbSelection::By::Serial: return device.hasSerial && device.serial == selection.serial;
+    }
+    return false;
+}
+
+std::string UsbDeviceTable(const std::vector<UsbDeviceInfo>& devices)
+{
+    std::size_t serialWidth = 6, descriptionWidth = 11, portWidth = 4;
+    for (const UsbDeviceInfo& d : devices) {
+        serialWidth = std::max(serialWidth, d.hasSerial ? d.serial.size() : 6);
+        descriptionWidth = std::max(descriptionWidth, d.description.size());
+        portWidth = std::max(portWidth, d.portPath.size());
+    }
+    std::ostringstream out;
+    out << Padded("index", 7) << Padded("serial", serialWidth + 2)
+        << Padded("description", descriptionWidth + 2) << Padded("port", portWidth + 2)
+        << "access\n";
+    for (const UsbDeviceInfo& d : devices)
+        out << Padded(std::to_string(d.index), 7)
+            << Padded(d.hasSerial ? d.serial : "(none)", serialWidth + 2)
+            << Padded(d.description, descriptionWidth + 2) << Padded(d.portPath, portWidth + 2)
+            << (d.mayOpen ? "yes" : "no") << '\n';
+    for (const UsbDeviceInfo& d : devices) {
+        if (!d.hasSerial && d.mayOpen)
+            out << "Device " << d.index << " has no serial number: choose it by its port, "
+                << "--device usb:" << d.portPath << ".\n";
+        if (!d.mayOpen)
+            out << "Device " << d.index << " cannot be opened by this user (" << d.problem
+                << "): install the udev rule (see the README), then unplug and replug it.\n";
+    }
+    return out.str();
+}
+
+}  // namespace ravik
