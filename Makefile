@@ -2,13 +2,18 @@
 BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Warnings fail the build in CI (CI=true) and wherever WERROR=ON is asked for; the check's
+# other builds (scripts/sanitize-check, scripts/fuzz) take it from RAVIK_WERROR.
+WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
+export RAVIK_WERROR := $(WERROR)
 
 .PHONY: all build test deps check sanitize fuzz demo install bench clean
 
 all: build
 
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
+	  -DRAVIK_WERROR=$(WERROR)
 
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -25,6 +30,7 @@ FUZZ_CHECK_SECONDS ?= 20
 FUZZ_SECONDS ?= 300
 
 check: deps
+	@test ! -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DRAVIK_WERROR=$(WERROR) >/dev/null
 	$(MAKE) build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	JOBS=$(JOBS) scripts/sanitize-check

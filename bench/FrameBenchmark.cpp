@@ -94,28 +94,28 @@ public:
 // and its sum, the last with the closing '4' too, all from one flat buffer.
 class ReplayDevice final : public LinkDevice {
 public:
-    explicit ReplayDevice(const std::vector<std::uint8_t>& frame) : frame(frame) {}
+    explicit ReplayDevice(const std::vector<std::uint8_t>& frame) : frame_(frame) {}
     bool Reset() override { return true; }
     bool SetDataCharacteristics(std::uint8_t, std::uint8_t, std::uint8_t) override { return true; }
     bool SetTimeouts(std::uint32_t, std::uint32_t) override { return true; }
     bool SetBaudRate(std::uint32_t) override { return true; }
     bool Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& got) override
     {
-        got = static_cast<std::uint32_t>(std::min<std::size_t>(count, ready - position));
-        std::memcpy(buffer, frame.data() + position, got);
-        position += got;
+        got = static_cast<std::uint32_t>(std::min<std::size_t>(count, ready_ - position_));
+        std::memcpy(buffer, frame_.data() + position_, got);
+        position_ += got;
         return true;
     }
     bool Write(const std::uint8_t* buffer, std::uint32_t count, std::uint32_t& written) override
     {
         for (std::uint32_t i = 0; i < count; ++i) {
             if (buffer[i] == kSnapshotRequest) {
-                position = 0;
-                ready = 1;
-            } else if (buffer[i] == kGroupRequest && ready + kGroupBytes + kSumBytes < frame.size()) {
-                ready += kGroupBytes + kSumBytes;
-                if (ready + 1 == frame.size())
-                    ready += 1;  // the closing answer follows the last group at once
+                position_ = 0;
+                ready_ = 1;
+            } else if (buffer[i] == kGroupRequest && ready_ + kGroupBytes + kSumBytes < frame_.size()) {
+                ready_ += kGroupBytes + kSumBytes;
+                if (ready_ + 1 == frame_.size())
+                    ready_ += 1;  // the closing answer follows the last group at once
             }
         }
         written = count;
@@ -123,30 +123,30 @@ public:
     }
     bool GetStatus(std::uint32_t& rxBytes, std::uint32_t& txBytes) override
     {
-        rxBytes = static_cast<std::uint32_t>(ready - position);
+        rxBytes = static_cast<std::uint32_t>(ready_ - position_);
         txBytes = 0;
         return true;
     }
     bool Close() override { return true; }
 
 private:
-    const std::vector<std::uint8_t>& frame;
-    std::size_t position = 0;
-    std::size_t ready = 0;
+    const std::vector<std::uint8_t>& frame_;
+    std::size_t position_ = 0;
+    std::size_t ready_ = 0;
 };
 
 class ReplayBackend final : public LinkBackend {
 public:
     ReplayBackend()
     {
-        frame.push_back(kAnswerOk);
+        frame_.push_back(kAnswerOk);
         for (const auto& group : PatternGroups()) {
-            frame.insert(frame.end(), group.begin(), group.end());
+            frame_.insert(frame_.end(), group.begin(), group.end());
             const std::uint16_t sum = GroupSum(group);
-            frame.push_back(static_cast<std::uint8_t>(sum & 0xFF));
-            frame.push_back(static_cast<std::uint8_t>(sum >> 8));
+            frame_.push_back(static_cast<std::uint8_t>(sum & 0xFF));
+            frame_.push_back(static_cast<std::uint8_t>(sum >> 8));
         }
-        frame.push_back(kAnswerOk);
+        frame_.push_back(kAnswerOk);
     }
     bool CountDevices(std::uint32_t& count) override
     {
@@ -155,11 +155,11 @@ public:
     }
     std::unique_ptr<LinkDevice> OpenDevice(int index) override
     {
-        return index == 0 ? std::make_unique<ReplayDevice>(frame) : nullptr;
+        return index == 0 ? std::make_unique<ReplayDevice>(frame_) : nullptr;
     }
 
 private:
-    std::vector<std::uint8_t> frame;
+    std::vector<std::uint8_t> frame_;
 };
 
 void Fail(benchmark::State& state, const char* what)

@@ -32,22 +32,22 @@ std::uint32_t AnswerBytes(int request)
 class ChipFeeder {
 public:
     ChipFeeder(UsbReadBuffer& buffer, std::size_t chunk)
-        : buffer(buffer), chunk(chunk), data(kGroupBytes + kSumBytes + 1, 0x5A),
-          thread([this](std::stop_token stop) { Run(stop); })
+        : buffer_(buffer), chunk_(chunk), data_(kGroupBytes + kSumBytes + 1, 0x5A),
+          thread_([this](std::stop_token stop) { Run(stop); })
     {
     }
     ~ChipFeeder()
     {
-        thread.request_stop();
-        requests.fetch_add(1);
-        requests.notify_one();
+        thread_.request_stop();
+        requests_.fetch_add(1);
+        requests_.notify_one();
     }
 
     // The program sent a request byte.
     void Request()
     {
-        requests.fetch_add(1);
-        requests.notify_one();
+        requests_.fetch_add(1);
+        requests_.notify_one();
     }
 
 private:
@@ -56,7 +56,7 @@ private:
         int served = 0;
         int answer = 0;
         for (;;) {
-            requests.wait(served);
+            requests_.wait(served);
             if (stop.stop_requested())
                 return;
             ++served;
@@ -64,18 +64,18 @@ private:
             answer = (answer + 1) % kRequests;
             for (std::uint32_t sent = 0; sent < total;) {
                 const auto piece = static_cast<std::uint32_t>(
-                    std::min<std::size_t>(chunk, total - sent));
-                buffer.Append(data.data() + sent, piece);
+                    std::min<std::size_t>(chunk_, total - sent));
+                buffer_.Append(data_.data() + sent, piece);
                 sent += piece;
             }
         }
     }
 
-    UsbReadBuffer& buffer;
-    std::size_t chunk;
-    std::vector<std::uint8_t> data;
-    std::atomic<int> requests{0};
-    std::jthread thread;
+    UsbReadBuffer& buffer_;
+    std::size_t chunk_;
+    std::vector<std::uint8_t> data_;
+    std::atomic<int> requests_{0};
+    std::jthread thread_;
 };
 
 // One snapshot's receive side through the buffer: 61 requests, each answer handed over by

@@ -4,6 +4,7 @@
 #include "FileWriter.h"
 #include "FrameFormat.h"
 #include "Timespec.h"
+#include "WireTime.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -31,7 +32,6 @@ constexpr std::size_t kChunkBytes = 64 * 1024;
 constexpr int kReadsPerTurn = 16;
 // Answers waiting beyond this many bytes (more than a whole frame) stop us taking requests.
 constexpr std::size_t kAnswerBacklog = 1024 * 1024;
-constexpr int kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
 
 }  // namespace
 
@@ -52,8 +52,7 @@ Emulator::Clock::duration Emulator::ByteTime() const
 {
     if (!options_.paced || baud_ == 0)
         return Clock::duration::zero();
-    return std::chrono::duration_cast<Clock::duration>(
-        std::chrono::nanoseconds(1'000'000'000LL * kBitsPerByte / baud_));
+    return std::chrono::duration_cast<Clock::duration>(WireByteTime(baud_));
 }
 
 bool Emulator::AllExchangesServed() const

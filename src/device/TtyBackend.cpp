@@ -45,31 +45,31 @@ constexpr std::string_view kHungUp = "the line hung up";
 class FileDescriptor {
 public:
     FileDescriptor() = default;
-    explicit FileDescriptor(int fd) : fd(fd) {}
-    FileDescriptor(FileDescriptor&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     FileDescriptor& operator=(FileDescriptor&& other) noexcept
     {
         if (this != &other) {
             Close();
-            fd = std::exchange(other.fd, -1);
+            fd_ = std::exchange(other.fd_, -1);
         }
         return *this;
     }
     ~FileDescriptor() { Close(); }
 
-    int Get() const { return fd; }
-    bool IsOpen() const { return fd >= 0; }
+    int Get() const { return fd_; }
+    bool IsOpen() const { return fd_ >= 0; }
     // False when the kernel reported an error while closing.
     bool Close()
     {
-        if (fd < 0)
+        if (fd_ < 0)
             return true;
-        const int result = ::close(std::exchange(fd, -1));
+        const int result = ::close(std::exchange(fd_, -1));
         return result == 0 || errno == EINTR;  // after EINTR the descriptor is gone on Linux
     }
 
 private:
-    int fd = -1;
+    int fd_ = -1;
 };
 
 Deadline DeadlineAfter(std::uint32_t timeoutMs)
@@ -229,7 +229,7 @@ public:
         // From here on the device's Close undoes the exclusive mode and puts the line settings
         // back as they were found, on every way out.
         std::unique_ptr<TtyDevice> device(new TtyDevice(std::move(fd), path, found));
-        if (!MakeRaw(device->fd.Get()))
+        if (!MakeRaw(device->fd_.Get()))
             return NoteOpenFailure(path, errno);
         return device;
     }
@@ -239,7 +239,7 @@ public:
     bool Reset() override
     {
         DropPending();
-        return ::ioctl(fd.Get(), TCFLSH, TCIOFLUSH) == 0 || NoteBroken(errno);
+        return ::ioctl(fd_.Get(), TCFLSH, TCIOFLUSH) == 0 || NoteBroken(errno);
     }
 
     bool SetDataCharacteristics(std::uint8_t wordLength, std::uint8_t stopBits,
@@ -249,17 +249,17 @@ public:
         const auto stop = StopBitFlags(stopBits);
         const auto par = ParityFlags(parity);
         termios2 line{};
-        if (!size || !stop || !par || !GetLine(fd.Get(), line))
+        if (!size || !stop || !par || !GetLine(fd_.Get(), line))
             return false;
         line.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR);
         line.c_cflag |= *size | *stop | *par;
-        return SetLine(fd.Get(), line) || NoteFailure(path, LinkFailureKind::Other, errno);
+        return SetLine(fd_.Get(), line) || NoteFailure(path_, LinkFailureKind::Other, errno);
     }
 
     bool SetTimeouts(std::uint32_t readMs, std::uint32_t writeMs) override
     {
-        readTimeoutMs = readMs;
-        writeTimeoutMs = writeMs;
+        readTimeoutMs_ = readMs;
+        writeTimeoutMs_ = writeMs;
         return true;
     }
 
@@ -268,27 +268,27 @@ public:
         termios2 line{};
         if (baudRate == 0)
             return false;
-        if (!GetLine(fd.Get(), line))
+        if (!GetLine(fd_.Get(), line))
             return NoteBroken(errno);
         // Input speed bits left at zero mean "same as output".
         line.c_cflag &= ~(CBAUD | (CBAUD << IBSHIFT));
         line.c_cflag |= BOTHER;
         line.c_ispeed = baudRate;
         line.c_ospeed = baudRate;
-        if (!SetLine(fd.Get(), line)) {
+        if (!SetLine(fd_.Get(), line)) {
             const int error = errno;
-            return NoteFailure(path,
+            return NoteFailure(path_,
                                error == EINVAL ? LinkFailureKind::BaudUnsupported
                                                : LinkFailureKind::Broken,
                                error);
         }
-        if (!GetLine(fd.Get(), line))
+        if (!GetLine(fd_.Get(), line))
             return NoteBroken(errno);
         // A driver that cannot make the rate silently picks another one.
         if (BaudCloseEnough(baudRate, line.c_ospeed))
             return true;
         NoteLinkFailure(LinkFailureKind::BaudUnsupported,
-                        path + ": asked for " + std::to_string(baudRate) + " baud, the driver set " +
+                        path_ + ": asked for " + std::to_string(baudRate) + " baud, the driver set " +
                             std::to_string(line.c_ospeed));
         return false;
     }
@@ -296,12 +296,12 @@ public:
     bool Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& got) override
     {
         got = 0;
-        const Deadline deadline = DeadlineAfter(readTimeoutMs);
+        const Deadline deadline = DeadlineAfter(readTimeoutMs_);
         for (;;) {
             got += TakePending(buffer + got, count - got);
             if (got == count)
                 return true;
-            const int events = WaitFor(fd.Get(), POLLIN, deadline);
+            const int events = WaitFor(fd_.Get(), POLLIN, deadline);
             if (events == 0)
                 return true;  // time-out: fewer bytes
             if (events < 0)
@@ -317,9 +317,9 @@ public:
     bool Write(const std::uint8_t* buffer, std::uint32_t count, std::uint32_t& written) override
     {
         written = 0;
-        const Deadline deadline = DeadlineAfter(writeTimeoutMs);
+        const Deadline deadline = DeadlineAfter(writeTimeoutMs_);
         while (written < count) {
-            const ssize_t sent = ::write(fd.Get(), buffer + written, count - written);
+            const ssize_t sent = ::write(fd_.Get(), buffer + written, count - written);
             if (sent > 0) {
                 written += static_cast<std::uint32_t>(sent);
                 continue;
@@ -330,7 +330,7 @@ public:
                 return NoteBroken(errno);
             if (Expired(deadline))
                 return true;  // time-out: fewer bytes
-            const int events = WaitFor(fd.Get(), POLLOUT, deadline);
+            const int events = WaitFor(fd_.Get(), POLLOUT, deadline);
             if (events == 0)
                 return true;  // time-out: fewer bytes
             if (events < 0)
@@ -345,8 +345,8 @@ public:
     {
         int waiting = 0;
         int unsent = 0;
-        if (::ioctl(fd.Get(), FIONREAD, &waiting) != 0 ||
-            ::ioctl(fd.Get(), TIOCOUTQ, &unsent) != 0)
+        if (::ioctl(fd_.Get(), FIONREAD, &waiting) != 0 ||
+            ::ioctl(fd_.Get(), TIOCOUTQ, &unsent) != 0)
             return NoteBroken(errno);
         rxBytes = static_cast<std::uint32_t>(PendingSize() + static_cast<std::size_t>(waiting));
         txBytes = static_cast<std::uint32_t>(unsent);
@@ -355,21 +355,21 @@ public:
 
     bool Close() override
     {
-        if (!fd.IsOpen())
+        if (!fd_.IsOpen())
             return true;
         DropPending();
         // The line settings and the exclusive flag belong to the tty, not to our descriptor:
         // left as we set them, a terminal would stay without echo and, on a pseudo-terminal
         // whose other side stays open, the flag would lock out the next open. At once, not
         // after the output drained: a device that stopped reading would hold us here.
-        SetLine(fd.Get(), found);
-        ::ioctl(fd.Get(), TIOCNXCL);
-        return fd.Close();
+        SetLine(fd_.Get(), found_);
+        ::ioctl(fd_.Get(), TIOCNXCL);
+        return fd_.Close();
     }
 
 private:
     TtyDevice(FileDescriptor fd, std::string path, const termios2& found)
-        : fd(std::move(fd)), path(std::move(path)), found(found)
+        : fd_(std::move(fd)), path_(std::move(path)), found_(found)
     {
     }
 
@@ -386,24 +386,24 @@ private:
     }
 
     // The link broke while in use: unplugged, hung up, an I/O error.
-    bool NoteBroken(int error) const { return NoteFailure(path, LinkFailureKind::Broken, error); }
+    bool NoteBroken(int error) const { return NoteFailure(path_, LinkFailureKind::Broken, error); }
     bool NoteHangUp() const
     {
-        NoteLinkFailure(LinkFailureKind::Broken, path + ": " + std::string(kHungUp));
+        NoteLinkFailure(LinkFailureKind::Broken, path_ + ": " + std::string(kHungUp));
         return false;
     }
 
-    std::size_t PendingSize() const { return pendingEnd - pendingBegin; }
+    std::size_t PendingSize() const { return pendingEnd_ - pendingBegin_; }
 
-    void DropPending() { pendingBegin = pendingEnd = 0; }
+    void DropPending() { pendingBegin_ = pendingEnd_ = 0; }
 
     std::uint32_t TakePending(std::uint8_t* dest, std::uint32_t wanted)
     {
         const auto taken = static_cast<std::uint32_t>(std::min<std::size_t>(PendingSize(), wanted));
         if (taken > 0)
-            std::memcpy(dest, pending.data() + pendingBegin, taken);
-        pendingBegin += taken;
-        if (pendingBegin == pendingEnd)
+            std::memcpy(dest, pending_.data() + pendingBegin_, taken);
+        pendingBegin_ += taken;
+        if (pendingBegin_ == pendingEnd_)
             DropPending();
         return taken;
     }
@@ -417,11 +417,11 @@ private:
             return std::nullopt;
         }
         for (;;) {
-            const ssize_t got = ::read(fd.Get(), pending.data(), pending.size());
+            const ssize_t got = ::read(fd_.Get(), pending_.data(), pending_.size());
             if (got > 0) {
-                pendingBegin = 0;
-                pendingEnd = static_cast<std::size_t>(got);
-                return pendingEnd;
+                pendingBegin_ = 0;
+                pendingEnd_ = static_cast<std::size_t>(got);
+                return pendingEnd_;
             }
             if (got < 0 && errno == EINTR)
                 continue;
@@ -437,34 +437,34 @@ private:
         }
     }
 
-    FileDescriptor fd;
-    std::string path;
-    termios2 found;  // the line settings before we changed them
-    std::uint32_t readTimeoutMs = 0;
-    std::uint32_t writeTimeoutMs = 0;
-    std::array<std::uint8_t, kReadChunkSize> pending{};
-    std::size_t pendingBegin = 0;
-    std::size_t pendingEnd = 0;
+    FileDescriptor fd_;
+    std::string path_;
+    termios2 found_;  // the line settings before we changed them
+    std::uint32_t readTimeoutMs_ = 0;
+    std::uint32_t writeTimeoutMs_ = 0;
+    std::array<std::uint8_t, kReadChunkSize> pending_{};
+    std::size_t pendingBegin_ = 0;
+    std::size_t pendingEnd_ = 0;
 };
 
 class TtyBackend final : public LinkBackend {
 public:
-    explicit TtyBackend(std::string path) : path(std::move(path)) {}
+    explicit TtyBackend(std::string path) : path_(std::move(path)) {}
 
     bool CountDevices(std::uint32_t& count) override
     {
         struct stat info {};
-        count = ::stat(path.c_str(), &info) == 0 ? 1 : 0;
+        count = ::stat(path_.c_str(), &info) == 0 ? 1 : 0;
         return true;
     }
 
     std::unique_ptr<LinkDevice> OpenDevice(int index) override
     {
-        return index == 0 ? TtyDevice::Open(path) : nullptr;
+        return index == 0 ? TtyDevice::Open(path_) : nullptr;
     }
 
 private:
-    std::string path;
+    std::string path_;
 };
 
 }  // namespace

@@ -54,89 +54,89 @@ bool TSerialPort::Open(std::int32_t baudRate, std::int32_t readTimeoutMs, std::u
 {
     // A handle still open would be lost, and its device held, until the program ends.
     Close();
-    Error = 0;
+    error_ = 0;
     DWORD count = 0;
     const FT_STATUS listed = FT_ListDevices(&count, nullptr, FT_LIST_NUMBER_ONLY);
     if (!Step(listed, [] { return "list devices"; }, std::to_string(count) + " found"))
         return false;
-    if (!Step(FT_Open(0, &Handle), [] { return "open device 0"; }))
+    if (!Step(FT_Open(0, &handle_), [] { return "open device 0"; }))
         return false;
-    if (!Step(FT_ResetDevice(Handle), [] { return "reset"; }))
+    if (!Step(FT_ResetDevice(handle_), [] { return "reset"; }))
         return false;
-    if (!Step(FT_SetDataCharacteristics(Handle, FT_BITS_8, stopBits, parity), [&] {
+    if (!Step(FT_SetDataCharacteristics(handle_, FT_BITS_8, stopBits, parity), [&] {
             return "line settings 8 data bits, " + StopBitsText(stopBits) + ", " +
                    ParityText(parity);
         }))
         return false;
-    if (!Step(FT_SetTimeouts(Handle, static_cast<ULONG>(readTimeoutMs), 0), [&] {
+    if (!Step(FT_SetTimeouts(handle_, static_cast<ULONG>(readTimeoutMs), 0), [&] {
             return "time-outs read " + std::to_string(readTimeoutMs) + " ms, write none";
         }))
         return false;
-    return Step(FT_SetBaudRate(Handle, static_cast<ULONG>(baudRate)),
+    return Step(FT_SetBaudRate(handle_, static_cast<ULONG>(baudRate)),
                 [&] { return "baud rate " + std::to_string(baudRate); });
 }
 
 std::int32_t TSerialPort::Close()
 {
-    if (!Handle)
+    if (!handle_)
         return 0;
-    const FT_STATUS status = FT_Close(Handle);
+    const FT_STATUS status = FT_Close(handle_);
     Step(status, [] { return "close"; });
-    Handle = nullptr;
+    handle_ = nullptr;
     if (status != FT_OK)
-        Error = PORT_ERR_NOT_OPEN;
+        error_ = PORT_ERR_NOT_OPEN;
     return static_cast<std::int32_t>(status);
 }
 
 std::int32_t TSerialPort::Read(void* buffer, std::int32_t count)
 {
-    Error = 0;
-    if (!Handle) {
-        Error = PORT_ERR_NOT_OPEN;
+    error_ = 0;
+    if (!handle_) {
+        error_ = PORT_ERR_NOT_OPEN;
         return 0;
     }
     if (TransferInterrupted()) {
-        Error = PORT_ERR_DRIVER;
+        error_ = PORT_ERR_DRIVER;
         return 0;
     }
     DWORD got = 0;
-    if (FT_Read(Handle, buffer, static_cast<DWORD>(count), &got) != FT_OK) {
-        Error = PORT_ERR_DRIVER;
+    if (FT_Read(handle_, buffer, static_cast<DWORD>(count), &got) != FT_OK) {
+        error_ = PORT_ERR_DRIVER;
         return 0;
     }
     if (got != static_cast<DWORD>(count))
-        Error = PORT_ERR_RECEIVE;
+        error_ = PORT_ERR_RECEIVE;
     return static_cast<std::int32_t>(got);
 }
 
 std::int32_t TSerialPort::Write(const void* buffer, std::int32_t count)
 {
-    Error = 0;
-    if (!Handle) {
-        Error = PORT_ERR_NOT_OPEN;
+    error_ = 0;
+    if (!handle_) {
+        error_ = PORT_ERR_NOT_OPEN;
         return 0;
     }
     if (TransferInterrupted()) {
-        Error = PORT_ERR_DRIVER;
+        error_ = PORT_ERR_DRIVER;
         return 0;
     }
     DWORD written = 0;
-    if (FT_Write(Handle, const_cast<void*>(buffer), static_cast<DWORD>(count), &written) !=
+    if (FT_Write(handle_, const_cast<void*>(buffer), static_cast<DWORD>(count), &written) !=
         FT_OK) {
-        Error = PORT_ERR_DRIVER;
+        error_ = PORT_ERR_DRIVER;
         return 0;
     }
     if (written != static_cast<DWORD>(count))
-        Error = PORT_ERR_TRANSMIT;
+        error_ = PORT_ERR_TRANSMIT;
     return static_cast<std::int32_t>(written);
 }
 
 bool TSerialPort::QueueStatus(DWORD& rx, DWORD& tx)
 {
-    Error = 0;
+    error_ = 0;
     DWORD events = 0;
-    if (!Handle || TransferInterrupted() || FT_GetStatus(Handle, &rx, &tx, &events) != FT_OK) {
-        Error = PORT_ERR_NOT_OPEN;
+    if (!handle_ || TransferInterrupted() || FT_GetStatus(handle_, &rx, &tx, &events) != FT_OK) {
+        error_ = PORT_ERR_NOT_OPEN;
         return false;
     }
     return true;

@@ -35,14 +35,14 @@ public:
     std::int32_t Write(const void* buffer, std::int32_t count);
     std::int32_t RxQueue();
     std::int32_t TxQueue();
-    std::int32_t LastError() const { return Error; }
-    bool IsOpen() const { return Handle != nullptr; }
+    std::int32_t LastError() const { return error_; }
+    bool IsOpen() const { return handle_ != nullptr; }
 
 private:
     bool QueueStatus(DWORD& rx, DWORD& tx);
 
-    FT_HANDLE Handle = nullptr;
-    std::int32_t Error = 0;
+    FT_HANDLE handle_ = nullptr;
+    std::int32_t error_ = 0;
 };
 
 // Line settings of the program's device commands.

@@ -1,6 +1,7 @@
 #include "SimBackend.h"
 
 #include "LinkFailure.h"
+#include "WireTime.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,7 +17,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Nanoseconds = std::chrono::nanoseconds;
 
-constexpr std::int64_t kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
 // Bytes the device sent "long ago" are all there already.
 constexpr Clock::time_point kLongAgo{};
 // What the chip runs at until the host sets a rate.
@@ -82,7 +82,7 @@ public:
     bool Close() override { return !display_->Faults().closeFails; }
 
 private:
-    Nanoseconds ByteTime() const { return Nanoseconds(1'000'000'000LL * kBitsPerByte / baud_); }
+    Nanoseconds ByteTime() const { return WireByteTime(baud_); }
     bool Paced() const { return options_.paced; }
 
     void CatchUpWithOutsideChanges();

@@ -1,18 +1,19 @@
 #include "SimDisplay.h"
 
 #include "FrameFormat.h"
+#include "Uart.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstring>
 
 namespace ravik::sim {
 namespace {
 
-constexpr std::uint32_t kProtocolBaud = 8'000'000;
-constexpr std::uint32_t kCommandBaud = 2'400;
-constexpr std::array<std::uint8_t, 2> kCommandStart = {0x4B, 0x62};  // 'K', 'b', then the flag
+// The device speaks the protocol at the transfer rate and takes the three-byte command, 'K',
+// 'b' and the flag, at the command rate.
+constexpr auto kProtocolBaud = static_cast<std::uint32_t>(kTransferBaudRate);
+constexpr auto kCommandBaud = static_cast<std::uint32_t>(kCommandBaudRate);
+constexpr std::array<std::uint8_t, 2> kCommandStart = {kKbCommandFirst, kKbCommandSecond};
 // What the device answers instead of the closing '4' when an upload group came in broken:
 // the picture is not stored.
 constexpr std::uint8_t kUploadBroken = 0x45;  // 'E'
@@ -50,28 +51,6 @@ std::uint16_t GridWord(int x, int y)
         return Word(31, 31, 31);
     return Word(static_cast<unsigned>(x / 20), static_cast<unsigned>(y / 5),
                 static_cast<unsigned>((x + y) / 36));
-}
-
-// The words as the device sends them, low byte first, into 2 * words.size() bytes at `out`.
-void PutWordsLowByteFirst(std::span<const std::uint16_t> words, std::uint8_t* out)
-{
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(out, words.data(), words.size_bytes());
-    } else {
-        for (const std::uint16_t w : words) {
-            *out++ = static_cast<std::uint8_t>(w & 0xFF);
-            *out++ = static_cast<std::uint8_t>(w >> 8);
-        }
-    }
-}
-
-// The group sum: the words added up, modulo 2^16.
-std::uint16_t WordSum(std::span<const std::uint16_t> words)
-{
-    unsigned sum = 0;
-    for (const std::uint16_t w : words)
-        sum += w;
-    return static_cast<std::uint16_t>(sum);
 }
 
 void AppendHex(std::string& out, std::span<const std::uint8_t> bytes)
@@ -259,8 +238,10 @@ void SimDisplay::QueueGroup(int g)
 {
     const std::uint16_t* words = screen_.data() + static_cast<std::size_t>(g) * kPixelsPerGroup;
     outgoing_.resize(kGroupWithSum);
-    PutWordsLowByteFirst(std::span<const std::uint16_t>(words, kPixelsPerGroup), outgoing_.data());
-    std::uint16_t sum = WordSum(std::span<const std::uint16_t>(words, kPixelsPerGroup));
+    const std::span<std::uint8_t> data(outgoing_.data(), kGroupBytes);
+    for (std::size_t i = 0; i < kPixelsPerGroup; ++i)
+        PutWord(data, i, words[i]);
+    std::uint16_t sum = GroupSum(data);
     if (g == faults_.badSumGroup)
         ++sum;
 
@@ -268,8 +249,7 @@ void SimDisplay::QueueGroup(int g)
     if (g == faults_.shortGroup)
         dataBytes -= static_cast<std::size_t>(std::clamp(faults_.shortGroupMissing, 0, kGroupBytes));
     outgoing_.resize(dataBytes + kSumBytes);
-    outgoing_[dataBytes] = static_cast<std::uint8_t>(sum & 0xFF);
-    outgoing_[dataBytes + 1] = static_cast<std::uint8_t>(sum >> 8);
+    PutWord(std::span<std::uint8_t>(outgoing_).subspan(dataBytes), 0, sum);
     const std::span<const std::uint8_t> group(outgoing_);
     if (g != faults_.pauseGroup) {
         output_.QueueBytes(group);

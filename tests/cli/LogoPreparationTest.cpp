@@ -177,7 +177,7 @@ TEST_P(DitherTest, KeepsTheMeanColourCloserThanTruncation)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, DitherTest, ::testing::ValuesIn(ColourCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(Dither, LeavesColoursTheDeviceHoldsExactlyAsTheyAre)
 {

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadFailure{"MissingFile", "missing.bmp", QByteArray(), "Cannot open file %1"},
         LoadFailure{"DamagedBitmap", "damaged.bmp", "BM\x10\0\0\0", "Bitmap image is not valid"},
         LoadFailure{"PngNamedBmp", "photo.bmp", PngBytes(), "Bitmap image is not valid"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 QByteArray Encoded(const QImage& picture, const char* format)
 {
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{}, {}, kScreen}, PictureProblem::TooLarge, {}},
         DecodeCase{"SmallPictureIsNotScaledUp", Encoded(Pattern(8, 6), "png"), {{}, {}, kScreen},
                    PictureProblem::None, {8, 6}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(LoadPictureFileTest, LoadsEveryFormatQtReadsByItsExtensionInAnyCase)
 {

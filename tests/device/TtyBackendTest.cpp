@@ -48,44 +48,44 @@ class TtyBackendTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        ASSERT_GE(master, 0);
-        ASSERT_EQ(::grantpt(master), 0);
-        ASSERT_EQ(::unlockpt(master), 0);
-        slavePath = ::ptsname(master);
-        link.emplace(MakeTtyBackend(slavePath));
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(master_, 0);
+        ASSERT_EQ(::grantpt(master_), 0);
+        ASSERT_EQ(::unlockpt(master_), 0);
+        slavePath_ = ::ptsname(master_);
+        link_.emplace(MakeTtyBackend(slavePath_));
     }
 
     void TearDown() override
     {
-        if (handle)
-            FT_Close(handle);
+        if (handle_)
+            FT_Close(handle_);
         CloseMaster();
     }
 
     void CloseMaster()
     {
-        if (master >= 0)
-            ::close(master);
-        master = -1;
+        if (master_ >= 0)
+            ::close(master_);
+        master_ = -1;
     }
 
     // Opens device 0 the way the port does, with the given read time-out.
     void OpenLink(ULONG readTimeoutMs, ULONG baudRate = 8'000'000)
     {
-        ASSERT_EQ(FT_Open(0, &handle), FT_OK);
-        ASSERT_EQ(FT_ResetDevice(handle), FT_OK);
-        ASSERT_EQ(FT_SetDataCharacteristics(handle, FT_BITS_8, FT_STOP_BITS_1, FT_PARITY_NONE),
+        ASSERT_EQ(FT_Open(0, &handle_), FT_OK);
+        ASSERT_EQ(FT_ResetDevice(handle_), FT_OK);
+        ASSERT_EQ(FT_SetDataCharacteristics(handle_, FT_BITS_8, FT_STOP_BITS_1, FT_PARITY_NONE),
                   FT_OK);
-        ASSERT_EQ(FT_SetTimeouts(handle, readTimeoutMs, 0), FT_OK);
-        ASSERT_EQ(FT_SetBaudRate(handle, baudRate), FT_OK);
+        ASSERT_EQ(FT_SetTimeouts(handle_, readTimeoutMs, 0), FT_OK);
+        ASSERT_EQ(FT_SetBaudRate(handle_, baudRate), FT_OK);
     }
 
     // The slave's line settings, as the master side reports them.
     termios2 SlaveLine() const
     {
         termios2 line{};
-        EXPECT_EQ(::ioctl(master, TCGETS2, &line), 0);
+        EXPECT_EQ(::ioctl(master_, TCGETS2, &line), 0);
         return line;
     }
 
@@ -94,13 +94,13 @@ protected:
     {
         std::size_t sent = 0;
         while (sent < bytes.size()) {
-            const ssize_t n = ::write(master, bytes.data() + sent, bytes.size() - sent);
+            const ssize_t n = ::write(master_, bytes.data() + sent, bytes.size() - sent);
             if (n > 0) {
                 sent += static_cast<std::size_t>(n);
                 continue;
             }
             ASSERT_TRUE(n < 0 && errno == EAGAIN) << "master write failed: " << errno;
-            pollfd entry{master, POLLOUT, 0};
+            pollfd entry{master_, POLLOUT, 0};
             ASSERT_EQ(::poll(&entry, 1, 5000), 1) << "the link stopped reading";
         }
     }
@@ -111,10 +111,10 @@ protected:
         std::vector<std::uint8_t> bytes(count);
         std::size_t got = 0;
         while (got < count) {
-            pollfd entry{master, POLLIN, 0};
+            pollfd entry{master_, POLLIN, 0};
             if (::poll(&entry, 1, 5000) != 1)
                 break;
-            const ssize_t n = ::read(master, bytes.data() + got, count - got);
+            const ssize_t n = ::read(master_, bytes.data() + got, count - got);
             if (n > 0)
                 got += static_cast<std::size_t>(n);
             else if (!(n < 0 && errno == EAGAIN))
@@ -130,7 +130,7 @@ protected:
         DWORD rx = 0, tx = 0, events = 0;
         const auto giveUp = Clock::now() + 2s;
         do {
-            EXPECT_EQ(FT_GetStatus(handle, &rx, &tx, &events), FT_OK);
+            EXPECT_EQ(FT_GetStatus(handle_, &rx, &tx, &events), FT_OK);
             if (rx == expected)
                 break;
             std::this_thread::sleep_for(1ms);
@@ -138,10 +138,10 @@ protected:
         return rx;
     }
 
-    int master = -1;
-    std::string slavePath;
-    std::optional<test::LinkBackendGuard> link;
-    FT_HANDLE handle = nullptr;
+    int master_ = -1;
+    std::string slavePath_;
+    std::optional<test::LinkBackendGuard> link_;
+    FT_HANDLE handle_ = nullptr;
 };
 
 TEST_F(TtyBackendTest, ArbitraryBaudRateIsSetWithTermios2AndReadBack)
@@ -153,11 +153,11 @@ TEST_F(TtyBackendTest, ArbitraryBaudRateIsSetWithTermios2AndReadBack)
         EXPECT_EQ(line.c_cflag & CBAUD, static_cast<tcflag_t>(BOTHER));
         EXPECT_EQ(line.c_ospeed, rate);
         EXPECT_EQ(line.c_ispeed, rate);
-        ASSERT_EQ(FT_Close(handle), FT_OK);
-        handle = nullptr;
+        ASSERT_EQ(FT_Close(handle_), FT_OK);
+        handle_ = nullptr;
     }
-    ASSERT_EQ(FT_Open(0, &handle), FT_OK);
-    EXPECT_NE(FT_SetBaudRate(handle, 0), FT_OK) << "0 would hang up the line";
+    ASSERT_EQ(FT_Open(0, &handle_), FT_OK);
+    EXPECT_NE(FT_SetBaudRate(handle_, 0), FT_OK) << "0 would hang up the line";
 }
 
 TEST_F(TtyBackendTest, StopBitsAndParityFollowTheCodes)
@@ -174,18 +174,18 @@ TEST_F(TtyBackendTest, StopBitsAndParityFollowTheCodes)
         {FT_STOP_BITS_2, FT_PARITY_MARK, CSTOPB | PARENB | CMSPAR | PARODD},
         {FT_STOP_BITS_1, FT_PARITY_SPACE, PARENB | CMSPAR},
     };
-    ASSERT_EQ(FT_Open(0, &handle), FT_OK);
+    ASSERT_EQ(FT_Open(0, &handle_), FT_OK);
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.stopBits) << "/" << int(c.parity));
-        ASSERT_EQ(FT_SetDataCharacteristics(handle, FT_BITS_8, c.stopBits, c.parity), FT_OK);
+        ASSERT_EQ(FT_SetDataCharacteristics(handle_, FT_BITS_8, c.stopBits, c.parity), FT_OK);
         const termios2 line = SlaveLine();
         EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
         // The pty driver always clears PARENB; the bits that pick the kind of parity stay.
         EXPECT_EQ(line.c_cflag & (CSTOPB | PARODD | CMSPAR), c.expected & ~PARENB);
     }
     // One and a half stop bits and unknown parity codes cannot be set on this driver.
-    EXPECT_NE(FT_SetDataCharacteristics(handle, FT_BITS_8, 1, FT_PARITY_NONE), FT_OK);
-    EXPECT_NE(FT_SetDataCharacteristics(handle, FT_BITS_8, FT_STOP_BITS_1, 5), FT_OK);
+    EXPECT_NE(FT_SetDataCharacteristics(handle_, FT_BITS_8, 1, FT_PARITY_NONE), FT_OK);
+    EXPECT_NE(FT_SetDataCharacteristics(handle_, FT_BITS_8, FT_STOP_BITS_1, 5), FT_OK);
 }
 
 TEST_F(TtyBackendTest, ReadReturnsWhatCameWhenTheTimeOutRunsOut)
@@ -197,7 +197,7 @@ TEST_F(TtyBackendTest, ReadReturnsWhatCameWhenTheTimeOutRunsOut)
     std::vector<std::uint8_t> buffer(1000);
     DWORD got = 0;
     const auto start = Clock::now();
-    ASSERT_EQ(FT_Read(handle, buffer.data(), 1000, &got), FT_OK);
+    ASSERT_EQ(FT_Read(handle_, buffer.data(), 1000, &got), FT_OK);
     const auto elapsed = Clock::now() - start;
 
     ASSERT_EQ(got, 100u);
@@ -213,16 +213,16 @@ TEST_F(TtyBackendTest, TheTimeOutIsOneDeadlineForTheWholeRead)
     // A byte every 50 ms for 1.5 s: a time-out that restarted with each byte would keep the
     // read waiting until the trickle stops.
     std::thread trickle([this] {
-        for (int i = 0; i < 30 && master >= 0; ++i) {
+        for (int i = 0; i < 30 && master_ >= 0; ++i) {
             const std::uint8_t byte = static_cast<std::uint8_t>(i);
-            (void)::write(master, &byte, 1);
+            (void)::write(master_, &byte, 1);
             std::this_thread::sleep_for(50ms);
         }
     });
     std::vector<std::uint8_t> buffer(1000);
     DWORD got = 0;
     const auto start = Clock::now();
-    const FT_STATUS status = FT_Read(handle, buffer.data(), 1000, &got);
+    const FT_STATUS status = FT_Read(handle_, buffer.data(), 1000, &got);
     const auto elapsed = Clock::now() - start;
     trickle.join();
 
@@ -265,7 +265,7 @@ TEST_F(TtyBackendTest, StatusCountsBytesTakenFromTheKernelButNotYetRead)
     // The first read pulls everything out of the kernel; the rest must still count.
     std::uint8_t part[10];
     DWORD got = 0;
-    ASSERT_EQ(FT_Read(handle, part, sizeof part, &got), FT_OK);
+    ASSERT_EQ(FT_Read(handle_, part, sizeof part, &got), FT_OK);
     ASSERT_EQ(got, 10u);
     EXPECT_EQ(RxWhenSettled(40), 40u);
 
@@ -273,7 +273,7 @@ TEST_F(TtyBackendTest, StatusCountsBytesTakenFromTheKernelButNotYetRead)
     EXPECT_EQ(RxWhenSettled(90), 90u);
 
     // Reset drops both what the kernel holds and what the backend took already.
-    ASSERT_EQ(FT_ResetDevice(handle), FT_OK);
+    ASSERT_EQ(FT_ResetDevice(handle_), FT_OK);
     EXPECT_EQ(RxWhenSettled(0), 0u);
 }
 
@@ -286,7 +286,7 @@ TEST_F(TtyBackendTest, LargeTransfersArriveIntactBothWays)
     std::vector<std::uint8_t> received(toHost.size());
     DWORD got = 0;
     const FT_STATUS readStatus =
-        FT_Read(handle, received.data(), static_cast<DWORD>(received.size()), &got);
+        FT_Read(handle_, received.data(), static_cast<DWORD>(received.size()), &got);
     device.join();
     ASSERT_EQ(readStatus, FT_OK);
     ASSERT_EQ(got, toHost.size());
@@ -298,7 +298,7 @@ TEST_F(TtyBackendTest, LargeTransfersArriveIntactBothWays)
     std::thread sink([&] { arrived = ReceiveOnDevice(toDevice.size()); });
     DWORD written = 0;
     const FT_STATUS writeStatus =
-        FT_Write(handle, toDevice.data(), static_cast<DWORD>(toDevice.size()), &written);
+        FT_Write(handle_, toDevice.data(), static_cast<DWORD>(toDevice.size()), &written);
     sink.join();
     ASSERT_EQ(writeStatus, FT_OK);
     EXPECT_EQ(written, toDevice.size());
@@ -316,15 +316,15 @@ TEST_F(TtyBackendTest, VanishedDeviceIsADriverErrorNotAHang)
     std::uint8_t buffer[16];
     DWORD got = 0;
     const auto start = Clock::now();
-    const FT_STATUS readStatus = FT_Read(handle, buffer, sizeof buffer, &got);
+    const FT_STATUS readStatus = FT_Read(handle_, buffer, sizeof buffer, &got);
     const auto elapsed = Clock::now() - start;
     unplug.join();
     EXPECT_NE(readStatus, FT_OK);
     EXPECT_LT(elapsed, 3000ms) << "the read waited for its time-out instead of failing";
 
-    EXPECT_NE(FT_Read(handle, buffer, sizeof buffer, &got), FT_OK);
+    EXPECT_NE(FT_Read(handle_, buffer, sizeof buffer, &got), FT_OK);
     DWORD written = 0;
-    EXPECT_NE(FT_Write(handle, buffer, sizeof buffer, &written), FT_OK);
+    EXPECT_NE(FT_Write(handle_, buffer, sizeof buffer, &written), FT_OK);
 }
 
 TEST_F(TtyBackendTest, VanishedDeviceFailsThePortOperations)
@@ -357,7 +357,7 @@ TEST_F(TtyBackendTest, CloseGivesTheLineBackAsItWasFound)
     found.c_iflag |= ICRNL;
     found.c_cflag = (found.c_cflag & ~(CBAUD | (CBAUD << IBSHIFT))) | BOTHER;
     found.c_ispeed = found.c_ospeed = 9'600;
-    ASSERT_EQ(::ioctl(master, TCSETS2, &found), 0);
+    ASSERT_EQ(::ioctl(master_, TCSETS2, &found), 0);
     found = SlaveLine();
 
     struct Case {
@@ -410,18 +410,18 @@ bool SlaveIsExclusive(const std::string& path)
 
 TEST_F(TtyBackendTest, OpenIsExclusiveUntilClosed)
 {
-    ASSERT_EQ(FT_Open(0, &handle), FT_OK);
-    EXPECT_TRUE(SlaveIsExclusive(slavePath));
+    ASSERT_EQ(FT_Open(0, &handle_), FT_OK);
+    EXPECT_TRUE(SlaveIsExclusive(slavePath_));
 
     FT_HANDLE second = nullptr;
     EXPECT_NE(FT_Open(0, &second), FT_OK);
     EXPECT_EQ(second, nullptr);
 
     // The pty outlives our descriptor, and so would its exclusive flag if we left it set.
-    ASSERT_EQ(FT_Close(handle), FT_OK);
-    handle = nullptr;
-    EXPECT_FALSE(SlaveIsExclusive(slavePath));
-    ASSERT_EQ(FT_Open(0, &handle), FT_OK);
+    ASSERT_EQ(FT_Close(handle_), FT_OK);
+    handle_ = nullptr;
+    EXPECT_FALSE(SlaveIsExclusive(slavePath_));
+    ASSERT_EQ(FT_Open(0, &handle_), FT_OK);
 }
 
 TEST_F(TtyBackendTest, OnlyDeviceZeroOfAnExistingPathOpens)
@@ -432,7 +432,7 @@ TEST_F(TtyBackendTest, OnlyDeviceZeroOfAnExistingPathOpens)
     FT_HANDLE other = nullptr;
     EXPECT_NE(FT_Open(1, &other), FT_OK);
 
-    link.emplace(MakeTtyBackend("/dev/ravik-display-no-such-tty"));
+    link_.emplace(MakeTtyBackend("/dev/ravik-display-no-such-tty"));
     ASSERT_EQ(FT_ListDevices(&count, nullptr, FT_LIST_NUMBER_ONLY), FT_OK);
     EXPECT_EQ(count, 0u);
     TSerialPort port;
@@ -442,7 +442,7 @@ TEST_F(TtyBackendTest, OnlyDeviceZeroOfAnExistingPathOpens)
     EXPECT_EQ(messages.lines, std::vector<std::string>{"InitConnect: Не удается создать порт!"});
 
     // A path that is no tty at all.
-    link.emplace(MakeTtyBackend("/dev/null"));
+    link_.emplace(MakeTtyBackend("/dev/null"));
     EXPECT_NE(FT_Open(0, &other), FT_OK);
 }
 

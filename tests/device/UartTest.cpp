@@ -102,25 +102,25 @@ private:
 
 class PortTest : public ::testing::Test {
 protected:
-    void TearDown() override { port.Close(); }
+    void TearDown() override { port_.Close(); }
 
     std::shared_ptr<RecordingBackend> UseRecording(RecordingBackend::Script script = {})
     {
         auto backend = std::make_shared<RecordingBackend>(std::move(script));
-        link.emplace(backend);
+        link_.emplace(backend);
         return backend;
     }
 
     std::shared_ptr<sim::SimDisplay> UseSim()
     {
         auto display = std::make_shared<sim::SimDisplay>();
-        link.emplace(sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
+        link_.emplace(sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
         return display;
     }
 
-    std::optional<test::LinkBackendGuard> link;
-    TSerialPort port;
-    MessageLines messages;
+    std::optional<test::LinkBackendGuard> link_;
+    TSerialPort port_;
+    MessageLines messages_;
 };
 
 }  // namespace
@@ -128,10 +128,10 @@ protected:
 TEST_F(PortTest, OpenConfiguresDeviceZeroInOrder)
 {
     auto driver = UseRecording();
-    ASSERT_TRUE(port.Open(8'000'000, 300, 0, 0));
+    ASSERT_TRUE(port_.Open(8'000'000, 300, 0, 0));
     EXPECT_EQ(driver->calls, (std::vector<std::string>{"list", "open 0", "reset", "data 8 0 0",
                                                        "timeouts 300 0", "baud 8000000"}));
-    EXPECT_EQ(port.LastError(), 0);
+    EXPECT_EQ(port_.LastError(), 0);
 }
 
 TEST_F(PortTest, OpenStopsAtTheFirstFailureAndInitConnectReleasesTheHandle)
@@ -140,11 +140,11 @@ TEST_F(PortTest, OpenStopsAtTheFirstFailureAndInitConnectReleasesTheHandle)
     for (std::size_t failing = 0; failing < std::size(steps); ++failing) {
         SCOPED_TRACE(steps[failing]);
         auto driver = UseRecording({.failAt = steps[failing]});
-        messages.lines.clear();
-        EXPECT_FALSE(InitConnect(port, 2400, 1000, 0, 0, messages));
-        EXPECT_EQ(messages.lines, std::vector<std::string>{"InitConnect: Не удается создать порт!"});
-        EXPECT_FALSE(port.IsOpen());
-        EXPECT_EQ(port.LastError(), 0);
+        messages_.lines.clear();
+        EXPECT_FALSE(InitConnect(port_, 2400, 1000, 0, 0, messages_));
+        EXPECT_EQ(messages_.lines, std::vector<std::string>{"InitConnect: Не удается создать порт!"});
+        EXPECT_FALSE(port_.IsOpen());
+        EXPECT_EQ(port_.LastError(), 0);
         // Every step up to the failing one ran; once the device was open it was closed again.
         ASSERT_EQ(driver->calls.size(), failing + 1 + (failing >= 2 ? 1 : 0));
         EXPECT_EQ(driver->calls[failing].rfind(steps[failing], 0), 0u);
@@ -161,109 +161,109 @@ TEST_F(PortTest, OpenOnAnOpenPortClosesTheOldHandleFirst)
     for (const bool secondSucceeds : {true, false}) {
         SCOPED_TRACE(secondSucceeds ? "second open succeeds" : "second open fails");
         auto driver = UseRecording();
-        ASSERT_TRUE(port.Open(8'000'000, 300, 0, 0));
+        ASSERT_TRUE(port_.Open(8'000'000, 300, 0, 0));
         // The old handle belongs to its own driver, whatever the second open meets.
         if (!secondSucceeds)
             UseRecording({.failAt = "list"});
-        EXPECT_EQ(port.Open(8'000'000, 300, 0, 0), secondSucceeds);
+        EXPECT_EQ(port_.Open(8'000'000, 300, 0, 0), secondSucceeds);
         std::vector<std::string> expected = configure;
         expected.push_back("close");
         if (secondSucceeds)
             expected.insert(expected.end(), configure.begin(), configure.end());
         EXPECT_EQ(driver->calls, expected);
         EXPECT_EQ(driver->devicesAlive, secondSucceeds ? 1 : 0);
-        EXPECT_EQ(port.IsOpen(), secondSucceeds);
-        port.Close();
+        EXPECT_EQ(port_.IsOpen(), secondSucceeds);
+        port_.Close();
     }
 }
 
 TEST_F(PortTest, ErrorDescribesTheLatestOperationOnly)
 {
     UseRecording({.failAt = "", .readDelivers = 4000});
-    ASSERT_TRUE(port.Open(8'000'000, 300, 0, 0));
+    ASSERT_TRUE(port_.Open(8'000'000, 300, 0, 0));
     std::vector<std::uint8_t> block(10240);
-    EXPECT_EQ(port.Read(block.data(), 10240), 4000);
-    EXPECT_EQ(port.LastError(), PORT_ERR_RECEIVE);
+    EXPECT_EQ(port_.Read(block.data(), 10240), 4000);
+    EXPECT_EQ(port_.LastError(), PORT_ERR_RECEIVE);
     std::uint8_t sum[2];
-    EXPECT_EQ(port.Read(sum, 2), 2);
-    EXPECT_EQ(port.LastError(), 0);
-    port.Close();
+    EXPECT_EQ(port_.Read(sum, 2), 2);
+    EXPECT_EQ(port_.LastError(), 0);
+    port_.Close();
 
     UseRecording({.failAt = "", .readDelivers = 0xFFFFFFFF, .writeAccepts = 1});
-    ASSERT_TRUE(port.Open(8'000'000, 300, 0, 0));
-    EXPECT_EQ(port.Write(block.data(), 3), 1);
-    EXPECT_EQ(port.LastError(), PORT_ERR_TRANSMIT);
-    EXPECT_EQ(port.TxQueue(), 0);
-    EXPECT_EQ(port.LastError(), 0);
-    port.Close();
+    ASSERT_TRUE(port_.Open(8'000'000, 300, 0, 0));
+    EXPECT_EQ(port_.Write(block.data(), 3), 1);
+    EXPECT_EQ(port_.LastError(), PORT_ERR_TRANSMIT);
+    EXPECT_EQ(port_.TxQueue(), 0);
+    EXPECT_EQ(port_.LastError(), 0);
+    port_.Close();
 
     for (const char* failing : {"read", "write"}) {
         UseRecording({.failAt = failing});
-        ASSERT_TRUE(port.Open(8'000'000, 300, 0, 0));
-        const int n = failing[0] == 'r' ? port.Read(block.data(), 10) : port.Write(block.data(), 10);
+        ASSERT_TRUE(port_.Open(8'000'000, 300, 0, 0));
+        const int n = failing[0] == 'r' ? port_.Read(block.data(), 10) : port_.Write(block.data(), 10);
         EXPECT_EQ(n, 0) << failing;
-        EXPECT_EQ(port.LastError(), PORT_ERR_DRIVER) << failing;
-        port.Close();
+        EXPECT_EQ(port_.LastError(), PORT_ERR_DRIVER) << failing;
+        port_.Close();
     }
 
     UseRecording({.failAt = "status"});
-    ASSERT_TRUE(port.Open(8'000'000, 300, 0, 0));
-    EXPECT_EQ(port.RxQueue(), 0);
-    EXPECT_EQ(port.LastError(), PORT_ERR_NOT_OPEN);
+    ASSERT_TRUE(port_.Open(8'000'000, 300, 0, 0));
+    EXPECT_EQ(port_.RxQueue(), 0);
+    EXPECT_EQ(port_.LastError(), PORT_ERR_NOT_OPEN);
 }
 
 TEST_F(PortTest, ClosedPortRefusesEverythingAndCloseLeavesTheErrorAlone)
 {
     std::uint8_t byte = 0;
-    EXPECT_EQ(port.Write(&byte, 1), 0);
-    EXPECT_EQ(port.LastError(), PORT_ERR_NOT_OPEN);
-    EXPECT_EQ(port.Read(&byte, 1), 0);
-    EXPECT_EQ(port.LastError(), PORT_ERR_NOT_OPEN);
-    EXPECT_EQ(port.RxQueue(), 0);
-    EXPECT_EQ(port.TxQueue(), 0);
-    EXPECT_EQ(port.LastError(), PORT_ERR_NOT_OPEN);
+    EXPECT_EQ(port_.Write(&byte, 1), 0);
+    EXPECT_EQ(port_.LastError(), PORT_ERR_NOT_OPEN);
+    EXPECT_EQ(port_.Read(&byte, 1), 0);
+    EXPECT_EQ(port_.LastError(), PORT_ERR_NOT_OPEN);
+    EXPECT_EQ(port_.RxQueue(), 0);
+    EXPECT_EQ(port_.TxQueue(), 0);
+    EXPECT_EQ(port_.LastError(), PORT_ERR_NOT_OPEN);
 
-    EXPECT_EQ(port.Close(), 0);
-    EXPECT_EQ(port.LastError(), PORT_ERR_NOT_OPEN);
+    EXPECT_EQ(port_.Close(), 0);
+    EXPECT_EQ(port_.LastError(), PORT_ERR_NOT_OPEN);
 }
 
 TEST_F(PortTest, FailedCloseStillReleasesTheHandle)
 {
     auto display = UseSim();
     display->Faults().closeFails = true;
-    ASSERT_TRUE(port.Open(8'000'000, 300, 0, 0));
-    EXPECT_NE(port.Close(), 0);
-    EXPECT_FALSE(port.IsOpen());
-    EXPECT_EQ(port.LastError(), PORT_ERR_NOT_OPEN);
-    EXPECT_EQ(port.Close(), 0);  // nothing left to close
+    ASSERT_TRUE(port_.Open(8'000'000, 300, 0, 0));
+    EXPECT_NE(port_.Close(), 0);
+    EXPECT_FALSE(port_.IsOpen());
+    EXPECT_EQ(port_.LastError(), PORT_ERR_NOT_OPEN);
+    EXPECT_EQ(port_.Close(), 0);  // nothing left to close
 }
 
 TEST_F(PortTest, InitConnectWithoutDeviceLeavesThePortClosed)
 {
     auto display = UseSim();
     display->Faults().absent = true;
-    EXPECT_FALSE(InitConnect(port, 8'000'000, 300, 0, 0, messages));
-    EXPECT_EQ(messages.lines, std::vector<std::string>{"InitConnect: Не удается создать порт!"});
-    EXPECT_FALSE(port.IsOpen());
+    EXPECT_FALSE(InitConnect(port_, 8'000'000, 300, 0, 0, messages_));
+    EXPECT_EQ(messages_.lines, std::vector<std::string>{"InitConnect: Не удается создать порт!"});
+    EXPECT_FALSE(port_.IsOpen());
 
     // The same port object serves the next command once the device is there.
     display->Faults().absent = false;
-    messages.lines.clear();
-    EXPECT_TRUE(InitConnect(port, 8'000'000, 300, 0, 0, messages));
-    EXPECT_TRUE(messages.lines.empty());
+    messages_.lines.clear();
+    EXPECT_TRUE(InitConnect(port_, 8'000'000, 300, 0, 0, messages_));
+    EXPECT_TRUE(messages_.lines.empty());
 }
 
 TEST_F(PortTest, InitConnectDropsEverythingAlreadyReceived)
 {
     auto display = UseSim();
     display->Faults().pendingBytes = 5000;
-    ASSERT_TRUE(InitConnect(port, 8'000'000, 300, 0, 0, messages));
-    EXPECT_EQ(port.RxQueue(), 0);
+    ASSERT_TRUE(InitConnect(port_, 8'000'000, 300, 0, 0, messages_));
+    EXPECT_EQ(port_.RxQueue(), 0);
     EXPECT_EQ(display->LoggedBytes(sim::Direction::FromDevice).size(), 5000u);
 
     // A reopen closes the old handle first and drains again.
-    ASSERT_TRUE(InitConnect(port, 2400, 1000, 0, 0, messages));
-    EXPECT_EQ(port.RxQueue(), 0);
+    ASSERT_TRUE(InitConnect(port_, 2400, 1000, 0, 0, messages_));
+    EXPECT_EQ(port_.RxQueue(), 0);
     EXPECT_EQ(display->Count().linkOpens, 2);
 }
 
@@ -291,13 +291,13 @@ TEST_F(PortTest, InitConnectGivesUpOnQueuesThatNeverEmpty)
         SCOPED_TRACE(c.name);
         UseRecording(c.script);
         ClearLinkFailure();
-        messages.lines.clear();
+        messages_.lines.clear();
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(InitConnect(port, 8'000'000, 300, 0, 0, messages));
+        EXPECT_FALSE(InitConnect(port_, 8'000'000, 300, 0, 0, messages_));
         // A bound on giving up, not a speed: each wait ends after about a second.
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
-        EXPECT_EQ(messages.lines, std::vector<std::string>{c.line});
-        EXPECT_FALSE(port.IsOpen());
+        EXPECT_EQ(messages_.lines, std::vector<std::string>{c.line});
+        EXPECT_FALSE(port_.IsOpen());
         const LinkFailure failure = LastLinkFailure();
         EXPECT_EQ(failure.kind, LinkFailureKind::Other);
         EXPECT_EQ(failure.detail, c.reason);

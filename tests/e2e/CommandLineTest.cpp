@@ -79,7 +79,7 @@ TEST_P(SnapshotCommand, WritesTheScreenPixelForPixelAndLeavesNoSettingsFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Wire, SnapshotCommand, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Paced" : "Unpaced"; });
+                         [](const auto& caseInfo) { return caseInfo.param ? "Paced" : "Unpaced"; });
 
 struct FailedSnapshot {
     const char* name;
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailedSnapshot{"Absent", {"--fault", "absent"}, 1,
                        "InitConnect: Не удается создать порт!\nError 1!\n"
                        "No device found (DEVICE: Input/output error)" + kNoDevice}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& caseInfo) { return caseInfo.param.name; });
 
 TEST(SnapshotCommand, DrawsAProgressBarOnlyOnATerminal)
 {

@@ -225,9 +225,9 @@ INSTANTIATE_TEST_SUITE_P(Preparations, DryRun,
                                            std::vector<std::string>{"--fit"},
                                            std::vector<std::string>{"--dither"},
                                            std::vector<std::string>{"--fit", "--dither"}),
-                         [](const auto& info) {
+                         [](const auto& caseInfo) {
                              std::string name;
-                             for (const std::string& option : info.param)
+                             for (const std::string& option : caseInfo.param)
                                  name += option == "--fit" ? "Fit" : "Dither";
                              return name.empty() ? std::string("AsTheWindowSendsIt") : name;
                          });

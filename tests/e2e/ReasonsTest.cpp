@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                "ReceiveImage: Ошибка приема данных в группе строк: 0\nError 2!\nThe link broke "
                "in the middle (DEVICE: the line hung up); check the cable and that the device "
                "stays switched on, then run the command again.\n"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& caseInfo) { return caseInfo.param.name; });
 
 TEST(Verbose, PrintsEachStepOfTheLinkWithItsResult)
 {

@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "Stopped by SIGTERM" + kSnapshotStopped},
         Interruption{"LogoCtrlC", "logo", SIGINT, 130, "Stopped by Ctrl+C" + kLogoStopped},
         Interruption{"LogoTerm", "logo", SIGTERM, 143, "Stopped by SIGTERM" + kLogoStopped}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& caseInfo) { return caseInfo.param.name; });
 
 }  // namespace
 }  // namespace ravik::e2e

@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "No permission to open the device"},
         UsbFailure{"UnpluggedMidFrame", "ft232h unplug-after=300000\n", 2, "Error 2!",
                    "The link broke in the middle"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 struct UsbInterruption {
     const char* name;
@@ -171,7 +171,7 @@ TEST_P(InterruptedUsbSnapshot, HandsTheChipBackToTheKernelDriver)
 INSTANTIATE_TEST_SUITE_P(Usb, InterruptedUsbSnapshot,
                          ::testing::Values(UsbInterruption{"CtrlC", SIGINT, 130},
                                            UsbInterruption{"Sigterm", SIGTERM, 143}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(UsbCommandLine, DevicesListsEachChipWithWhatToDo)
 {

@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
                         [](const std::string& p) {
                             EXPECT_EQ(ReadBytes(QFile::decodeName(p.c_str())), kNamedLines);
                         }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(MainFormTest, ADeepDirectoryKeepsTheWholeSettingsPath)
 {
@@ -552,7 +552,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LogoLoadFailure{"MissingFile", "missing.bmp", "Не удается открыть файл '%1'"},
                       LogoLoadFailure{"UnknownExtension", "logo.txt",
                                       "Не удается открыть файл '%1'"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(MainFormTest, ASmallerLogoGoesOutWithWhiteAroundItThenTheCommandAt2400Baud)
 {

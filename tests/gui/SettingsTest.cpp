@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"LongLineKeepsItsFirst4096", kLongLine + "\nnext",
                   {std::string(4096, 'x'), "next"}},
         SplitCase{"BytesStayAsTheyAre", "\xcf\xf3\xf2\xfc/\xe9\r\n", {"\xcf\xf3\xf2\xfc/\xe9"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(TakeSettingsLinesTest, TakesLinesFourAndFiveAndReadsMissingLinesAsEmpty)
 {

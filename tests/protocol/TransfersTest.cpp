@@ -23,36 +23,36 @@ class TransferTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        link.emplace(sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
+        link_.emplace(sim::MakeSimBackend(display_, {.paced = false, .realTimeouts = false}));
     }
-    void TearDown() override { port.Close(); }
+    void TearDown() override { port_.Close(); }
 
     bool Connect(std::int32_t baud = kTransferBaudRate, std::int32_t timeoutMs = 300)
     {
-        return InitConnect(port, baud, timeoutMs, 0, 0, messages);
+        return InitConnect(port_, baud, timeoutMs, 0, 0, messages_);
     }
 
     // A fresh display with `fault` in its plan, and empty lists, for one case of a table.
     void StartOver(const std::function<void(sim::FaultPlan&)>& fault)
     {
-        port.Close();
-        display = std::make_shared<sim::SimDisplay>();
-        fault(display->Faults());
+        port_.Close();
+        display_ = std::make_shared<sim::SimDisplay>();
+        fault(display_->Faults());
         SetUp();
-        messages.lines.clear();
-        progress.positions.clear();
+        messages_.lines.clear();
+        progress_.positions.clear();
     }
 
     std::vector<std::uint8_t> SentToDevice() const
     {
-        return display->LoggedBytes(Direction::ToDevice, kTransferBaudRate);
+        return display_->LoggedBytes(Direction::ToDevice, kTransferBaudRate);
     }
 
-    std::shared_ptr<sim::SimDisplay> display = std::make_shared<sim::SimDisplay>();
-    std::optional<LinkBackendGuard> link;
-    TSerialPort port;
-    MessageLines messages;
-    ProgressTrace progress;
+    std::shared_ptr<sim::SimDisplay> display_ = std::make_shared<sim::SimDisplay>();
+    std::optional<LinkBackendGuard> link_;
+    TSerialPort port_;
+    MessageLines messages_;
+    ProgressTrace progress_;
 };
 
 Colour ScreenColour(const sim::SimDisplay& display, int x, int y)
@@ -79,19 +79,19 @@ TEST_F(TransferTest, SnapshotReceivesTheWholeScreen)
 {
     ASSERT_TRUE(Connect());
     MemorySurface surface(kScreenWidth, kScreenHeight, kFill);
-    EXPECT_TRUE(ReceiveImage(port, surface, &messages, &progress));
-    EXPECT_TRUE(messages.lines.empty());
-    ExpectRowsDrawn(surface, *display, kScreenHeight, kFill);
+    EXPECT_TRUE(ReceiveImage(port_, surface, &messages_, &progress_));
+    EXPECT_TRUE(messages_.lines.empty());
+    ExpectRowsDrawn(surface, *display_, kScreenHeight, kFill);
 
-    ASSERT_EQ(progress.positions.size(), 60u);
+    ASSERT_EQ(progress_.positions.size(), 60u);
     for (int g = 0; g < 60; ++g)
-        EXPECT_EQ(progress.positions[g], ProgressAfterGroup(g));
+        EXPECT_EQ(progress_.positions[g], ProgressAfterGroup(g));
 
     // 'w' then 60 'A': 61 request bytes, nothing else.
     std::vector<std::uint8_t> expected{kSnapshotRequest};
     expected.insert(expected.end(), 60, kGroupRequest);
     EXPECT_EQ(SentToDevice(), expected);
-    EXPECT_EQ(display->LoggedBytes(Direction::FromDevice).size(), 60u * 10242 + 2);
+    EXPECT_EQ(display_->LoggedBytes(Direction::FromDevice).size(), 60u * 10242 + 2);
 }
 
 TEST_F(TransferTest, SnapshotFailuresGiveOneLineAndKeepWhatWasDrawn)
@@ -126,15 +126,15 @@ TEST_F(TransferTest, SnapshotFailuresGiveOneLineAndKeepWhatWasDrawn)
 
         ASSERT_TRUE(Connect());
         MemorySurface surface(kScreenWidth, kScreenHeight, kFill);
-        EXPECT_FALSE(ReceiveImage(port, surface, &messages, &progress));
-        EXPECT_EQ(messages.lines, std::vector<std::string>{c.line});
-        ExpectRowsDrawn(surface, *display, c.rowsDrawn, kFill);
+        EXPECT_FALSE(ReceiveImage(port_, surface, &messages_, &progress_));
+        EXPECT_EQ(messages_.lines, std::vector<std::string>{c.line});
+        ExpectRowsDrawn(surface, *display_, c.rowsDrawn, kFill);
         const int groups = c.rowsDrawn / kRowsPerGroup;
-        EXPECT_EQ(progress.Last(), groups ? ProgressAfterGroup(groups - 1) : -1);
+        EXPECT_EQ(progress_.Last(), groups ? ProgressAfterGroup(groups - 1) : -1);
         const auto sent = SentToDevice();
         EXPECT_EQ(std::count(sent.begin(), sent.end(), kGroupRequest),
                   static_cast<long>(c.groupRequests));
-        port.Close();
+        port_.Close();
     }
 }
 
@@ -156,16 +156,16 @@ TEST_F(TransferTest, ShortBlockWithArrivingSumIsRefusedAsAWrongSum)
         SCOPED_TRACE(c.name);
         StartOver([](sim::FaultPlan& f) { f.pauseGroup = 7; });
         if (c.blackScreen)
-            display->SetScreen(std::vector<std::uint16_t>(kScreenWidth * kScreenHeight, 0));
+            display_->SetScreen(std::vector<std::uint16_t>(kScreenWidth * kScreenHeight, 0));
 
         ASSERT_TRUE(Connect());
         MemorySurface surface(kScreenWidth, kScreenHeight, kFill);
-        EXPECT_FALSE(ReceiveImage(port, surface, &messages, &progress));
-        EXPECT_EQ(messages.lines, std::vector<std::string>{
+        EXPECT_FALSE(ReceiveImage(port_, surface, &messages_, &progress_));
+        EXPECT_EQ(messages_.lines, std::vector<std::string>{
                                       "ReceiveImage: Ошибка контрольной суммы в группе строк: 7"});
-        ExpectRowsDrawn(surface, *display, 7 * kRowsPerGroup, kFill);
-        EXPECT_EQ(progress.Last(), ProgressAfterGroup(6));
-        port.Close();
+        ExpectRowsDrawn(surface, *display_, 7 * kRowsPerGroup, kFill);
+        EXPECT_EQ(progress_.Last(), ProgressAfterGroup(6));
+        port_.Close();
     }
 }
 
@@ -173,13 +173,13 @@ TEST_F(TransferTest, WithoutListOrIndicatorTheWireIsTheSame)
 {
     ASSERT_TRUE(Connect());
     MemorySurface surface;
-    EXPECT_TRUE(ReceiveImage(port, surface, nullptr, nullptr));
-    const auto withNothing = display->WireLog();
+    EXPECT_TRUE(ReceiveImage(port_, surface, nullptr, nullptr));
+    const auto withNothing = display_->WireLog();
 
     StartOver([](sim::FaultPlan&) {});
     ASSERT_TRUE(Connect());
-    EXPECT_TRUE(ReceiveImage(port, surface, &messages, &progress));
-    const auto withBoth = display->WireLog();
+    EXPECT_TRUE(ReceiveImage(port_, surface, &messages_, &progress_));
+    const auto withBoth = display_->WireLog();
     ASSERT_EQ(withNothing.size(), withBoth.size());
     for (std::size_t i = 0; i < withBoth.size(); ++i)
         EXPECT_EQ(withNothing[i].bytes, withBoth[i].bytes);
@@ -193,12 +193,12 @@ TEST_F(TransferTest, UploadDeliversThePictureAndLeavesProgressAtZero)
             picture.SetPixel(x, y, static_cast<Colour>((x * 7) | (y * 3) << 8 | ((x ^ y) & 0xFF) << 16));
 
     ASSERT_TRUE(Connect(kTransferBaudRate, kLogoReadTimeoutMs));
-    EXPECT_TRUE(SaveLogo(port, picture, &messages, &progress));
-    EXPECT_TRUE(messages.lines.empty());
-    EXPECT_EQ(progress.Last(), 0);
-    EXPECT_EQ(progress.positions[59], 100);
+    EXPECT_TRUE(SaveLogo(port_, picture, &messages_, &progress_));
+    EXPECT_TRUE(messages_.lines.empty());
+    EXPECT_EQ(progress_.Last(), 0);
+    EXPECT_EQ(progress_.positions[59], 100);
 
-    const auto& stored = display->StartupPicture();
+    const auto& stored = display_->StartupPicture();
     ASSERT_EQ(stored.size(), static_cast<std::size_t>(kScreenWidth * kScreenHeight));
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x)
@@ -209,8 +209,8 @@ TEST_F(TransferTest, UploadOfASmallerPictureSendsWhiteOutsideIt)
 {
     MemorySurface quarter(320, 240, 0x000000);
     ASSERT_TRUE(Connect(kTransferBaudRate, kLogoReadTimeoutMs));
-    ASSERT_TRUE(SaveLogo(port, quarter, &messages, nullptr));
-    const auto& stored = display->StartupPicture();
+    ASSERT_TRUE(SaveLogo(port_, quarter, &messages_, nullptr));
+    const auto& stored = display_->StartupPicture();
     ASSERT_FALSE(stored.empty());
     EXPECT_EQ(stored[0], 0x0000);
     EXPECT_EQ(stored[239 * 640 + 319], 0x0000);
@@ -252,30 +252,30 @@ TEST_F(TransferTest, UploadFailuresGiveOneLineAndResetProgress)
 
         ASSERT_TRUE(Connect(kTransferBaudRate, kLogoReadTimeoutMs));
         MemorySurface picture;
-        EXPECT_FALSE(SaveLogo(port, picture, &messages, &progress));
-        EXPECT_EQ(messages.lines, std::vector<std::string>{c.line});
-        EXPECT_EQ(progress.Last(), c.lastProgress);
+        EXPECT_FALSE(SaveLogo(port_, picture, &messages_, &progress_));
+        EXPECT_EQ(messages_.lines, std::vector<std::string>{c.line});
+        EXPECT_EQ(progress_.Last(), c.lastProgress);
         EXPECT_EQ(SentToDevice().size(), 1u + c.groupsSent * 10242u);
-        port.Close();
+        port_.Close();
     }
 }
 
 TEST_F(TransferTest, KbCommandGoesOutAt2400Baud)
 {
     ASSERT_TRUE(Connect(kCommandBaudRate, kCommandReadTimeoutMs));
-    SendKbCommand(port, false);
-    EXPECT_EQ(display->LoggedBytes(Direction::ToDevice, kCommandBaudRate),
+    SendKbCommand(port_, false);
+    EXPECT_EQ(display_->LoggedBytes(Direction::ToDevice, kCommandBaudRate),
               (std::vector<std::uint8_t>{0x4B, 0x62, 0xAA}));
-    EXPECT_EQ(display->LastKbFlagByte(), 0xAA);
+    EXPECT_EQ(display_->LastKbFlagByte(), 0xAA);
 
     ASSERT_TRUE(Connect(kCommandBaudRate, kCommandReadTimeoutMs));
-    SendKbCommand(port, true);
-    EXPECT_EQ(display->LastKbFlagByte(), 0x55);
-    EXPECT_EQ(display->Count().kbCommands, 2);
-    EXPECT_EQ(port.LastError(), 0);
+    SendKbCommand(port_, true);
+    EXPECT_EQ(display_->LastKbFlagByte(), 0x55);
+    EXPECT_EQ(display_->Count().kbCommands, 2);
+    EXPECT_EQ(port_.LastError(), 0);
 
     // The port's error afterwards tells a command that was not written.
-    port.Close();
-    SendKbCommand(port, false);
-    EXPECT_EQ(port.LastError(), PORT_ERR_NOT_OPEN);
+    port_.Close();
+    SendKbCommand(port_, false);
+    EXPECT_EQ(port_.LastError(), PORT_ERR_NOT_OPEN);
 }
