@@ -62,20 +62,16 @@ std::string ErrorText(int err)
 LinkFailureKind ConnectFailureKind(int err)
 {
     switch (err) {
-    case GE_CONNREFUSE:
-        return LinkFailureKind::ConnectionRefused;
+    case GE_CONNREFUSE: return LinkFailureKind::ConnectionRefused;
     case GE_TIMEDOUT:
-    case GE_HOSTDOWN:
-        return LinkFailureKind::TimedOut;
+    case GE_HOSTDOWN: return LinkFailureKind::TimedOut;
     case GE_NOTFOUND:
     case GE_UNKNOWN_NAME_ERROR:
     case GE_NAME_ERROR:
     case GE_NAME_SERVER_FAILURE:
     case GE_NAME_INVALID:
-    case GE_NAME_NET_NOT_UP:
-        return LinkFailureKind::NameUnknown;
-    default:
-        return LinkFailureKind::Other;
+    case GE_NAME_NET_NOT_UP: return LinkFailureKind::NameUnknown;
+    default: return LinkFailureKind::Other;
     }
 }
 
@@ -201,8 +197,8 @@ public:
             return false;
         DropPending();
         SigpipeHeld held;
-        return Check(sergensio_flush(gensio_to_sergensio(io_.get()),
-                                     SERGENSIO_FLUSH_RCV_XMIT_BUFFERS));
+        return Check(
+            sergensio_flush(gensio_to_sergensio(io_.get()), SERGENSIO_FLUSH_RCV_XMIT_BUFFERS));
     }
 
     bool SetDataCharacteristics(std::uint8_t wordLength, std::uint8_t stopBits,
@@ -262,8 +258,8 @@ public:
             return false;
         opening_ = false;
         const bool ownTimeout = writeTimeoutMs_ != 0;
-        gensio_time left = GensioTime(ownTimeout ? std::chrono::milliseconds(writeTimeoutMs_)
-                                                 : kWriteStallLimit);
+        gensio_time left =
+            GensioTime(ownTimeout ? std::chrono::milliseconds(writeTimeoutMs_) : kWriteStallLimit);
         SigpipeHeld held;
         gensiods n = 0;
         const int err = gensio_write_s(io_.get(), &n, buffer, count, &left);

@@ -32,9 +32,9 @@ TEST(NetDeviceName, SplitsIntoHostAndPortOrIsRefused)
         {"rfc2217://host:70x", std::nullopt},
         {"rfc2217://:7000", std::nullopt},
         {"rfc2217://[]:7000", std::nullopt},
-        {"rfc2217://::1:7000", std::nullopt},      // an IPv6 address needs its brackets
+        {"rfc2217://::1:7000", std::nullopt},  // an IPv6 address needs its brackets
         {"rfc2217://[::1]7000", std::nullopt},
-        {"rfc2217://a,b:7000", std::nullopt},      // gensio would split its address there
+        {"rfc2217://a,b:7000", std::nullopt},  // gensio would split its address there
         {"rfc2217://a(b):7000", std::nullopt},
         {"rfc2217://\"a\":7000", std::nullopt},
     };

@@ -107,6 +107,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ConnectFailure{"NothingListens", LinkFailureKind::ConnectionRefused},
                       ConnectFailure{"NameNotKnown", LinkFailureKind::NameUnknown},
                       ConnectFailure{"NoAnswer", LinkFailureKind::TimedOut}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& caseInfo) { return caseInfo.param.name; });
 
 }  // namespace

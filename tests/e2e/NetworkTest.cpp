@@ -115,7 +115,7 @@ TEST_P(NetworkSnapshot, WritesTheScreenPixelForPixel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rfc2217, NetworkSnapshot, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Paced" : "Unpaced"; });
+                         [](const auto& caseInfo) { return caseInfo.param ? "Paced" : "Unpaced"; });
 
 // The 2,400-baud command after the upload goes over a second connection of its own; the rate
 // must reach the far port through it as well.
@@ -124,13 +124,12 @@ TEST(NetworkLogo, DeviceStoresThePictureThenGetsTheCommandAt2400Baud)
     ScratchDirectory dir;
     const std::vector<Colour> logo = DevicePicture(7);
     WriteBitmap(dir / "logo.bmp", kScreenWidth, kScreenHeight, logo);
-    NetworkRig rig({"--logo-out", (dir / "stored.bmp").string(), "--log",
-                    (dir / "log.json").string()},
-                   dir);
+    NetworkRig rig(
+        {"--logo-out", (dir / "stored.bmp").string(), "--log", (dir / "log.json").string()}, dir);
     ASSERT_NO_FATAL_FAILURE(ExpectReady(rig));
 
-    const ProcessResult run = RunDisplay(
-        {"logo", "--device", rig.ser2net.Url(), (dir / "logo.bmp").string()}, Bounded());
+    const ProcessResult run =
+        RunDisplay({"logo", "--device", rig.ser2net.Url(), (dir / "logo.bmp").string()}, Bounded());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(rig.sim.Stop(), 0);
@@ -173,14 +172,17 @@ TEST_P(NetworkFaults, ReportTheDevicesLineAndWriteNoFile)
 INSTANTIATE_TEST_SUITE_P(
     Device, NetworkFaults,
     ::testing::Values(
-        NetworkFault{"BadSum", {"--fault", "bad-sum=10"},
+        NetworkFault{"BadSum",
+                     {"--fault", "bad-sum=10"},
                      "ReceiveImage: Ошибка контрольной суммы в группе строк: 10\nError 2!\n" +
                          kDeviceAtFault},
-        NetworkFault{"WrongFirstAnswer", {"--fault", "first-answer=53"},
+        NetworkFault{"WrongFirstAnswer",
+                     {"--fault", "first-answer=53"},
                      "ReceiveImage: Неверный первый ответ: 53\nError 2!\n" + kDeviceAtFault},
-        NetworkFault{"Silent", {"--fault", "silent"},
+        NetworkFault{"Silent",
+                     {"--fault", "silent"},
                      "ReceiveImage: Нет первого ответа\nError 2!\n" + kDeviceAtFault}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& caseInfo) { return caseInfo.param.name; });
 
 // ser2net dies while the screen comes in: the read in progress fails at once and the command
 // ends with the block's line, no file, and without waiting for anything.
@@ -190,8 +192,8 @@ TEST(NetworkLink, Ser2netKilledInTheMiddleOfAFrameEndsTheSnapshot)
     NetworkRig rig({"--pace"}, dir);
     ASSERT_NO_FATAL_FAILURE(ExpectReady(rig));
     auto snapshot = std::async(std::launch::async, [&] {
-        return RunDisplay(
-            {"snapshot", "--device", rig.ser2net.Url(), (dir / "shot.bmp").string()}, Bounded());
+        return RunDisplay({"snapshot", "--device", rig.ser2net.Url(), (dir / "shot.bmp").string()},
+                          Bounded());
     });
     ASSERT_TRUE(rig.ser2net.WaitForClient(10s));
     // A paced frame takes 768 ms on the wire; this is well inside it.
@@ -262,9 +264,9 @@ TEST(NetworkLink, NothingListeningIsALinkFailure)
 
 TEST(NetworkLink, MalformedAddressesAreUsageErrors)
 {
-    for (const char* device : {"rfc2217://host", "rfc2217://host:0", "rfc2217://host:70000",
-                               "rfc2217://:4000", "rfc2217://a,b:4000", "rfc2217://::1:4000",
-                               "rfc2217://[::1]4000"}) {
+    for (const char* device :
+         {"rfc2217://host", "rfc2217://host:0", "rfc2217://host:70000", "rfc2217://:4000",
+          "rfc2217://a,b:4000", "rfc2217://::1:4000", "rfc2217://[::1]4000"}) {
         const ProcessResult run = RunDisplay({"snapshot", "--device", device, "shot.bmp"});
         EXPECT_EQ(run.exitCode, 64) << device;
         EXPECT_NE(run.err.find("rfc2217://HOST:PORT"), std::string::npos) << run.err;

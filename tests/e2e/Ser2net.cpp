@@ -8,9 +8,9 @@
 
 #include <fstream>
 #include <iterator>
-#include <utility>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace ravik::e2e {
 namespace {
