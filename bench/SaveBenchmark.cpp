@@ -1,6 +1,6 @@
 // Saving a 640 x 480 snapshot: as a Windows bitmap the way the window and the command line
-// save it (SaveBitmapFile), and as PNG the way the command line writes a .png name (QSaveFile
-// with Qt's png writer). The picture is the simulated display's test pattern as a snapshot
+// save it (SaveBitmapFile), as PNG the way the window writes a .png name (QSaveFile with Qt's
+// png writer), and as the command line encodes one (libpng, with sBIT and text chunks). The picture is the simulated display's test pattern as a snapshot
 // leaves it, so PNG compresses a realistic picture, not a flat one.
 
 #include "FrameFormat.h"
@@ -8,6 +8,7 @@
 #include "ImageSurface.h"
 #include "PictureFile.h"
 #include "SimDisplay.h"
+#include "SnapshotOutput.h"
 
 #include <benchmark/benchmark.h>
 
@@ -85,6 +86,30 @@ void BM_SavePngFile(benchmark::State& state)
     SetFileCounters(state, path);
 }
 BENCHMARK(BM_SavePngFile)->Unit(benchmark::kMillisecond);
+
+// A PNG snapshot as the command line encodes it: libpng with sBIT and the capture's text
+// chunks, the frame's SHA-256 included (the file write is the same as for a bitmap).
+void BM_EncodeCapturePng(benchmark::State& state)
+{
+    const QImage picture = SnapshotPicture();
+    MemorySurface frame;
+    std::array<Colour, kScreenWidth> row;
+    for (int y = 0; y < kScreenHeight; ++y) {
+        ReadPictureRow(picture, y, row);
+        frame.WriteRow(y, row);
+    }
+    const CaptureRecord record{std::chrono::system_clock::now(), "sim"};
+    std::size_t size = 0;
+    for (auto _ : state) {
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        if (!EncodeSnapshot(frame, {PictureFormat::Png, 1}, &record, bytes, error))
+            return state.SkipWithError(error.c_str());
+        size = bytes.size();
+    }
+    state.counters["fileBytes"] = benchmark::Counter(static_cast<double>(size));
+}
+BENCHMARK(BM_EncodeCapturePng)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ravik

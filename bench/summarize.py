@@ -75,10 +75,19 @@ def save_section(results, path):
     print("Figure 5: saving a 640 x 480 snapshot (median wall / CPU time)")
     for label, name in (("BMP (SaveBitmapFile)", "BM_SaveBitmapFile"),
                         ("BMP bytes only (EncodeBitmap24)", "BM_EncodeBitmap24"),
-                        ("PNG (QSaveFile + png writer)", "BM_SavePngFile")):
+                        ("PNG (QSaveFile + png writer)", "BM_SavePngFile"),
+                        ("PNG snapshot bytes (libpng)", "BM_EncodeCapturePng")):
         real, cpu, counters = find(results, name)
         size = f", {int(counters['fileBytes'])} bytes" if "fileBytes" in counters else ""
         print(f"  {label:32s} {real:7.3f} ms wall, {cpu:7.3f} ms CPU{size}")
+
+
+def compare_section(results, path):
+    print("Figure 6: compare of two 640 x 480 pictures (median wall / CPU time)")
+    for label, name in (("two PNG files decoded and compared", "BM_ComparePngFiles"),
+                        ("the comparison alone", "BM_ComparePictures")):
+        real, cpu, _ = find(results, name)
+        print(f"  {label:36s} {real:7.3f} ms wall, {cpu:7.3f} ms CPU (target: well under 10 ms)")
 
 
 def usb_section(results, path):
@@ -144,7 +153,7 @@ def emulator_section(path):
 def network_section(path):
     with open(path) as f:
         n = json.load(f)
-    print(f"Figure 6: paced snapshot through ser2net on loopback (RFC 2217): wire "
+    print(f"Figure 7: paced snapshot through ser2net on loopback (RFC 2217): wire "
           f"{n['wire_s'] * 1000:.1f} ms for {n['bytes']} bytes, fresh emulator and ser2net a run")
     print("  ravik-display ratios: " + ", ".join(f"{p['ours']['ratio']:.3f}" for p in n["pairs"]))
     print("  pyserial script ratios: " +
@@ -158,6 +167,7 @@ def network_section(path):
 def main():
     directory = sys.argv[1]
     sections = (("frame.json", frame_section), ("save.json", save_section),
+                ("compare.json", compare_section),
                 ("usb-buffer.json", usb_section), ("usb-snapshot.json", usb_snapshot_section),
                 ("startup.json", startup_section))
     for file, section in sections:

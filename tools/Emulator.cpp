@@ -79,6 +79,8 @@ void Emulator::NoticeLinkOpen()
     linkFresh_ = true;
     fromHost_.clear();
     stallUntil_.reset();
+    if (options_.faultyLinks > 0 && display_.Count().linkOpens >= options_.faultyLinks)
+        display_.Faults() = FaultPlan{};
     display_.LinkOpened();
     lastActivity_ = Clock::now();
     reportDue_ = true;
@@ -202,6 +204,26 @@ void Emulator::SaveNewStartupPicture()
                   << written.reason << '\n';
 }
 
+// The whole frame is queued by the time it counts as sent, so a change never tears a frame.
+void Emulator::ChangeScreenAfterFrame()
+{
+    const int sent = display_.Count().framesSent;
+    if (sent == framesSeen_)
+        return;
+    framesSeen_ = sent;
+    if (sent > options_.changingFrames)
+        return;
+    constexpr int kSquare = 64;
+    constexpr int kSquaresPerRow = kScreenWidth / kSquare;
+    const int left = ((sent - 1) % kSquaresPerRow) * kSquare;
+    const int top = ((sent - 1) / kSquaresPerRow % (kScreenHeight / kSquare)) * kSquare;
+    std::vector<std::uint16_t> words = display_.Screen();
+    for (int y = top; y < top + kSquare; ++y)
+        for (int x = left; x < left + kSquare; ++x)
+            words[static_cast<std::size_t>(y) * kScreenWidth + x] ^= 0x7FFF;
+    display_.SetScreen(std::move(words));
+}
+
 bool Emulator::WriteLog()
 {
     if (options_.logFile.empty())
@@ -250,6 +272,7 @@ int Emulator::Serve(const volatile std::sig_atomic_t& stopRequested)
         ReadFromHost();
         Clock::time_point now = Clock::now();
         DeliverToDevice(now);
+        ChangeScreenAfterFrame();
         SaveNewStartupPicture();
         SendToHost(now);
         AfterQuietPeriod(now);

@@ -37,6 +37,7 @@ private:
     void DeliverToDevice(Clock::time_point now);
     void SendToHost(Clock::time_point now);
     void SaveNewStartupPicture();
+    void ChangeScreenAfterFrame();
     void AfterQuietPeriod(Clock::time_point now);
     Clock::time_point NextWake(Clock::time_point now) const;
     Clock::duration ByteTime() const;
@@ -59,6 +60,7 @@ private:
     Clock::time_point lastActivity_{};
     bool reportDue_ = false;
     int logosSaved_ = 0;
+    int framesSeen_ = 0;  // frames sent, as far as ChangeScreenAfterFrame has looked
     bool done_ = false;
     std::vector<std::uint8_t> scratch_;
 };

@@ -198,7 +198,11 @@ std::string EmulatorUsage()
         "at 2,400 baud; bytes at any other rate are logged as noise.\n"
         "\n"
         "  --screen FILE     what the screen shows: a 24- or 32-bit BMP (other sizes: its\n"
-        "                    top-left corner, white elsewhere); default a test pattern\n"
+        "                    top-left corner, white elsewhere) or a .rgb555 frame (the\n"
+        "                    device's words as they are); default a test pattern\n"
+        "  --changing N      a screen still changing: after each of the first N frames sent,\n"
+        "                    one 64 x 64 square of it is inverted (another each time), so\n"
+        "                    frame N + 1 and every later one are the same\n"
         "  --logo-out FILE   write each start-up picture received as a 640 x 480 BMP\n"
         "  --pace            hold the wire to 10 bits a byte at the rate in force\n"
         "  --pause-ms MS     how long a pause-group stall lasts (default 500, longer than\n"
@@ -213,6 +217,8 @@ std::string EmulatorUsage()
     }
     text +=
         "                    GROUP counts from 0, PACKET from 1; BYTE is 0-255 (0x.. allowed)\n"
+        "  --faulty-links N  the faults hold for the first N links the host opens; from the\n"
+        "                    next one on the device behaves (default: they always hold)\n"
         "  --log FILE        the counters and the latest bytes each way (at least the last\n"
         "                    whole exchange) as JSON, rewritten after each exchange and on\n"
         "                    exit; it stays a few megabytes however long the run\n"
@@ -248,7 +254,8 @@ std::optional<EmulatorOptions> ParseEmulatorOptions(const std::vector<std::strin
         } else if (arg == "--pace") {
             options.paced = true;
         } else if (arg == "--screen" || arg == "--logo-out" || arg == "--log" ||
-                   arg == "--fault" || arg == "--pause-ms" || arg == "--exit-after") {
+                   arg == "--fault" || arg == "--pause-ms" || arg == "--exit-after" ||
+                   arg == "--changing" || arg == "--faulty-links") {
             const std::optional<std::string> v = value();
             if (!v)
                 return std::nullopt;
@@ -263,6 +270,12 @@ std::optional<EmulatorOptions> ParseEmulatorOptions(const std::vector<std::strin
             else if (arg == "--pause-ms" && !ParseCount(arg, *v, 0, options.pauseMs, error))
                 return std::nullopt;
             else if (arg == "--exit-after" && !ParseCount(arg, *v, 1, options.exitAfter, error))
+                return std::nullopt;
+            else if (arg == "--faulty-links" &&
+                     !ParseCount(arg, *v, 1, options.faultyLinks, error))
+                return std::nullopt;
+            else if (arg == "--changing" &&
+                     !ParseCount(arg, *v, 0, options.changingFrames, error))
                 return std::nullopt;
         } else {
             error = "unknown option '" + arg + "'";

@@ -16,6 +16,8 @@ struct EmulatorOptions {
     bool paced = false;
     int pauseMs = 500;       // how long the device stalls at a pause mark
     int exitAfter = 0;       // 0: serve until killed
+    int changingFrames = 0;  // the screen changes after each of the first N frames sent
+    int faultyLinks = 0;     // the faults hold for the first N links only; 0: for all
     FaultPlan faults;
     bool help = false;
 };

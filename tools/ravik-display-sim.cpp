@@ -6,11 +6,14 @@
 #include "EmulatorOptions.h"
 #include "FrameFormat.h"
 #include "PtyLine.h"
+#include "Rgb555File.h"
 #include "SimDisplay.h"
 
 #include <poll.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <fstream>
 #include <iostream>
@@ -44,15 +47,32 @@ void CatchStopSignals()
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-// The screen shows the bitmap's top-left 640 x 480; where the bitmap is smaller, white.
+// True when `text` ends in `end` (lower case) in any letter case.
+bool EndsWith(const std::string& text, std::string_view end)
+{
+    const auto same = [](char lower, char c) {
+        return lower == std::tolower(static_cast<unsigned char>(c));
+    };
+    return text.size() >= end.size() && std::equal(end.rbegin(), end.rend(), text.rbegin(), same);
+}
+
+// A .rgb555 frame is shown word for word. Of a bitmap the screen shows its top-left 640 x 480;
+// where the bitmap is smaller, white.
 bool LoadScreen(const std::string& path, ravik::sim::SimDisplay& display)
 {
     std::ifstream in(path, std::ios::binary);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
                                           std::istreambuf_iterator<char>()};
-    ravik::DecodedBitmap bitmap;
     if (!in.good() && !in.eof())
         return false;
+    if (EndsWith(path, ".rgb555")) {
+        std::vector<std::uint16_t> words;
+        if (!ravik::DecodeRgb555(bytes, words))
+            return false;
+        display.SetScreen(std::move(words));
+        return true;
+    }
+    ravik::DecodedBitmap bitmap;
     if (!ravik::DecodeBitmap(bytes, bitmap))
         return false;
     constexpr std::uint16_t kWhite = ravik::ColorToDevice(0xFFFFFF);
@@ -109,7 +129,8 @@ int main(int argc, char** argv)
     display.Faults() = options->faults;
     if (!options->screenFile.empty() && !LoadScreen(options->screenFile, display)) {
         std::cerr << "ravik-display-sim: " << options->screenFile
-                  << " is not a readable 24- or 32-bit bitmap\n";
+                  << " is neither a readable 24- or 32-bit bitmap nor a .rgb555 frame of "
+                     "614,400 bytes\n";
         return 3;
     }
 

@@ -2,6 +2,7 @@
 
 #include "BackendChoice.h"
 #include "BitmapFile.h"
+#include "CaptureAttempts.h"
 #include "DeviceCommands.h"
 #include "ImageSurface.h"
 #include "LinkInterrupt.h"
@@ -21,6 +22,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <limits>
 #include <cstdlib>
 #include <cstring>
 #include <chrono>
@@ -75,6 +78,8 @@ std::optional<Command> CommandNamed(std::string_view name)
         return Command::Snapshot;
     if (name == "logo")
         return Command::Logo;
+    if (name == "compare")
+        return Command::Compare;
     if (name == "devices")
         return Command::Devices;
     return std::nullopt;
@@ -156,15 +161,8 @@ int Done(int exitCode, std::string_view stopped, std::ostream& err)
     return exitCode;
 }
 
-std::vector<std::uint8_t> EncodePicture(const MemorySurface& picture)
+bool WriteToStream(std::span<const std::uint8_t> bytes, std::ostream& out, std::ostream& err)
 {
-    return EncodeBitmap24(picture.Width(), picture.Height(),
-                          [&](int y, std::span<Colour> row) { picture.ReadRow(y, row); });
-}
-
-bool WriteBitmapToStream(const MemorySurface& picture, std::ostream& out, std::ostream& err)
-{
-    const std::vector<std::uint8_t> bytes = EncodePicture(picture);
     errno = 0;
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
@@ -175,20 +173,6 @@ bool WriteBitmapToStream(const MemorySurface& picture, std::ostream& out, std::o
         err << kProgramName << ": cannot write the picture to standard output"
             << (reason ? std::string(": ") + std::strerror(reason) : std::string())
             << "; check what reads it\n";
-        return false;
-    }
-    return true;
-}
-
-bool SaveEncoded(const std::string& file, const MemorySurface& picture, const QByteArray& format,
-                 std::ostream& err)
-{
-    QImage image(picture.Width(), picture.Height(), kPictureFormat);
-    ImageSurface surface(image);
-    CopyRows(picture, surface, picture.Width(), picture.Height());
-    QString error;
-    if (!SaveEncodedFile(PathOf(file), image, format, error)) {
-        err << error.toStdString() << texts::kChooseAnotherFile << '\n';
         return false;
     }
     return true;
@@ -211,38 +195,35 @@ bool PrepareLogo(const Invocation& invocation, MemorySurface& frame, std::string
     return true;
 }
 
-bool SaveBitmap(const std::string& file, const MemorySurface& picture, std::ostream& err)
-{
-    QString error;
-    if (!SaveFileBytes(PathOf(file), EncodePicture(picture), error)) {
-        err << error.toStdString() << texts::kChooseAnotherFile << '\n';
-        return false;
-    }
-    return true;
-}
-
+// Writes `picture` to FILE, or to `out` for "-", in the form its name or --format asks for
+// (a bitmap when neither says; checked when the command line was read); a failed write
+// leaves no partial file. A frame the device sent comes with its `record`.
 int WriteSnapshot(const std::string& file, const MemorySurface& picture,
-                  std::ostream& out, std::ostream& err)
+                  const Invocation& invocation, const CaptureRecord* record, std::ostream& out,
+                  std::ostream& err)
 {
-    if (file == kStdoutFile)
-        return WriteBitmapToStream(picture, out, err) ? kExitOk : kExitFileError;
-    // The exact bitmap for .bmp or no extension, otherwise the format the extension names
-    // (checked when the command line was read).
-    const QByteArray format = OutputFormatFor(PathOf(file)).value_or("bmp");
-    const bool written =
-        format == "bmp" ? SaveBitmap(file, picture, err) : SaveEncoded(file, picture, format, err);
-    return written ? kExitOk : kExitFileError;
+    std::string error;
+    const std::optional<OutputFormat> format = OutputFormatOf(file, invocation.format, error);
+    if (format && file == kStdoutFile) {
+        std::vector<std::uint8_t> bytes;
+        if (EncodeSnapshot(picture, {*format->ours, invocation.scale}, record, bytes, error))
+            return WriteToStream(bytes, out, err) ? kExitOk : kExitFileError;
+    } else if (format &&
+               WritePictureFile(file, picture, *format, invocation.scale, record, error)) {
+        return kExitOk;
+    }
+    err << error << texts::kChooseAnotherFile << '\n';
+    return kExitFileError;
 }
 
-// The snapshot command's device path: a fresh link at 8,000,000 baud, the frame into a white
-// 640 x 480 picture, the link closed. Nothing is written unless the whole frame arrived.
-int RunSnapshot(const std::string& file, std::ostream& out, std::ostream& err,
-                TextProgressBar* progress)
+// One capture: a fresh link at 8,000,000 baud, the frame into a white 640 x 480 picture, the
+// link closed. Says what went wrong on `err`.
+int CaptureFrame(MemorySurface& frame, std::ostream& err, TextProgressBar* progress)
 {
     TSerialPort port;
     MessageLines messages;
-    MemorySurface picture;  // white, 640 x 480
-    const DeviceCommandResult result = TakeSnapshot(port, picture, messages, progress, [progress] {
+    frame = MemorySurface();  // white, 640 x 480
+    const DeviceCommandResult result = TakeSnapshot(port, frame, messages, progress, [progress] {
         if (progress)
             progress->SetPosition(0);
     });
@@ -255,7 +236,44 @@ int RunSnapshot(const std::string& file, std::ostream& out, std::ostream& err,
     // A signal that came after the last block still means nothing is written.
     if (const int signal = TransferInterrupted())
         return Interrupted(signal, texts::kSnapshotStopped, err);
-    return WriteSnapshot(file, picture, out, err);
+    return kExitOk;
+}
+
+// The snapshot command's device path: the frame captured (tried again after a failed
+// transfer with --retries, until two frames agree with --stable), then written to `file`, then
+// compared with --expect's reference. Nothing is written unless a whole frame arrived.
+int RunSnapshot(const std::string& file, const Invocation& invocation, std::ostream& out,
+                std::ostream& err, TextProgressBar* progress)
+{
+    const FrameCapture once = [&](MemorySurface& frame) {
+        return CaptureWithRetries(
+            [&](MemorySurface& f) { return CaptureFrame(f, err, progress); }, invocation.retries,
+            frame, err);
+    };
+    MemorySurface frame;
+    StableResult stable;
+    if (invocation.stableFrames) {
+        stable = CaptureUntilStable(once, *invocation.stableFrames, frame);
+    } else {
+        stable.exitCode = once(frame);
+        stable.settled = true;
+    }
+    if (stable.exitCode != kExitOk)
+        return stable.exitCode;
+    const CaptureRecord record{std::chrono::system_clock::now(), std::string(DeviceOf(invocation))};
+    if (const int written = WriteSnapshot(file, frame, invocation, &record, out, err))
+        return written;
+    if (!stable.settled) {
+        err << kProgramName << ": the screen did not settle: each of " << stable.frames
+            << " frames differed from the one before; the last one is in " << file
+            << "; try a larger --stable count\n";
+        return kExitNotStable;
+    }
+    if (invocation.compare.reference.empty())
+        return kExitOk;
+    // With the picture on standard output, the result line goes with the other lines.
+    return CompareWithReference(invocation.compare, frame, &record,
+                                file == kStdoutFile ? err : out, err);
 }
 
 // The logo command's device path: the picture over a link at 8,000,000 baud, then the closing
@@ -277,7 +295,7 @@ int RunLogo(const Invocation& invocation, std::ostream& out, std::ostream& err,
         return kExitFileError;
     }
     if (!invocation.dryRunFile.empty())
-        return WriteSnapshot(invocation.dryRunFile, picture, out, err);
+        return WriteSnapshot(invocation.dryRunFile, picture, invocation, nullptr, out, err);
 
     TSerialPort port;
     MessageLines messages;
@@ -296,18 +314,33 @@ int RunLogo(const Invocation& invocation, std::ostream& out, std::ostream& err,
     return Done(kExitOk, texts::kLogoStopped, err);
 }
 
-// The options that belong to one command: snapshot's --repeat and --interval, logo's --fit,
-// --dither and --dry-run.
+// The options that belong to one command: snapshot's --repeat, --interval, --expect,
+// --stable and --retries; logo's --fit, --dither and --dry-run; the comparison's --tolerance,
+// --max-diff-pixels, --mask, --diff and --update (compare, snapshot --expect); and --format
+// and --scale of a picture written (snapshot, logo --dry-run).
 struct CommandOptions {
     std::optional<int> repeatCount;
     std::optional<std::chrono::milliseconds> interval;
     std::optional<std::string> dryRunFile;
     bool fit = false;
     bool dither = false;
+    std::optional<std::string> expectFile;
+    std::optional<int> stableFrames;
+    std::optional<int> retries;
+    std::optional<int> tolerance;
+    std::optional<long> maxDiffPixels;
+    std::optional<std::string> maskFile;
+    std::optional<std::string> diffFile;
+    bool update = false;
+    std::optional<PictureFormat> format;
+    std::optional<int> scale;
     bool deviceGiven = false;
 };
 
-constexpr std::string_view kValueOptions[] = {"--repeat", "--interval", "--dry-run"};
+constexpr std::string_view kValueOptions[] = {
+    "--repeat", "--interval", "--dry-run",  "--expect", "--retries", "--tolerance",
+    "--max-diff-pixels", "--mask", "--diff", "--format", "--scale"};
+constexpr std::string_view kStableOption = "--stable";
 
 // The name of a command's option that takes a value, given as "--name VALUE" or "--name=VALUE".
 std::optional<std::string_view> ValueOptionName(std::string_view arg)
@@ -318,6 +351,35 @@ std::optional<std::string_view> ValueOptionName(std::string_view arg)
             return name;
     return std::nullopt;
 }
+
+// A whole number from `min` to `max`, nothing else.
+std::optional<long> WholeNumber(std::string_view text, long min, long max)
+{
+    long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < min ||
+        value > max)
+        return std::nullopt;
+    return value;
+}
+
+template <typename Number>
+bool TakeNumber(std::string_view value, long min, long max, std::optional<Number>& into)
+{
+    const std::optional<long> number = WholeNumber(value, min, max);
+    if (number)
+        into = static_cast<Number>(*number);
+    return number.has_value();
+}
+
+bool TakeFileName(const std::string& value, std::optional<std::string>& into)
+{
+    if (!value.empty())
+        into = value;
+    return !value.empty();
+}
+
+constexpr int kMaxStableFrames = 1000;
 
 // Takes the value of args[i], the option `name`: after its "=" or as the next argument.
 bool TakeCommandOption(const std::vector<std::string>& args, std::size_t& i,
@@ -330,7 +392,15 @@ bool TakeCommandOption(const std::vector<std::string>& args, std::size_t& i,
         value = args[++i];
     const bool givenBefore = (name == "--repeat" && options.repeatCount) ||
                              (name == "--interval" && options.interval) ||
-                             (name == "--dry-run" && options.dryRunFile);
+                             (name == "--dry-run" && options.dryRunFile) ||
+                             (name == "--expect" && options.expectFile) ||
+                             (name == "--retries" && options.retries) ||
+                             (name == "--tolerance" && options.tolerance) ||
+                             (name == "--max-diff-pixels" && options.maxDiffPixels) ||
+                             (name == "--mask" && options.maskFile) ||
+                             (name == "--diff" && options.diffFile) ||
+                             (name == "--format" && options.format) ||
+                             (name == "--scale" && options.scale);
     std::string problem;
     if (givenBefore)
         problem = std::string(name) + " is given twice; give it once";
@@ -338,52 +408,103 @@ bool TakeCommandOption(const std::vector<std::string>& args, std::size_t& i,
         problem = "--repeat needs a count (0 or more; 0 repeats until interrupted)";
     else if (name == "--interval" && !(options.interval = ParseIntervalSeconds(value)))
         problem = "--interval needs a number of seconds from 0 to 86400";
-    else if (name == "--dry-run" && value.empty())
+    else if (name == "--dry-run" && !TakeFileName(value, options.dryRunFile))
         problem = "--dry-run needs a file name (or - for standard output)";
-    else if (name == "--dry-run")
-        options.dryRunFile = value;
+    else if (name == "--expect" && !TakeFileName(value, options.expectFile))
+        problem = "--expect needs the reference picture's file name";
+    else if (name == "--mask" && !TakeFileName(value, options.maskFile))
+        problem = "--mask needs a picture file name";
+    else if (name == "--diff" && !TakeFileName(value, options.diffFile))
+        problem = "--diff needs a file name for the picture of differences";
+    else if (name == "--retries" && !TakeNumber(value, 0, kMaxRetries, options.retries))
+        problem = "--retries needs a count from 0 to " + std::to_string(kMaxRetries);
+    else if (name == "--tolerance" && !TakeNumber(value, 0, kMaxTolerance, options.tolerance))
+        problem = "--tolerance needs a number of device levels from 0 to " +
+                  std::to_string(kMaxTolerance);
+    else if (name == "--max-diff-pixels" &&
+             !TakeNumber(value, 0, std::numeric_limits<long>::max(), options.maxDiffPixels))
+        problem = "--max-diff-pixels needs a count of pixels (0 or more)";
+    else if (name == "--scale" && !TakeNumber(value, 1, kMaxScale, options.scale))
+        problem = "--scale needs a whole number from 1 to " + std::to_string(kMaxScale);
+    else if (name == "--format" && !(options.format = PictureFormatNamed(value)))
+        problem = "--format needs bmp, png or rgb555";
     if (!problem.empty())
         error = Hint(problem);
     return problem.empty();
 }
 
-// A picture written under `file` needs a writer for its extension ("-" is a bitmap on
-// standard output).
-bool HasOutputFormat(const std::string& file)
+// --stable, --stable N or --stable=N: N is taken from the next argument only when it is a
+// number, so "--stable shot.png" keeps its FILE.
+bool TakeStableOption(const std::vector<std::string>& args, std::size_t& i,
+                      CommandOptions& options, std::string& error)
 {
-    return file == kStdoutFile || OutputFormatFor(PathOf(file)).has_value();
+    const std::string& arg = args[i];
+    std::optional<std::string_view> value;
+    if (arg.size() > kStableOption.size())
+        value = std::string_view(arg).substr(kStableOption.size() + 1);
+    else if (i + 1 < args.size() && WholeNumber(args[i + 1], 0, std::numeric_limits<long>::max()))
+        value = args[++i];
+    options.stableFrames = kDefaultStableFrames;
+    if (value && !TakeNumber(*value, 2, kMaxStableFrames, options.stableFrames)) {
+        error = Hint("--stable takes a count of frames from 2 to " +
+                     std::to_string(kMaxStableFrames));
+        return false;
+    }
+    return true;
+}
+
+bool ComparisonOptionsGiven(const CommandOptions& options)
+{
+    return options.tolerance || options.maxDiffPixels || options.maskFile || options.diffFile ||
+           options.update;
+}
+
+// Why the options do not fit the command, or nothing when they do.
+std::string OptionProblem(const CommandOptions& options, const Invocation& invocation)
+{
+    const Command command = invocation.command;
+    const bool snapshot = command == Command::Snapshot;
+    const bool takesFile = snapshot || command == Command::Logo;
+    if (takesFile && invocation.file.empty())
+        return "FILE is empty; give a file name (or - for standard output or input)";
+    if (options.deviceGiven && options.dryRunFile)
+        return "--device has no effect with --dry-run, which opens no link";
+    if ((options.repeatCount || options.interval) && !snapshot)
+        return "--repeat and --interval belong to snapshot";
+    if ((options.expectFile || options.stableFrames || options.retries) && !snapshot)
+        return "--expect, --stable and --retries belong to snapshot";
+    if ((options.fit || options.dither || options.dryRunFile) && command != Command::Logo)
+        return "--fit, --dither and --dry-run belong to logo";
+    if (ComparisonOptionsGiven(options) && command != Command::Compare && !options.expectFile)
+        return "--tolerance, --max-diff-pixels, --mask, --diff and --update belong to compare "
+               "and snapshot --expect";
+    if ((options.format || options.scale) && !snapshot && !options.dryRunFile)
+        return "--format and --scale belong to snapshot and logo --dry-run";
+    if (options.interval && !options.repeatCount)
+        return "--interval needs --repeat";
+    if (options.repeatCount && *options.repeatCount != 1 && !NamesEachCapture(invocation.file))
+        return "with --repeat, FILE needs {n} or {ts}, so that no capture replaces another";
+    if (options.repeatCount && options.expectFile)
+        return "--expect checks one capture; drop --repeat";
+    if (snapshot || options.dryRunFile) {
+        const std::string& written = snapshot ? invocation.file : *options.dryRunFile;
+        std::string problem;
+        const std::optional<OutputFormat> format =
+            OutputFormatOf(written, options.format, problem);
+        if (!format)
+            return problem;
+        if (format->ours == PictureFormat::Rgb555 && options.scale.value_or(1) != 1)
+            return "a .rgb555 file holds the frame as it is; drop --scale";
+    }
+    return {};
 }
 
 // Puts the options into `invocation`, once its command and FILE are known; a usage error
-// when an option does not belong to the command or has no effect with another, or FILE
-// cannot be what it is for.
+// when an option does not belong to the command or FILE cannot name repeated captures.
 bool ApplyCommandOptions(const CommandOptions& options, Invocation& invocation,
                          std::string& error)
 {
-    const bool snapshotOptions = options.repeatCount || options.interval;
-    const bool logoOptions = options.fit || options.dither || options.dryRunFile;
-    const bool takesFile =
-        invocation.command == Command::Snapshot || invocation.command == Command::Logo;
-    const std::string& written =
-        invocation.command == Command::Snapshot ? invocation.file : options.dryRunFile.value_or("-");
-    std::string_view problem;
-    if (takesFile && invocation.file.empty())
-        problem = "FILE is empty; give a file name (or - for standard output or input)";
-    else if (takesFile && !HasOutputFormat(written))
-        problem = "no picture format is known for that extension; use .bmp, .png, .jpg, .ppm "
-                  "or no extension";
-    else if (options.deviceGiven && options.dryRunFile)
-        problem = "--device has no effect with --dry-run, which opens no link";
-    else if (snapshotOptions && invocation.command != Command::Snapshot)
-        problem = "--repeat and --interval belong to snapshot";
-    else if (logoOptions && invocation.command != Command::Logo)
-        problem = "--fit, --dither and --dry-run belong to logo";
-    else if (options.interval && !options.repeatCount)
-        problem = "--interval needs --repeat";
-    else if (options.repeatCount && *options.repeatCount != 1 &&
-             !NamesEachCapture(invocation.file))
-        problem = "with --repeat, FILE needs {n} or {ts}, so that no capture replaces another";
-    if (!problem.empty()) {
+    if (const std::string problem = OptionProblem(options, invocation); !problem.empty()) {
         error = Hint(problem);
         return false;
     }
@@ -395,6 +516,17 @@ bool ApplyCommandOptions(const CommandOptions& options, Invocation& invocation,
     invocation.fit = options.fit;
     invocation.dither = options.dither;
     invocation.dryRunFile = options.dryRunFile.value_or(std::string());
+    if (options.expectFile)
+        invocation.compare.reference = *options.expectFile;
+    invocation.compare.mask = options.maskFile.value_or(std::string());
+    invocation.compare.diff = options.diffFile.value_or(std::string());
+    invocation.compare.limits.tolerance = options.tolerance.value_or(0);
+    invocation.compare.limits.maxDiffPixels = options.maxDiffPixels.value_or(0);
+    invocation.compare.update = options.update;
+    invocation.stableFrames = options.stableFrames;
+    invocation.retries = options.retries.value_or(0);
+    invocation.format = options.format;
+    invocation.scale = options.scale.value_or(1);
     return true;
 }
 
@@ -454,6 +586,7 @@ std::string UsageText()
            "  ravik-display snapshot [--device DEV] FILE   capture the screen into FILE\n"
            "  ravik-display logo [--device DEV] FILE       program FILE as the start-up "
            "picture\n"
+           "  ravik-display compare REFERENCE ACTUAL       check a picture against a reference\n"
            "  ravik-display devices                        list the FTDI devices the usb "
            "backend sees\n"
            "  ravik-display --help | --version\n"
@@ -467,6 +600,24 @@ std::string UsageText()
            "                      capture's number zero-padded to the width of N, and/or {ts},\n"
            "                      its time as YYYYMMDD-HHMMSS (a taken {ts} name gets -2, -3, ...)\n"
            "  --interval SECONDS  from the start of one capture to the next (default 1; 0.5 works)\n"
+           "  --stable [N]        capture until two frames in a row are the same, at most N\n"
+           "                      (default 5); a screen that never settles gets exit status 5,\n"
+           "                      its last frame written\n"
+           "  --retries N         try a failed transfer again over a fresh link up to N times\n"
+           "                      (default 0)\n"
+           "  --expect REFERENCE  after writing FILE, compare the frame with REFERENCE, as\n"
+           "                      compare does (its options below apply)\n"
+           "  --format FMT        bmp, png or rgb555, where FILE's name does not say (- for\n"
+           "                      standard output is a bitmap unless --format says otherwise)\n"
+           "  --scale N           write the picture N times larger (1-16), each pixel a square\n"
+           "compare options (compare, snapshot --expect):\n"
+           "  --tolerance N       per-channel difference allowed, in device levels (0-31;\n"
+           "                      default 0): pictures compare as the device's 5 bits a channel\n"
+           "  --max-diff-pixels N differing pixels allowed (default 0)\n"
+           "  --mask MASK         a picture of the reference's size; its black pixels are not\n"
+           "                      compared\n"
+           "  --diff DIFF         write the picture dimmed, differing pixels in full red\n"
+           "  --update            write the reference when it is missing or differs\n"
            "logo options:\n"
            "  --fit               scale the picture to fit 640 x 480 keeping its aspect ratio,\n"
            "                      centred on white (without it: top-left corner, white outside)\n"
@@ -474,7 +625,7 @@ std::string UsageText()
            "                      (without it the low bits are dropped)\n"
            "  --dry-run OUT       open no link: write OUT (its format by its extension, as FILE\n"
            "                      of snapshot; - for standard output) as the exact 640 x 480\n"
-           "                      frame the device would receive\n"
+           "                      frame the device would receive; --format and --scale apply\n"
            "\n"
            "DEV:  usb (default: the first FTDI device), usb:N (device N as devices lists\n"
            "      them), usb:BUS-PORT[.PORT...] (the device on that USB port, e.g. usb:1-2.4),\n"
@@ -482,12 +633,15 @@ std::string UsageText()
            "      display), a serial device path such as /dev/ttyUSB0 or a pseudo-terminal,\n"
            "      or rfc2217://HOST:PORT for a serial port on another machine behind ser2net.\n"
            "FILE: for snapshot, the format its extension names (.bmp or none: the exact\n"
-           "      bitmap; .png, .jpg, .ppm, ...), or - for a bitmap on standard output (not a\n"
-           "      terminal); for logo any picture Qt reads, known by its content, or - for\n"
-           "      standard input.\n"
+           "      bitmap; .png with sBIT 5/5/5 and the capture's time, program, device and\n"
+           "      frame SHA-256; .rgb555, the raw frame of 640 x 480 little-endian device words;\n"
+           "      .jpg, .ppm, ...), or - for a bitmap on standard output (not a terminal); for\n"
+           "      logo and compare any picture Qt reads, known by its content, or a .rgb555\n"
+           "      frame; for logo also - for standard input.\n"
            "Exit status: 0 success, 1 the link could not be opened, 2 the transfer failed,\n"
-           "      3 a file could not be read or written, 64 a usage error, 130 stopped by\n"
-           "      Ctrl+C, 143 stopped by SIGTERM.\n";
+           "      3 a file could not be read or written, 4 the picture differs from the\n"
+           "      reference, 5 the screen did not settle (--stable), 64 a usage error, 130\n"
+           "      stopped by Ctrl+C, 143 stopped by SIGTERM.\n";
 }
 
 std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
@@ -539,6 +693,11 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
             options.fit = true;
         } else if (arg == "--dither") {
             options.dither = true;
+        } else if (arg == "--update") {
+            options.update = true;
+        } else if (arg == kStableOption || arg.starts_with(std::string(kStableOption) + "=")) {
+            if (!TakeStableOption(args, i, options, error))
+                return std::nullopt;
         } else {
             error = Hint("unknown option '" + arg + "'");
             return std::nullopt;
@@ -562,6 +721,17 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
             error = Hint("devices takes no arguments");
             return std::nullopt;
         }
+        if (!ApplyCommandOptions(options, invocation, error))
+            return std::nullopt;
+        return invocation;
+    }
+    if (*command == Command::Compare) {
+        if (operands != 2 || options.deviceGiven) {
+            error = Hint("compare takes REFERENCE and ACTUAL, two picture files, and no --device");
+            return std::nullopt;
+        }
+        invocation.compare.reference = positional[1];
+        invocation.file = positional[2];
         if (!ApplyCommandOptions(options, invocation, error))
             return std::nullopt;
         return invocation;
@@ -605,6 +775,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     case Command::Window:
         err << Hint("the window is not started from here") << '\n';
         return kExitUsage;
+    case Command::Compare:
+        return RunCompare(invocation->compare, invocation->file, out, err);
     case Command::Snapshot:
     case Command::Logo:
         break;
@@ -627,13 +799,14 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     if (invocation->command == Command::Snapshot && invocation->repeat)
         return RunRepeatedCaptures(invocation->file, *invocation->repeat,
                                    [&](const std::string& file) {
-                                       const int code = RunSnapshot(file, out, err, progress);
+                                       const int code =
+                                           RunSnapshot(file, *invocation, out, err, progress);
                                        if (code == kExitOk)
                                            out << file << std::endl;  // one name a capture
                                        return code;
                                    });
     if (invocation->command == Command::Snapshot)
-        return RunSnapshot(invocation->file, out, err, progress);
+        return RunSnapshot(invocation->file, *invocation, out, err, progress);
     return RunLogo(*invocation, out, err, progress);
 }
 

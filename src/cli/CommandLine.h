@@ -1,9 +1,11 @@
 #pragma once
 // The program's command line: the window form and the forms that work without a display
-// (snapshot, logo, devices, help, version). It needs Qt Core, and Qt Gui's QImage for picture
+// (snapshot, logo, compare, devices, help, version). It needs Qt Core, and Qt Gui's QImage for picture
 // files; no window and no display.
 
+#include "CompareCommand.h"
 #include "RepeatCapture.h"
+#include "SnapshotOutput.h"
 
 #include <iosfwd>
 #include <optional>
@@ -13,7 +15,7 @@
 
 namespace ravik {
 
-enum class Command { Window, Snapshot, Logo, Devices, Help, Version };
+enum class Command { Window, Snapshot, Logo, Compare, Devices, Help, Version };
 
 struct Invocation {
     Command command = Command::Window;
@@ -23,6 +25,14 @@ struct Invocation {
     bool fit = false;                     // logo --fit (LogoPreparation::fit)
     bool dither = false;                  // logo --dither (LogoPreparation::dither)
     std::string dryRunFile;               // logo --dry-run OUT: write the frame, send nothing
+    // compare REFERENCE ACTUAL (FILE is ACTUAL) and snapshot --expect REFERENCE, with
+    // --tolerance, --max-diff-pixels, --mask, --diff and --update; no comparison when the
+    // reference is empty.
+    CompareRequest compare;
+    std::optional<int> stableFrames;            // snapshot --stable [N]
+    int retries = 0;                            // snapshot --retries N
+    std::optional<PictureFormat> format;        // --format FMT of the picture written
+    int scale = 1;                              // --scale N of the picture written
     bool verbose = false;                 // --verbose: each step of the link on stderr
 };
 
@@ -30,8 +40,10 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitNoLink = 1;          // the link could not be opened
 inline constexpr int kExitTransferFailed = 2;  // the device did not complete the transfer
 inline constexpr int kExitFileError = 3;       // a picture file could not be read or written
-inline constexpr int kExitUsage = 64;
-inline constexpr int kExitNoDisplay = 1;       // the window was asked for with no display          // the arguments make no sense (as sysexits.h)
+inline constexpr int kExitPicturesDiffer = 4;  // the picture is not the reference, within limits
+inline constexpr int kExitNotStable = 5;       // the screen did not settle (--stable)
+inline constexpr int kExitUsage = 64;          // the arguments make no sense (as sysexits.h)
+inline constexpr int kExitNoDisplay = 1;       // the window was asked for with no display
 
 // Parses the arguments that follow the program's name. On a usage error returns nothing and
 // puts a one-line hint into `error`.

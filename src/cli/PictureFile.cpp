@@ -2,6 +2,7 @@
 
 #include "BitmapFile.h"
 #include "ImageSurface.h"
+#include "Rgb555File.h"
 #include "Texts.h"
 
 #include <QBuffer>
@@ -19,17 +20,38 @@
 namespace ravik {
 namespace {
 
+constexpr char kRgb555Extension[] = "rgb555";
+
 // Every format the picture area takes, by extension; metafiles have no reader here.
 const QStringList& KnownExtensions()
 {
     static const QStringList extensions = {"bmp", "png", "jpg", "jpeg", "gif", "ico",
-                                           "ppm", "pgm", "pbm", "xbm", "xpm"};
+                                           "ppm", "pgm", "pbm", "xbm", "xpm", kRgb555Extension};
     return extensions;
 }
 
 bool HasReader(const QString& extension)
 {
-    return QImageReader::supportedImageFormats().contains(extension.toLatin1());
+    return extension == QLatin1String(kRgb555Extension) ||
+           QImageReader::supportedImageFormats().contains(extension.toLatin1());
+}
+
+// The device's words as they are, each shown as the device shows it.
+bool ReadRgb555(const QByteArray& bytes, QImage& picture)
+{
+    std::vector<std::uint16_t> words;
+    if (!DecodeRgb555(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                static_cast<std::size_t>(bytes.size())),
+                      words))
+        return false;
+    picture = QImage(kScreenWidth, kScreenHeight, kPictureFormat);
+    for (int y = 0; y < kScreenHeight; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        const std::uint16_t* row = words.data() + static_cast<std::size_t>(y) * kScreenWidth;
+        for (int x = 0; x < kScreenWidth; ++x)
+            line[x] = RgbFromColour(DeviceToColor(row[x]));
+    }
+    return true;
 }
 
 // A picture file larger than this is not read: no picture the device can show comes near it.
@@ -230,7 +252,11 @@ bool LoadPictureByContent(const QString& path, bool fit, QImage& picture, QStrin
     QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
     QByteArray bytes;
     PictureOutcome outcome = ReadPictureBytes(path, bytes);
-    if (outcome) {
+    // A raw frame has no signature to know it by: its name says what it is.
+    const bool rawFrame = QFileInfo(path).suffix().toLower() == QLatin1String(kRgb555Extension);
+    if (outcome && rawFrame && !ReadRgb555(bytes, picture))
+        outcome = {PictureProblem::Invalid, {}, {}};
+    if (outcome && !rawFrame) {
         PictureDecoding byContent;
         byContent.formatHint = QFileInfo(path).suffix().toLower().toLatin1();
         if (fit)
@@ -255,6 +281,13 @@ bool LoadPictureFile(const QString& path, QImage& picture, QString& error)
     if (read.problem == PictureProblem::CannotOpen) {
         error = QString::fromUtf8(texts::kCannotOpenFile).arg(path);
         return false;
+    }
+    if (format == QLatin1String(kRgb555Extension)) {
+        if (!read || !ReadRgb555(bytes, picture)) {
+            error = QString::fromUtf8(texts::kInvalidBitmap);
+            return false;
+        }
+        return true;
     }
     // The extension alone decides the format, so a PNG named .bmp is a damaged bitmap.
     PictureDecoding byExtension;

@@ -13,7 +13,7 @@
 namespace ravik {
 
 // The extensions (lower case, without the dot) whose files load into the picture area, as far
-// as this Qt has a reader for them.
+// as this Qt has a reader for them, and .rgb555, the device's raw frame.
 QStringList PictureFileExtensions();
 
 // Why a picture could not be had.

@@ -119,9 +119,10 @@ inline constexpr std::string_view kCannotOpenLogoAfter = "'";
 inline constexpr char kBitmapFilter[] = "Bitmap (*.bmp)";
 inline constexpr char kPngFilter[] = "PNG (*.png)";
 
-// The picture area's context menu (the same actions have the keys Ctrl+C and Ctrl+S).
-inline constexpr char kCopyAction[] = "Copy";
-inline constexpr char kSaveNowAction[] = "Save now";
+// The picture area's context menu (the same actions have the keys Ctrl+C, Ctrl+S and F5).
+inline constexpr char kCopyAction[] = "Копировать";
+inline constexpr char kSaveNowAction[] = "Сохранить сейчас";
+inline constexpr char kLiveViewAction[] = "Живой просмотр";
 
 // Error reports; %1 is the file name, or the extension without its dot.
 inline constexpr char kUnknownExtension[] = "Unknown picture file extension (.%1)";

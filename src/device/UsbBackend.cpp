@@ -258,14 +258,14 @@ class ChipReader {
 public:
     ChipReader(libusb_context* usbContext, libusb_device_handle* usb, std::size_t packetSize,
                UsbReadBuffer& into)
-        : usbContext(usbContext), usb(usb), packetSize(packetSize), into(into)
+        : usbContext_(usbContext), usb_(usb), packetSize_(packetSize), into_(into)
     {
-        thread = std::jthread([this](std::stop_token stop) { Run(stop); });
+        thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
     }
     ~ChipReader()
     {
-        thread.request_stop();
-        thread.join();
+        thread_.request_stop();
+        thread_.join();
     }
     ChipReader(const ChipReader&) = delete;
     ChipReader& operator=(const ChipReader&) = delete;
@@ -280,32 +280,32 @@ private:
 
     void Run(std::stop_token stop)
     {
-        for (int i = 0; i < kTransfersInFlight && !failed; ++i) {
-            buffers.emplace_back(kReadTransferBytes);
-            transfers.emplace_back(libusb_alloc_transfer(0));
-            libusb_transfer* transfer = transfers.back().get();
+        for (int i = 0; i < kTransfersInFlight && !failed_; ++i) {
+            buffers_.emplace_back(kReadTransferBytes);
+            transfers_.emplace_back(libusb_alloc_transfer(0));
+            libusb_transfer* transfer = transfers_.back().get();
             if (!transfer) {
                 Fail("libusb could not allocate a transfer");
                 break;
             }
-            libusb_fill_bulk_transfer(transfer, usb, kChipInEndpoint, buffers.back().data(),
+            libusb_fill_bulk_transfer(transfer, usb_, kChipInEndpoint, buffers_.back().data(),
                                       kReadTransferBytes, Ended, this, 0);
             Submit(transfer);
         }
-        if (!failed)
-            into.MarkCollecting(true);
-        while (inFlight > 0) {
+        if (!failed_)
+            into_.MarkCollecting(true);
+        while (inFlight_ > 0) {
             if (stop.stop_requested())
                 CancelAll();
             timeval wait{0, kEventWaitMicroseconds};
-            libusb_handle_events_timeout_completed(usbContext, &wait, nullptr);
+            libusb_handle_events_timeout_completed(usbContext_, &wait, nullptr);
         }
     }
 
     // On this thread, inside libusb's event handling, in the order the chip filled them.
     void Finished(libusb_transfer* transfer)
     {
-        --inFlight;
+        --inFlight_;
         const bool carriesData = transfer->status == LIBUSB_TRANSFER_COMPLETED ||
                                  transfer->status == LIBUSB_TRANSFER_TIMED_OUT;
         if (!carriesData) {
@@ -313,18 +313,18 @@ private:
                 Fail(std::string("usb bulk read failed: ") + TransferEndName(transfer->status));
             return;
         }
-        if (failed)
+        if (failed_)
             return;
         bool overrun = false;
         const std::size_t data = PacketData(transfer->buffer,
                                             static_cast<std::size_t>(transfer->actual_length),
-                                            packetSize, overrun);
-        into.Append(transfer->buffer, data);
+                                            packetSize_, overrun);
+        into_.Append(transfer->buffer, data);
         if (overrun) {
             Fail("the chip's receive buffer overflowed: bytes from the device were lost");
             return;
         }
-        if (!stopping)
+        if (!stopping_)
             Submit(transfer);
     }
 
@@ -335,43 +335,43 @@ private:
             Fail(UsbError("usb bulk read failed", result));
             return;
         }
-        ++inFlight;
+        ++inFlight_;
     }
 
     void CancelAll()
     {
-        if (stopping)
+        if (stopping_)
             return;
-        stopping = true;
-        into.MarkCollecting(false);
-        for (const auto& transfer : transfers)
+        stopping_ = true;
+        into_.MarkCollecting(false);
+        for (const auto& transfer : transfers_)
             libusb_cancel_transfer(transfer.get());  // NOT_FOUND for one that has ended
     }
 
     void Fail(const std::string& detail)
     {
-        if (failed)
+        if (failed_)
             return;
-        failed = true;
+        failed_ = true;
         NoteLinkFailure(LinkFailureKind::Broken, detail);
-        into.MarkFailed();
+        into_.MarkFailed();
         CancelAll();
     }
 
     // How long one turn of event handling waits at most, so a request to stop is seen.
     static constexpr long kEventWaitMicroseconds = 100'000;
 
-    libusb_context* usbContext;
-    libusb_device_handle* usb;
-    std::size_t packetSize;
-    UsbReadBuffer& into;
+    libusb_context* usbContext_;
+    libusb_device_handle* usb_;
+    std::size_t packetSize_;
+    UsbReadBuffer& into_;
     // Only the reader thread touches these.
-    std::vector<std::vector<std::uint8_t>> buffers;
-    std::vector<std::unique_ptr<libusb_transfer, TransferFree>> transfers;
-    int inFlight = 0;
-    bool stopping = false;
-    bool failed = false;
-    std::jthread thread;  // last: stopped before anything it uses goes away
+    std::vector<std::vector<std::uint8_t>> buffers_;
+    std::vector<std::unique_ptr<libusb_transfer, TransferFree>> transfers_;
+    int inFlight_ = 0;
+    bool stopping_ = false;
+    bool failed_ = false;
+    std::jthread thread_;  // last: stopped before anything it uses goes away
 };
 
 class UsbDevice final : public LinkDevice {
@@ -379,7 +379,7 @@ public:
     // `context` holds an opened, configured device; `usb` is libftdi's libusb handle of it.
     UsbDevice(FtdiContext context, libusb_context* usbContext, libusb_device_handle* usb,
               std::size_t packetSize)
-        : context(std::move(context)), usbContext(usbContext), usb(usb), packetSize(packetSize)
+        : context_(std::move(context)), usbContext_(usbContext), usb_(usb), packetSize_(packetSize)
     {
         StartReader();
     }
@@ -389,8 +389,8 @@ public:
     {
         // Bytes still on their way from before the reset must not be taken for new ones.
         StopReader();
-        const bool ok = Check(ftdi_usb_reset(context.get()), "ftdi_usb_reset");
-        received.Reset();
+        const bool ok = Check(ftdi_usb_reset(context_.get()), "ftdi_usb_reset");
+        received_.Reset();
         StartReader();
         return ok;
     }
@@ -403,14 +403,14 @@ public:
         const auto par = ParityOf(parity);
         if (!bits || !stop || !par)
             return false;
-        return Check(ftdi_set_line_property(context.get(), *bits, *stop, *par),
+        return Check(ftdi_set_line_property(context_.get(), *bits, *stop, *par),
                      "ftdi_set_line_property");
     }
 
     bool SetTimeouts(std::uint32_t readMs, std::uint32_t /*writeMs*/) override
     {
         // Writes are synchronous and bounded by libusb's own transfer time-out.
-        readTimeoutMs = readMs;
+        readTimeoutMs_ = readMs;
         return true;
     }
 
@@ -418,12 +418,12 @@ public:
     {
         if (baudRate == 0 || baudRate > INT_MAX)
             return false;
-        const int result = ftdi_set_baudrate(context.get(), static_cast<int>(baudRate));
+        const int result = ftdi_set_baudrate(context_.get(), static_cast<int>(baudRate));
         // -1: libftdi found no divisor within a few per cent, e.g. 8,000,000 on a full-speed
         // chip; -2: the chip did not take it.
         if (result == -1) {
             NoteLinkFailure(LinkFailureKind::BaudUnsupported,
-                            FtdiError(context.get(), "ftdi_set_baudrate"));
+                            FtdiError(context_.get(), "ftdi_set_baudrate"));
             return false;
         }
         return Check(result, "ftdi_set_baudrate");
@@ -432,9 +432,9 @@ public:
     bool Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& got) override
     {
         std::optional<UsbReadBuffer::Clock::time_point> deadline;
-        if (readTimeoutMs != 0)
-            deadline = UsbReadBuffer::Clock::now() + std::chrono::milliseconds(readTimeoutMs);
-        const auto result = received.WaitAndTake(buffer, count, deadline);
+        if (readTimeoutMs_ != 0)
+            deadline = UsbReadBuffer::Clock::now() + std::chrono::milliseconds(readTimeoutMs_);
+        const auto result = received_.WaitAndTake(buffer, count, deadline);
         got = result.taken;
         return !result.failed;
     }
@@ -442,11 +442,11 @@ public:
     bool Write(const std::uint8_t* buffer, std::uint32_t count, std::uint32_t& written) override
     {
         written = 0;
-        received.WaitUntilCollecting(UsbReadBuffer::Clock::now() + kReaderLateLimit);
+        received_.WaitUntilCollecting(UsbReadBuffer::Clock::now() + kReaderLateLimit);
         while (written < count) {
             const std::uint32_t chunk = std::min(count - written, kWriteChunkSize);
             const int sent =
-                ftdi_write_data(context.get(), buffer + written, static_cast<int>(chunk));
+                ftdi_write_data(context_.get(), buffer + written, static_cast<int>(chunk));
             if (!Check(sent, "ftdi_write_data"))
                 return false;
             written += static_cast<std::uint32_t>(sent);
@@ -458,9 +458,9 @@ public:
 
     bool GetStatus(std::uint32_t& rxBytes, std::uint32_t& txBytes) override
     {
-        if (received.Failed())
+        if (received_.Failed())
             return false;
-        rxBytes = static_cast<std::uint32_t>(received.Size());
+        rxBytes = static_cast<std::uint32_t>(received_.Size());
         txBytes = 0;  // ftdi_write_data returns once the chip took the bytes
         return true;
     }
@@ -468,8 +468,8 @@ public:
     bool Close() override
     {
         StopReader();
-        const bool ok = ftdi_usb_close(context.get()) == 0;
-        context.reset();
+        const bool ok = ftdi_usb_close(context_.get()) == 0;
+        context_.reset();
         return ok;
     }
 
@@ -479,24 +479,24 @@ private:
     {
         if (result >= 0)
             return true;
-        NoteLinkFailure(LinkFailureKind::Broken, FtdiError(context.get(), what));
+        NoteLinkFailure(LinkFailureKind::Broken, FtdiError(context_.get(), what));
         return false;
     }
 
     void StartReader()
     {
-        reader = std::make_unique<ChipReader>(usbContext, usb, packetSize, received);
+        reader_ = std::make_unique<ChipReader>(usbContext_, usb_, packetSize_, received_);
     }
 
-    void StopReader() { reader.reset(); }
+    void StopReader() { reader_.reset(); }
 
-    FtdiContext context;
-    libusb_context* usbContext;
-    libusb_device_handle* usb;
-    std::size_t packetSize;
-    UsbReadBuffer received;
-    std::uint32_t readTimeoutMs = 0;
-    std::unique_ptr<ChipReader> reader;  // last: stopped before anything it uses goes away
+    FtdiContext context_;
+    libusb_context* usbContext_;
+    libusb_device_handle* usb_;
+    std::size_t packetSize_;
+    UsbReadBuffer received_;
+    std::uint32_t readTimeoutMs_ = 0;
+    std::unique_ptr<ChipReader> reader_;  // last: stopped before anything it uses goes away
 };
 
 // libftdi's ftdi_usb_open_dev codes, as the reason the program gives.
@@ -549,7 +549,7 @@ std::unique_ptr<LinkDevice> OpenOn(FtdiContext context, libusb_device* device,
 class UsbBackend final : public LinkBackend {
 public:
     UsbBackend(UsbSelection selection, UsbLinkOptions options)
-        : selection(std::move(selection)), options(options)
+        : selection_(std::move(selection)), options_(options)
     {
     }
 
@@ -565,7 +565,7 @@ public:
             NoteLinkFailure(LinkFailureKind::Other, FtdiError(context.get(), "ftdi_usb_find_all"));
             return false;
         }
-        count = static_cast<std::uint32_t>(Selected(context.get(), list.get(), selection).size());
+        count = static_cast<std::uint32_t>(Selected(context.get(), list.get(), selection_).size());
         return true;
     }
 
@@ -576,7 +576,7 @@ public:
             return nullptr;
         int found = 0;
         const auto list = FindDevices(context.get(), found);
-        const auto picked = found > 0 ? Selected(context.get(), list.get(), selection)
+        const auto picked = found > 0 ? Selected(context.get(), list.get(), selection_)
                                       : std::vector<libusb_device*>{};
         if (static_cast<std::size_t>(index) >= picked.size()) {
             NoteLinkFailure(LinkFailureKind::NoDevice, found < 0
@@ -584,12 +584,12 @@ public:
                                                            : "no FTDI device matches");
             return nullptr;
         }
-        return OpenOn(std::move(context), picked[static_cast<std::size_t>(index)], options);
+        return OpenOn(std::move(context), picked[static_cast<std::size_t>(index)], options_);
     }
 
 private:
-    UsbSelection selection;
-    UsbLinkOptions options;
+    UsbSelection selection_;
+    UsbLinkOptions options_;
 };
 
 }  // namespace

@@ -11,95 +11,95 @@ void UsbReadBuffer::Append(const std::uint8_t* data, std::size_t count)
         return;
     bool complete = false;
     {
-        std::lock_guard lock(mutex);
+        std::lock_guard lock(mutex_);
         CompactLocked();
-        bytes.insert(bytes.end(), data, data + count);
-        complete = awaited > 0 && QueuedLocked() >= awaited;
+        bytes_.insert(bytes_.end(), data, data + count);
+        complete = awaited_ > 0 && QueuedLocked() >= awaited_;
     }
     if (complete)
-        arrived.notify_all();
+        arrived_.notify_all();
 }
 
 void UsbReadBuffer::MarkFailed()
 {
     {
-        std::lock_guard lock(mutex);
-        failed = true;
-        collecting = false;
+        std::lock_guard lock(mutex_);
+        failed_ = true;
+        collecting_ = false;
     }
-    arrived.notify_all();
-    collectingAgain.notify_all();
+    arrived_.notify_all();
+    collectingAgain_.notify_all();
 }
 
 void UsbReadBuffer::MarkCollecting(bool now)
 {
     {
-        std::lock_guard lock(mutex);
-        collecting = now;
+        std::lock_guard lock(mutex_);
+        collecting_ = now;
     }
     if (now)
-        collectingAgain.notify_all();
+        collectingAgain_.notify_all();
 }
 
 void UsbReadBuffer::WaitUntilCollecting(Clock::time_point deadline)
 {
-    std::unique_lock lock(mutex);
-    collectingAgain.wait_until(lock, deadline, [&] { return collecting || failed; });
+    std::unique_lock lock(mutex_);
+    collectingAgain_.wait_until(lock, deadline, [&] { return collecting_ || failed_; });
 }
 
 UsbReadBuffer::TakeResult UsbReadBuffer::WaitAndTake(std::uint8_t* dest, std::uint32_t count,
                                                      std::optional<Clock::time_point> deadline)
 {
-    std::unique_lock lock(mutex);
-    const auto ready = [&] { return failed || QueuedLocked() >= count; };
-    awaited = count;
+    std::unique_lock lock(mutex_);
+    const auto ready = [&] { return failed_ || QueuedLocked() >= count; };
+    awaited_ = count;
     if (deadline)
-        arrived.wait_until(lock, *deadline, ready);
+        arrived_.wait_until(lock, *deadline, ready);
     else
-        arrived.wait(lock, ready);
-    awaited = 0;
+        arrived_.wait(lock, ready);
+    awaited_ = 0;
 
     TakeResult result;
     result.taken = static_cast<std::uint32_t>(std::min<std::size_t>(QueuedLocked(), count));
     if (result.taken > 0)
-        std::memcpy(dest, bytes.data() + head, result.taken);
-    head += result.taken;
-    if (head == bytes.size()) {
-        bytes.clear();
-        head = 0;
+        std::memcpy(dest, bytes_.data() + head_, result.taken);
+    head_ += result.taken;
+    if (head_ == bytes_.size()) {
+        bytes_.clear();
+        head_ = 0;
     }
-    result.failed = failed && result.taken < count;
+    result.failed = failed_ && result.taken < count;
     return result;
 }
 
 std::size_t UsbReadBuffer::Size() const
 {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(mutex_);
     return QueuedLocked();
 }
 
 bool UsbReadBuffer::Failed() const
 {
-    std::lock_guard lock(mutex);
-    return failed;
+    std::lock_guard lock(mutex_);
+    return failed_;
 }
 
 void UsbReadBuffer::Reset()
 {
-    std::lock_guard lock(mutex);
-    bytes.clear();
-    head = 0;
-    failed = false;
-    collecting = false;
+    std::lock_guard lock(mutex_);
+    bytes_.clear();
+    head_ = 0;
+    failed_ = false;
+    collecting_ = false;
 }
 
 void UsbReadBuffer::CompactLocked()
 {
     // Move the queued tail to the front once the taken part outweighs it.
-    if (head == 0 || head < QueuedLocked())
+    if (head_ == 0 || head_ < QueuedLocked())
         return;
-    bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(head));
-    head = 0;
+    bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(head_));
+    head_ = 0;
 }
 
 }  // namespace ravik

@@ -45,20 +45,20 @@ public:
     void Reset();
 
 private:
-    std::size_t QueuedLocked() const { return bytes.size() - head; }
+    std::size_t QueuedLocked() const { return bytes_.size() - head_; }
     void CompactLocked();
 
-    mutable std::mutex mutex;
-    std::condition_variable arrived;
-    std::condition_variable collectingAgain;
-    bool collecting = false;
+    mutable std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::condition_variable collectingAgain_;
+    bool collecting_ = false;
     // Queued bytes are bytes[head, end): taking only moves `head`, appending compacts now and
     // then, so neither side copies more than amortised once per byte.
-    std::vector<std::uint8_t> bytes;
-    std::size_t head = 0;
-    bool failed = false;
+    std::vector<std::uint8_t> bytes_;
+    std::size_t head_ = 0;
+    bool failed_ = false;
     // How many bytes the waiting reader needs; appends wake it only once they are there.
-    std::size_t awaited = 0;
+    std::size_t awaited_ = 0;
 };
 
 }  // namespace ravik

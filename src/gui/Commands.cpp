@@ -6,6 +6,7 @@
 #include "Main.h"
 #include "PictureArea.h"
 #include "PictureFile.h"
+#include "PictureFill.h"
 #include "Texts.h"
 
 #include <QCoreApplication>
@@ -39,6 +40,32 @@ void LetPendingMessagesRun()
     QCoreApplication::processEvents();
 }
 
+// Live view's state: running, and asked to stop after the frame under way.
+bool liveViewRunning = false;
+bool liveViewStopRequested = false;
+
+// Marks live view as running for one run, and shows it on its menu entry.
+class LiveViewRun {
+public:
+    explicit LiveViewRun(TMainForm& form) : form_(form)
+    {
+        liveViewRunning = true;
+        liveViewStopRequested = false;
+        form_.LiveViewAction->setChecked(true);
+    }
+    ~LiveViewRun()
+    {
+        liveViewRunning = false;
+        liveViewStopRequested = false;
+        form_.LiveViewAction->setChecked(false);
+    }
+    LiveViewRun(const LiveViewRun&) = delete;
+    LiveViewRun& operator=(const LiveViewRun&) = delete;
+
+private:
+    TMainForm& form_;
+};
+
 // The caption, and why in plain words as its tooltip.
 void ShowMsgLabel(TMainForm& form, const char* caption, bool linkOpened)
 {
@@ -62,6 +89,29 @@ bool LoadIntoPictureArea(TMainForm& form, const QString& path, QString& error)
         return false;
     form.Image->update();
     return true;
+}
+
+// One frame of the device's screen into the picture area, painted block by block as it
+// arrives, the progress bar shown and moving; "Error 1!" or "Error 2!" when it fails. The
+// caller holds the busy guard and hides the progress bar when it is done.
+DeviceCommandResult ReceiveSnapshotFrame(TMainForm& form)
+{
+    PictureFill fill(*form.Image, form.Progress());
+    const DeviceCommandResult result =
+        TakeSnapshot(Port, fill, form.Messages(), &fill, [&form] {
+            ResetProgressBar(form, true);
+            // A picture of another size becomes 640 x 480 first, so no received pixel is lost.
+            FitPictureToScreen(form.Image->Picture());
+        });
+    if (result == DeviceCommandResult::NoLink) {
+        form.MainProgressBar->hide();
+        ShowMsgLabel(form, texts::kLinkFailed, false);
+        return result;
+    }
+    form.Image->update();
+    if (result == DeviceCommandResult::TransferFailed)
+        ShowMsgLabel(form, texts::kTransferFailed, true);
+    return result;
 }
 
 }  // namespace
@@ -89,23 +139,8 @@ void ScreenButtonClick(TMainForm& form)
     form.MsgLabel->setToolTip(QString());
     form.Messages().Clear();
     LetPendingMessagesRun();
-
-    ImageSurface surface(form.Image->Picture());
-    const DeviceCommandResult result =
-        TakeSnapshot(Port, surface, form.Messages(), &form.Progress(), [&form] {
-            ResetProgressBar(form, true);
-            // A picture of another size becomes 640 x 480 first, so no received pixel is lost.
-            FitPictureToScreen(form.Image->Picture());
-        });
-    if (result == DeviceCommandResult::NoLink) {
-        form.MainProgressBar->hide();
-        ShowMsgLabel(form, texts::kLinkFailed, false);
-        return;
-    }
-    form.Image->update();
-    if (result == DeviceCommandResult::TransferFailed)
-        ShowMsgLabel(form, texts::kTransferFailed, true);
-    ResetProgressBar(form, false);
+    if (ReceiveSnapshotFrame(form) != DeviceCommandResult::NoLink)
+        ResetProgressBar(form, false);
 }
 
 void SaveScreenButtonClick(TMainForm& form)
@@ -150,6 +185,41 @@ void LogoProgButtonClick(TMainForm& form)
 
     const ImageSurface surface(form.Image->Picture());
     ProgramLogo(Port, surface, form.Messages(), &form.Progress());
+}
+
+bool LiveViewRunning()
+{
+    return liveViewRunning;
+}
+
+void LiveViewClick(TMainForm& form)
+{
+    if (liveViewRunning) {
+        liveViewStopRequested = true;
+        return;
+    }
+    const DeviceOperation operation;
+    if (!operation.Begun()) {
+        form.LiveViewAction->setChecked(false);  // triggering it ticked it
+        return;
+    }
+    const LiveViewRun run(form);
+    form.MsgLabel->hide();
+    form.MsgLabel->setToolTip(QString());
+    // A close request handled between frames writes the settings and hides the window; live
+    // view then ends, the frame under way having finished.
+    for (;;) {
+        form.Messages().Clear();
+        LetPendingMessagesRun();
+        if (liveViewStopRequested || !form.isVisible())
+            break;
+        const DeviceCommandResult result = ReceiveSnapshotFrame(form);
+        if (result == DeviceCommandResult::NoLink)
+            return;
+        if (result == DeviceCommandResult::TransferFailed)
+            break;
+    }
+    ResetProgressBar(form, false);
 }
 
 }  // namespace ravik

@@ -23,4 +23,13 @@ void LogoOpenButtonClick(TMainForm& form);
 // Loads the chosen start-up picture and programs it into the device.
 void LogoProgButtonClick(TMainForm& form);
 
+// Live view (F5 and the picture area's menu entry): snapshots one after another, each frame
+// drawn as it comes, until this is called again, a snapshot fails ("Error 1!" / "Error 2!") or
+// the window closes; it stops after the frame under way. It is a device command like a click on
+// ScreenButton: it holds the busy guard for its whole run and lets pending window messages run
+// only between frames.
+void LiveViewClick(TMainForm& form);
+// True while live view runs.
+bool LiveViewRunning();
+
 }  // namespace ravik

@@ -197,7 +197,8 @@ void TMainForm::ConnectCommands()
     AddPictureActions();
 }
 
-// Copy and save-now: keys anywhere in the window, and the picture area's context menu.
+// Copy, save-now and live view: keys anywhere in the window, and the picture area's context
+// menu.
 void TMainForm::AddPictureActions()
 {
     const auto add = [this](const char* text, QKeyCombination keys, void (*command)(TMainForm&)) {
@@ -206,9 +207,12 @@ void TMainForm::AddPictureActions()
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, [this, command] { RunHandler(*this, command); });
         Image->addAction(action);
+        return action;
     };
     add(texts::kCopyAction, Qt::CTRL | Qt::Key_C, CopyPictureClick);
     add(texts::kSaveNowAction, Qt::CTRL | Qt::Key_S, QuickSaveClick);
+    LiveViewAction = add(texts::kLiveViewAction, QKeyCombination(Qt::Key_F5), LiveViewClick);
+    LiveViewAction->setCheckable(true);
     Image->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+class QAction;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -50,6 +51,8 @@ public:
     PictureArea* Image;
     QPlainTextEdit* SettingsMemo;
     QPlainTextEdit* MessageMemo;
+    // Live view's key (F5) and menu entry, ticked while it runs.
+    QAction* LiveViewAction;
 
     // The hidden MessageMemo as the device routines' message list, MainProgressBar as their
     // progress indicator.

@@ -16,7 +16,10 @@ QString QuickSaveFolder(const std::string& screenFileName)
 {
     if (screenFileName.empty())
         return QDir::currentPath();
-    return QFileInfo(PathText(screenFileName)).absolutePath();
+    const QString folder = QFileInfo(PathText(screenFileName)).absolutePath();
+    // A folder removed since the last save (a USB stick taken out, a cleaned-up directory)
+    // must not cost the picture.
+    return QFileInfo(folder).isDir() ? folder : QDir::currentPath();
 }
 
 QString QuickSaveFileName(const QString& folder, const QDateTime& time)

@@ -12,7 +12,7 @@ namespace ravik {
 class TMainForm;
 
 // The folder of `screenFileName` (the settings' last saved file), or the current directory
-// when that is empty.
+// when that is empty or names a folder that no longer exists.
 QString QuickSaveFolder(const std::string& screenFileName);
 
 // The name tried first in `folder`: snapshot-YYYYMMDD-HHMMSS.bmp at `time`.

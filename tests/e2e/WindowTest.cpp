@@ -1,5 +1,6 @@
 // The window in a real X server: a user clicks "Снимок", the picture area shows the device's
-// screen, the user closes the window through the window manager.
+// screen, the user closes the window through the window manager; live view started and
+// stopped with F5, its frames counted in the emulator's log.
 //
 // The test runs itself again under xvfb-run; that inner run finds RAVIK_E2E_IN_XVFB set and
 // drives the window with xdotool, reads its position with xwininfo, takes a screenshot with
@@ -199,6 +200,71 @@ TEST(Window, SnapshotThroughTheWindow)
 TEST(Window, SettingsFifoNeitherFreezesNorIsReplaced)
 {
     RunInsideXvfb("SettingsFifoNeitherFreezesNorIsReplaced", SettingsFifoNeitherFreezesNorIsReplaced);
+}
+
+// Frames the emulator has sent by its log, once the log holds them all: it is rewritten after
+// a quiet moment on the line, so only once live view has stopped.
+int FramesSentOnceQuiet(const fs::path& log)
+{
+    int frames = -1;
+    for (int same = 0; same < 2;) {  // three readings, each longer than the quiet moment apart
+        std::this_thread::sleep_for(400ms);
+        const std::optional<WireReport> report = ReadWireReport(log);
+        const int now = report ? report->counters["framesSent"].toInt() : -1;
+        same = now == frames && now >= 0 ? same + 1 : 0;
+        frames = now;
+    }
+    return frames;
+}
+
+void LiveViewThroughTheWindow()
+{
+    ScratchDirectory dir;
+    ChildProcess windowManager({"openbox", "--sm-disable"}, {.captureStderr = false});
+    ASSERT_TRUE(WaitFor([] { return RunProcess({"wmctrl", "-m"}).exitCode == 0; }, 10s))
+        << "openbox did not start";
+    Emulator sim({"--log", (dir / "log.json").string()});
+    ASSERT_FALSE(sim.Device().empty());
+    const fs::path work = dir / "work";
+    fs::create_directory(work);
+    ProcessOptions onX;
+    onX.workingDirectory = work;
+    onX.environment = {{"QT_QPA_PLATFORM", "xcb"}};
+    onX.captureStderr = false;
+    ChildProcess window({DisplayProgram(), "--device", sim.Device()}, onX);
+    std::optional<std::string> id;
+    ASSERT_TRUE(WaitFor([&] { return (id = VisibleWindowNamed(kWindowTitle)).has_value(); }, 15s))
+        << "no window titled " << kWindowTitle;
+    std::this_thread::sleep_for(500ms);  // let the window manager finish placing and focusing it
+    const std::optional<std::pair<int, int>> origin = ClientOrigin(*id);
+    ASSERT_TRUE(origin);
+    // A click on the picture area makes sure the window has the keyboard.
+    ASSERT_EQ(RunProcess({"xdotool", "mousemove", "--sync",
+                          std::to_string(origin->first + kPictureLeft + 320),
+                          std::to_string(origin->second + kPictureTop + 240), "click", "1"})
+                  .exitCode,
+              0);
+    const auto pressF5 = [] { ASSERT_EQ(RunProcess({"xdotool", "key", "F5"}).exitCode, 0); };
+
+    pressF5();
+    std::this_thread::sleep_for(1s);
+    pressF5();
+    const int stopped = FramesSentOnceQuiet(dir / "log.json");
+    EXPECT_GE(stopped, 2) << "live view took fewer than two frames in a second";
+
+    // Started again, then the window is closed: live view ends with it, the settings written.
+    pressF5();
+    std::this_thread::sleep_for(500ms);
+    ASSERT_EQ(RunProcess({"wmctrl", "-c", kWindowTitle}).exitCode, 0);
+    EXPECT_EQ(window.Wait(10s), 0) << "the window did not close";
+    EXPECT_GT(FramesSentOnceQuiet(dir / "log.json"), stopped);
+    const std::vector<std::uint8_t> settings = ReadBytes(work / "Settings.txt");
+    EXPECT_EQ(std::string(settings.begin(), settings.end()), "\r\n\r\n\r\n\r\n\r\n");
+}
+
+TEST(Window, LiveViewThroughTheWindow)
+{
+    RunInsideXvfb("LiveViewThroughTheWindow", LiveViewThroughTheWindow);
 }
 
 }  // namespace

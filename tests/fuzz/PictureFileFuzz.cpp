@@ -23,9 +23,9 @@
 
 namespace {
 
-constexpr std::array<const char*, 22> kExtensions = {
-    "bmp", "BMP", "png", "Png", "jpg", "JPG", "jpeg", "JpEg", "gif", "GIF", "ico",
-    "ppm", "pgm", "PGM", "pbm", "xbm", "xpm", "XPM", "wmf", "emf", "txt", ""};
+constexpr std::array<const char*, 24> kExtensions = {
+    "bmp", "BMP", "png", "Png", "jpg", "JPG", "jpeg", "JpEg", "gif", "GIF", "ico", "ppm",
+    "pgm", "PGM", "pbm", "xbm", "xpm", "XPM", "rgb555", "RGB555", "wmf", "emf", "txt", ""};
 
 [[noreturn]] void Fail(const char* what, const QString& detail = {})
 {

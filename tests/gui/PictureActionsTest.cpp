@@ -230,20 +230,21 @@ TEST_F(PictureActionsTest, CtrlSWithoutALastSavedFileUsesTheCurrentDirectory)
     EXPECT_EQ(PathText(Settings.ScreenFileName), directory.File(name));
 }
 
-TEST_F(PictureActionsTest, CtrlSIntoAFolderThatIsGoneReportsItAsTheSaveButtonDoes)
+TEST_F(PictureActionsTest, CtrlSIntoAFolderThatIsGoneSavesIntoTheCurrentDirectory)
 {
     TMainForm& f = OpenWithSnapshot();
     const QString gone = directory.File("gone");
     Settings.ScreenFileName = QFile::encodeName(gone + "/earlier.bmp").toStdString();
     QuickSaveClick(f);
-    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
     const QString name = PathText(Settings.ScreenFileName);
-    EXPECT_EQ(dialogs.errors.constFirst(), "Cannot create file " + name);
-    EXPECT_EQ(QFileInfo(name).absolutePath(), gone);
+    EXPECT_EQ(QFileInfo(name).absolutePath(), QDir::currentPath());
+    EXPECT_EQ(SnapshotFiles(directory.Path()).size(), 1);
+    EXPECT_EQ(Loaded(name), f.Image->Picture());
     EXPECT_FALSE(QFileInfo::exists(gone));
 }
 
-TEST_F(PictureActionsTest, TheContextMenuOffersCopyAndSaveNow)
+TEST_F(PictureActionsTest, TheContextMenuOffersCopySaveNowAndLiveViewInRussian)
 {
     TMainForm& f = OpenWithSnapshot();
     QStringList shown;
@@ -260,7 +261,9 @@ TEST_F(PictureActionsTest, TheContextMenuOffersCopyAndSaveNow)
     QContextMenuEvent event(QContextMenuEvent::Mouse, where, f.Image->mapToGlobal(where));
     QCoreApplication::sendEvent(f.Image, &event);
     QCoreApplication::processEvents();
-    EXPECT_EQ(shown, (QStringList{"Copy Ctrl+C", "Save now Ctrl+S"}));
+    EXPECT_EQ(shown, (QStringList{QString::fromUtf8("Копировать Ctrl+C"),
+                                  QString::fromUtf8("Сохранить сейчас Ctrl+S"),
+                                  QString::fromUtf8("Живой просмотр F5")}));
     EXPECT_EQ(SnapshotFiles(directory.Path()).size(), 1);
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }

@@ -1,0 +1,38 @@
+#pragma once
+// What a saved snapshot says about itself, and the shapes it is written in: the PNG text
+// chunks (capture time, program, device, the frame's checksum) and the enlargement for
+// manuals.
+
+#include "MemorySurface.h"
+#include "PngFile.h"
+
+#include <chrono>
+#include <string>
+
+namespace ravik {
+
+struct CaptureRecord {
+    std::chrono::system_clock::time_point time;
+    std::string device;  // as --device named it
+};
+
+// The PNG keywords of the text chunks.
+inline constexpr char kPngTimeKey[] = "Creation Time";
+inline constexpr char kPngSoftwareKey[] = "Software";
+inline constexpr char kPngDeviceKey[] = "Source";
+inline constexpr char kPngChecksumKey[] = "Frame SHA-256";
+
+// UTC, e.g. "2026-12-24T06:15:00Z".
+std::string Iso8601Utc(std::chrono::system_clock::time_point time);
+
+// SHA-256 of the frame's 614,400 bytes as a .rgb555 file holds them, in lower-case hex: the
+// same as `sha256sum` of the frame saved as .rgb555.
+std::string FrameSha256(const MemorySurface& frame);
+
+// sBIT 5/5/5 and the four text chunks for a frame the device sent.
+PngContent CapturePngContent(const MemorySurface& frame, const CaptureRecord& record);
+
+// Each pixel becomes a `factor` x `factor` square.
+MemorySurface ScalePicture(const MemorySurface& picture, int factor);
+
+}  // namespace ravik

@@ -1,0 +1,30 @@
+#pragma once
+// Writing a picture as PNG through libpng, which, unlike Qt's writer, can say how many bits of
+// each channel mean something (the sBIT chunk): a device frame has five, so a reader can
+// recover the device's words exactly. Text chunks (tEXt) carry where the picture came from.
+
+#include "MemorySurface.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace ravik {
+
+struct PngTextChunk {
+    std::string keyword;  // 1-79 Latin-1 characters
+    std::string text;     // Latin-1; ours are ASCII
+};
+
+struct PngContent {
+    bool deviceBits = false;  // sBIT 5/5/5: the low three bits of each channel carry nothing
+    std::vector<PngTextChunk> texts;
+};
+
+// The file's bytes: 8 bits a channel, RGB, no interlacing. On failure returns nothing and
+// puts libpng's reason into `error`.
+bool EncodePng(const MemorySurface& picture, const PngContent& content,
+               std::vector<std::uint8_t>& bytes, std::string& error);
+
+}  // namespace ravik

@@ -1,0 +1,161 @@
+#include "SnapshotOutput.h"
+
+#include "BitmapFile.h"
+#include "ImageSurface.h"
+#include "PictureFile.h"
+#include "PictureFileCore.h"
+#include "PngFile.h"
+#include "Rgb555File.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+#include <algorithm>
+#include <cctype>
+
+namespace ravik {
+namespace {
+
+struct FormatName {
+    PictureFormat format;
+    std::string_view name;
+};
+
+constexpr FormatName kFormats[] = {
+    {PictureFormat::Bmp, "bmp"},
+    {PictureFormat::Png, "png"},
+    {PictureFormat::Rgb555, "rgb555"},
+};
+
+bool SameLetters(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::vector<Colour> FrameColours(const MemorySurface& frame)
+{
+    std::vector<Colour> colours(static_cast<std::size_t>(frame.Width()) * frame.Height());
+    for (int y = 0; y < frame.Height(); ++y)
+        frame.ReadRow(y, std::span<Colour>(colours).subspan(
+                             static_cast<std::size_t>(y) * frame.Width(), frame.Width()));
+    return colours;
+}
+
+}  // namespace
+
+std::optional<PictureFormat> PictureFormatNamed(std::string_view name)
+{
+    for (const FormatName& f : kFormats)
+        if (SameLetters(name, f.name))
+            return f.format;
+    return std::nullopt;
+}
+
+std::string_view PictureFormatName(PictureFormat format)
+{
+    for (const FormatName& f : kFormats)
+        if (f.format == format)
+            return f.name;
+    return {};
+}
+
+std::optional<PictureFormat> PictureFormatOfName(std::string_view file)
+{
+    const std::size_t slash = file.rfind('/');
+    const std::size_t dot = file.rfind('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+        return std::nullopt;
+    return PictureFormatNamed(file.substr(dot + 1));
+}
+
+std::optional<OutputFormat> OutputFormatOf(const std::string& file,
+                                           std::optional<PictureFormat> chosen,
+                                           std::string& error)
+{
+    if (file == kStandardStreamName)
+        return OutputFormat{chosen.value_or(PictureFormat::Bmp), {}};
+    const QString path = QFile::decodeName(QByteArray::fromStdString(file));
+    std::optional<PictureFormat> named = PictureFormatOfName(file);
+    QByteArray qtFormat;
+    if (!named && !QFileInfo(path).suffix().isEmpty()) {
+        const std::optional<QByteArray> written = OutputFormatFor(path);
+        if (!written) {
+            error = "no picture format is known for that extension; use .bmp, .png, .rgb555, "
+                    ".jpg, .ppm or no extension";
+            return std::nullopt;
+        }
+        qtFormat = *written;
+    }
+    const bool nameSays = named || !qtFormat.isEmpty();
+    if (nameSays && chosen && named != chosen) {
+        error = "the name " + file + " says " +
+                (named ? std::string(PictureFormatName(*named)) : qtFormat.toStdString()) +
+                " but --format says " + std::string(PictureFormatName(*chosen)) +
+                "; drop one of them";
+        return std::nullopt;
+    }
+    if (!qtFormat.isEmpty())
+        return OutputFormat{std::nullopt, qtFormat};
+    return OutputFormat{named ? named : chosen.value_or(PictureFormat::Bmp), {}};
+}
+
+bool EncodeSnapshot(const MemorySurface& frame, const OutputShape& shape,
+                    const CaptureRecord* record, std::vector<std::uint8_t>& bytes,
+                    std::string& error)
+{
+    if (shape.format == PictureFormat::Rgb555) {
+        if (frame.Width() != kScreenWidth || frame.Height() != kScreenHeight || shape.scale != 1) {
+            error = "a .rgb555 file holds exactly one 640 x 480 frame";
+            return false;
+        }
+        bytes = EncodeRgb555(FrameColours(frame));
+        return true;
+    }
+    const MemorySurface scaledCopy = shape.scale > 1 ? ScalePicture(frame, shape.scale)
+                                                     : MemorySurface(0, 0);
+    const MemorySurface& picture = shape.scale > 1 ? scaledCopy : frame;
+    if (shape.format == PictureFormat::Bmp) {
+        bytes = EncodeBitmap24(picture.Width(), picture.Height(),
+                               [&](int y, std::span<Colour> row) { picture.ReadRow(y, row); });
+        return true;
+    }
+    const PngContent content = record ? CapturePngContent(frame, *record) : PngContent{};
+    return EncodePng(picture, content, bytes, error);
+}
+
+bool WritePictureFile(const std::string& file, const MemorySurface& frame,
+                      const OutputFormat& format, int scale, const CaptureRecord* record,
+                      std::string& error)
+{
+    const QString path = QFile::decodeName(QByteArray::fromStdString(file));
+    QString saveError;
+    if (format.ours) {
+        std::vector<std::uint8_t> bytes;
+        if (!EncodeSnapshot(frame, {*format.ours, scale}, record, bytes, error))
+            return false;
+        if (!SaveFileBytes(path, bytes, saveError)) {
+            error = saveError.toStdString();
+            return false;
+        }
+        return true;
+    }
+    const MemorySurface picture = ScalePicture(frame, scale);
+    QImage image(picture.Width(), picture.Height(), kPictureFormat);
+    ImageSurface surface(image);
+    std::vector<Colour> row(static_cast<std::size_t>(picture.Width()));
+    for (int y = 0; y < picture.Height(); ++y) {
+        picture.ReadRow(y, row);
+        surface.WriteRow(y, row);
+    }
+    if (!SaveEncodedFile(path, image, format.qtFormat, saveError)) {
+        error = saveError.toStdString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace ravik

@@ -1,0 +1,36 @@
+#include "PictureFill.h"
+
+#include "PictureArea.h"
+
+#include <algorithm>
+
+namespace ravik {
+
+PictureFill::PictureFill(PictureArea& area, ProgressIndicator& bar)
+    : area_(area), bar_(bar), surface_(area.Picture())
+{
+}
+
+void PictureFill::WriteRow(int y, std::span<const Colour> row)
+{
+    surface_.WriteRow(y, row);
+    firstNewRow_ = firstNewRow_ < 0 ? y : std::min(firstNewRow_, y);
+    lastNewRow_ = std::max(lastNewRow_, y);
+}
+
+void PictureFill::ReadRow(int y, std::span<Colour> row) const
+{
+    surface_.ReadRow(y, row);
+}
+
+void PictureFill::SetPosition(int position)
+{
+    bar_.SetPosition(position);
+    if (firstNewRow_ < 0)
+        return;
+    if (area_.isVisible())
+        area_.repaint(0, firstNewRow_, area_.width(), lastNewRow_ - firstNewRow_ + 1);
+    firstNewRow_ = lastNewRow_ = -1;
+}
+
+}  // namespace ravik

@@ -1,0 +1,24 @@
+#pragma once
+// The raw frame file, `.rgb555`: the device's 640 x 480 pixel words exactly as the screen holds
+// them, row-major from the top-left, each word least significant byte first (614,400 bytes, no
+// header). Nothing is lost: a snapshot saved this way and sent as a logo is the same frame.
+
+#include "FrameFormat.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace ravik {
+
+inline constexpr std::size_t kFrameWordCount =
+    static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
+inline constexpr std::size_t kRgb555FileBytes = kFrameWordCount * 2;  // 614,400
+
+// The words of a frame given as colour values (ColorToDevice of each), as file bytes.
+std::vector<std::uint8_t> EncodeRgb555(std::span<const Colour> colours);
+
+// The frame's words, or nothing when `file` is not exactly 614,400 bytes.
+bool DecodeRgb555(std::span<const std::uint8_t> file, std::vector<std::uint16_t>& words);
+
+}  // namespace ravik

@@ -1,0 +1,118 @@
+#include "PictureComparison.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace ravik;
+
+namespace {
+
+// A small picture with a colour ramp, so every pixel differs from its neighbours.
+MemorySurface Ramp(int width = 16, int height = 8)
+{
+    MemorySurface picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.SetPixel(
+                x, y, DeviceToColor(static_cast<std::uint16_t>((x * 2 + y * 64) | 0x4000)));
+    return picture;
+}
+
+// Widening the device's five bits to eight as some other programs do.
+Colour Widened(Colour colour, const std::function<int(int)>& widen)
+{
+    const std::uint16_t w = ColorToDevice(colour);
+    return static_cast<Colour>(widen(w & 31) | widen((w >> 5) & 31) << 8 |
+                               widen((w >> 10) & 31) << 16);
+}
+
+MemorySurface Rewidened(const MemorySurface& picture, const std::function<int(int)>& widen)
+{
+    MemorySurface copy(picture.Width(), picture.Height());
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+            copy.SetPixel(x, y, Widened(picture.Pixel(x, y), widen));
+    return copy;
+}
+
+}  // namespace
+
+TEST(PictureComparison, CasesInTheDevicesFifteenBitSpace)
+{
+    const MemorySurface reference = Ramp();
+    MemorySurface oneLevelOff = reference;
+    const Colour at = reference.Pixel(5, 3);
+    oneLevelOff.SetPixel(5, 3, DeviceToColor(static_cast<std::uint16_t>(ColorToDevice(at) + 1)));
+    MemorySurface twoLevelsOff = reference;
+    twoLevelsOff.SetPixel(5, 3, DeviceToColor(static_cast<std::uint16_t>(ColorToDevice(at) + 2)));
+    MemorySurface maskHidingIt(16, 8, 0xFFFFFF);
+    maskHidingIt.SetPixel(5, 3, 0x000000);
+    MemorySurface maskElsewhere(16, 8, 0xFFFFFF);
+    maskElsewhere.SetPixel(6, 3, 0x070707);  // black as the device sees it
+    const MemorySurface shifted = Rewidened(reference, [](int x) { return x << 3; });
+    const MemorySurface replicated = Rewidened(reference, [](int x) { return x << 3 | x >> 2; });
+    const MemorySurface rounded = Rewidened(reference, [](int x) { return (x * 255 + 15) / 31; });
+
+    struct Case {
+        const char* name;
+        const MemorySurface& expected;
+        const MemorySurface& actual;
+        const MemorySurface* mask;
+        int tolerance;
+        long differing;
+    };
+    const Case cases[] = {
+        {"identical", reference, reference, nullptr, 0, 0},
+        {"one level off", reference, oneLevelOff, nullptr, 0, 1},
+        {"one level off, tolerance 1", reference, oneLevelOff, nullptr, 1, 0},
+        {"two levels off, tolerance 1", reference, twoLevelsOff, nullptr, 1, 1},
+        {"difference under the mask", reference, oneLevelOff, &maskHidingIt, 0, 0},
+        {"mask elsewhere", reference, oneLevelOff, &maskElsewhere, 0, 1},
+        {"shifts against bit replication", shifted, replicated, nullptr, 0, 0},
+        {"rounding against shifts", rounded, shifted, nullptr, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const Comparison result = ComparePictures(c.expected, c.actual, c.mask, c.tolerance);
+        EXPECT_TRUE(result.sizesMatch) << c.name;
+        EXPECT_EQ(result.differing, c.differing) << c.name;
+        EXPECT_EQ(result.Passes({}), c.differing == 0) << c.name;
+    }
+}
+
+TEST(PictureComparison, ResultLineNamesCountBoxAndFirstPixel)
+{
+    const MemorySurface reference(20, 10, 0xFFFFFF);
+    MemorySurface actual = reference;
+    actual.SetPixel(12, 7, 0x0000F8);
+    actual.SetPixel(3, 2, 0x00FF00);
+    actual.SetPixel(9, 5, 0xFFFFF8);  // the same white to the device
+    const Comparison result = ComparePictures(reference, actual, nullptr, 0);
+    EXPECT_EQ(result.differing, 2);
+    EXPECT_EQ(ComparisonLine(result, {}),
+              "2 pixels differ, in x 3-12, y 2-7; first at x 3, y 2: expected #ffffff, "
+              "actual #00ff00");
+    EXPECT_TRUE(result.Passes({0, 2}));
+    EXPECT_FALSE(result.Passes({31, 1}));
+    EXPECT_EQ(ComparisonLine(result, {0, 1}).substr(0, 28), "2 pixels differ (1 allowed),");
+}
+
+TEST(PictureComparison, SizeMismatchSaysBothSizes)
+{
+    const Comparison result = ComparePictures(MemorySurface(640, 480), MemorySurface(320, 240),
+                                              nullptr, 0);
+    EXPECT_FALSE(result.Passes({31, 1'000'000}));
+    EXPECT_EQ(ComparisonLine(result, {}),
+              "the sizes differ: the reference is 640 x 480, the picture 320 x 240");
+}
+
+TEST(PictureComparison, DiffShowsTheActualDimmedAndDifferencesInRed)
+{
+    const MemorySurface reference(4, 2, 0xFFFFFF);
+    MemorySurface actual = reference;
+    actual.SetPixel(1, 1, 0x000000);
+    const MemorySurface diff = DiffPicture(reference, actual, nullptr, 0);
+    EXPECT_EQ(diff.Pixel(1, 1), 0x0000FFu);
+    EXPECT_EQ(diff.Pixel(0, 0), 0x3F3F3Fu);
+    EXPECT_EQ(ColourText(0x123456), "#563412");
+}
