@@ -150,6 +150,20 @@ def emulator_section(path):
               f"{u['median_probe_s'] * 1000:.1f} ms, B / it {u['probe_ratio_of_medians']:.1f}x")
 
 
+def network_section(path):
+    with open(path) as f:
+        n = json.load(f)
+    print(f"Figure 7: paced snapshot through ser2net on loopback (RFC 2217): wire "
+          f"{n['wire_s'] * 1000:.1f} ms for {n['bytes']} bytes, fresh emulator and ser2net a run")
+    print("  ravik-display ratios: " + ", ".join(f"{p['ours']['ratio']:.3f}" for p in n["pairs"]))
+    print("  pyserial script ratios: " +
+          ", ".join(f"{p['script']['ratio']:.3f}" for p in n["pairs"]))
+    print(f"  medians: ravik-display {n['median_ours_ratio']:.3f} "
+          f"({n['median_ours_s'] * 1000:.1f} ms; target <= 1.05), pyserial script "
+          f"{n['median_script_ratio']:.3f} ({n['median_script_s'] * 1000:.1f} ms); control, "
+          f"ravik-display on the pty itself {n['median_pty_ratio']:.3f}")
+
+
 def main():
     directory = sys.argv[1]
     sections = (("frame.json", frame_section), ("save.json", save_section),
@@ -164,6 +178,10 @@ def main():
     path = os.path.join(directory, "emulator.json")
     if os.path.exists(path):
         emulator_section(path)
+        print()
+    path = os.path.join(directory, "network.json")
+    if os.path.exists(path):
+        network_section(path)
 
 
 if __name__ == "__main__":

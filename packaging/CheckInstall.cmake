@@ -12,7 +12,8 @@ set(expected
   ${BINDIR}/ravik-display-sim
   ${DATADIR}/applications/ravik-display.desktop
   ${DATADIR}/icons/hicolor/scalable/apps/ravik-display.svg
-  lib/udev/rules.d/70-ravik-display.rules)
+  lib/udev/rules.d/70-ravik-display.rules
+  ${DOCDIR}/examples/ser2net.yaml)
 # The manual pages, the icon in every size, Tab completion and the AppStream metainfo.
 list(APPEND expected
   ${DATADIR}/man/man1/ravik-display.1

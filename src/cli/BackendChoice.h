@@ -3,6 +3,7 @@
 
 #include "LinkBackend.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,16 @@ namespace ravik {
 
 inline constexpr std::string_view kDefaultDevice = "usb";
 inline constexpr std::string_view kSimDevice = "sim";
+inline constexpr std::string_view kRfc2217Prefix = "rfc2217://";
+
+struct NetAddress {
+    std::string host;
+    std::uint16_t port = 0;
+};
+
+// "rfc2217://HOST:PORT" (an IPv6 address in brackets: rfc2217://[::1]:7000) split into its
+// parts; nothing when `device` does not start with the prefix or the rest is not HOST:PORT.
+std::optional<NetAddress> ParseRfc2217Device(std::string_view device);
 
 // What is wrong with a --device value, in words for the usage line; nothing when it is fine.
 std::optional<std::string> DeviceNameProblem(std::string_view device);
@@ -19,8 +30,9 @@ std::optional<std::string> DeviceNameProblem(std::string_view device);
 // "usb", "usb:N", "usb:BUS-PORT[.PORT...]", "usb:SERIAL": an FTDI device through libftdi (the
 // first one, the N-th as `devices` lists them, the one on that USB port, the one with that
 // serial number); "sim": the simulated display in this process, paced to the wire's real speed
-// so progress can be watched; anything else: a serial device path such as /dev/ttyUSB0 or a
-// pseudo-terminal. Null for a value DeviceNameProblem objects to.
+// so progress can be watched; "rfc2217://HOST:PORT": a serial port on another machine behind
+// ser2net; anything else: a serial device path such as /dev/ttyUSB0 or a pseudo-terminal. Null
+// for a value DeviceNameProblem objects to.
 std::shared_ptr<LinkBackend> ChooseBackend(std::string_view device);
 
 }  // namespace ravik

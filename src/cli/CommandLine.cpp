@@ -36,6 +36,9 @@ namespace {
 
 constexpr std::string_view kProgramName = "ravik-display";
 constexpr std::string_view kStdoutFile = "-";
+constexpr std::string_view kDeviceNeedsValue =
+    "--device needs a value (usb, usb:N, sim, a device path or rfc2217://HOST:PORT)";
+
 std::string Hint(std::string_view problem)
 {
     return std::string(kProgramName) + ": " + std::string(problem) + "; try '" +
@@ -641,6 +644,8 @@ std::string UsageText()
            "  usb:SERIAL          the device with that serial number\n"
            "  sim                 the simulated display\n"
            "  PATH                a serial device path (/dev/ttyUSB0) or a pseudo-terminal\n"
+           "  rfc2217://HOST:PORT\n"
+           "                      a serial port on another machine behind ser2net\n"
            "FILE:\n"
            "  for snapshot, the format its extension names (.bmp or none: the exact bitmap;\n"
            "  .png with sBIT 5/5/5 and the capture's time, program, device and frame SHA-256;\n"
@@ -684,7 +689,7 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
             }
             if (arg == "--device") {
                 if (i + 1 == args.size()) {
-                    error = Hint("--device needs a value (usb, sim or a device path)");
+                    error = Hint(kDeviceNeedsValue);
                     return std::nullopt;
                 }
                 invocation.device = args[++i];
@@ -692,7 +697,7 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
                 invocation.device = arg.substr(std::string_view("--device=").size());
             }
             if (invocation.device.empty()) {
-                error = Hint("--device needs a value (usb, sim or a device path)");
+                error = Hint(kDeviceNeedsValue);
                 return std::nullopt;
             }
             if (const auto problem = DeviceNameProblem(invocation.device)) {

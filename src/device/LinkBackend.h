@@ -1,6 +1,6 @@
 #pragma once
-// The driver behind the D2XX-shaped API: one small interface that the libftdi, tty and
-// simulated backends implement. Exactly one backend is in use per run.
+// The driver behind the D2XX-shaped API: one small interface that the libftdi, tty, network
+// and simulated backends implement. Exactly one backend is in use per run.
 
 #include <cstdint>
 #include <memory>
@@ -58,5 +58,8 @@ std::shared_ptr<LinkBackend> MakeUsbBackend(const UsbSelection& selection,
 // The kernel's serial driver on one device path (/dev/ttyUSB0, a pseudo-terminal); it offers
 // exactly one device, index 0.
 std::shared_ptr<LinkBackend> MakeTtyBackend(std::string path);
+// A serial port on another machine behind an RFC 2217 server (ser2net) at HOST:PORT; it offers
+// exactly one device, index 0, and connects when it is opened.
+std::shared_ptr<LinkBackend> MakeRfc2217Backend(std::string host, std::uint16_t port);
 
 }  // namespace ravik

@@ -2,6 +2,7 @@
 // baud rate can be asked for; <termios.h> must stay out of this file, its definitions clash
 // with the kernel's <asm/termbits.h>.
 
+#include "BaudRate.h"
 #include "LinkBackend.h"
 #include "LinkFailure.h"
 #include "Timespec.h"
@@ -36,8 +37,6 @@ using Deadline = std::optional<Clock::time_point>;
 
 // One read() takes up to this much; what the caller did not ask for waits for the next Read.
 constexpr std::size_t kReadChunkSize = 65536;
-// A rate read back further off than this is one the device would not understand.
-constexpr std::uint32_t kBaudTolerancePercent = 3;
 // Why a path that opened is not ours to use; the advisory lock leaves no errno text worth showing.
 constexpr std::string_view kLockedByAnother = "another program has it open and locked";
 constexpr std::string_view kNotADevice = "not a device but a file or folder";
@@ -202,12 +201,6 @@ bool NoteFailure(const std::string& path, LinkFailureKind kind, int error)
     return false;
 }
 
-bool CloseEnough(std::uint32_t asked, std::uint32_t got)
-{
-    const std::uint64_t difference = asked > got ? asked - got : got - asked;
-    return difference * 100 <= std::uint64_t{asked} * kBaudTolerancePercent;
-}
-
 class TtyDevice final : public LinkDevice {
 public:
     // Opens the path for this program alone, in raw mode; null when that fails. An advisory
@@ -292,7 +285,7 @@ public:
         if (!GetLine(fd_.Get(), line))
             return NoteBroken(errno);
         // A driver that cannot make the rate silently picks another one.
-        if (CloseEnough(baudRate, line.c_ospeed))
+        if (BaudCloseEnough(baudRate, line.c_ospeed))
             return true;
         NoteLinkFailure(LinkFailureKind::BaudUnsupported,
                         path_ + ": asked for " + std::to_string(baudRate) + " baud, the driver set " +

@@ -1,0 +1,583 @@
+// A serial port on another machine, behind an RFC 2217 server such as ser2net, reached through
+// gensio: telnet with the COM-PORT option over TCP. Data goes through gensio's synchronous
+// calls, each with its own deadline; line settings are asked of the far end and confirmed by it.
+// Every call comes from the one thread that runs the command.
+
+#include "BaudRate.h"
+#include "LinkBackend.h"
+#include "LinkFailure.h"
+
+#include <gensio/gensio.h>
+#include <gensio/gensio_os_funcs_public.h>
+#include <gensio/gensio_unix.h>
+#include <gensio/sergensio.h>
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ravik {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Connecting gives up after this long (looking the name up comes before and is the
+// resolver's own affair).
+constexpr Clock::duration kConnectTimeout = 4s;
+// How long the far end may take to confirm one line setting.
+constexpr Clock::duration kSettingTimeout = 2s;
+// How long closing may take; the connection is dropped after it either way.
+constexpr Clock::duration kCloseTimeout = 1s;
+// A write that was given no time-out of its own still ends after this long: a connection that
+// takes no data for so long is as good as gone.
+constexpr Clock::duration kWriteStallLimit = 5s;
+// The most of ser2net's parting words that is kept as the reason.
+constexpr std::size_t kSaidLimit = 200;
+// What one look at the connection takes into the receive queue at most.
+constexpr std::size_t kQueueChunk = 65536;
+
+gensio_time GensioTime(Clock::duration left)
+{
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::max(left, Clock::duration::zero()))
+                        .count();
+    return gensio_time{ns / 1'000'000'000, static_cast<std::int32_t>(ns % 1'000'000'000)};
+}
+
+std::string ErrorText(int err)
+{
+    return gensio_err_to_str(err);
+}
+
+LinkFailureKind ConnectFailureKind(int err)
+{
+    switch (err) {
+    case GE_CONNREFUSE: return LinkFailureKind::ConnectionRefused;
+    case GE_TIMEDOUT:
+    case GE_HOSTDOWN: return LinkFailureKind::TimedOut;
+    case GE_NOTFOUND:
+    case GE_UNKNOWN_NAME_ERROR:
+    case GE_NAME_ERROR:
+    case GE_NAME_SERVER_FAILURE:
+    case GE_NAME_INVALID:
+    case GE_NAME_NET_NOT_UP: return LinkFailureKind::NameUnknown;
+    default: return LinkFailureKind::Other;
+    }
+}
+
+// gensio sends without MSG_NOSIGNAL, so a write to a connection the far end dropped raises
+// SIGPIPE, which would end the program instead of failing the call. Held back while gensio
+// works on the socket; one raised meanwhile is taken and dropped (the call reports the error).
+class SigpipeHeld {
+public:
+    SigpipeHeld()
+    {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+    }
+    ~SigpipeHeld()
+    {
+        if (!wasPending_) {
+            const timespec noWait{};
+            while (sigtimedwait(&pipe_, nullptr, &noWait) == SIGPIPE) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    SigpipeHeld(const SigpipeHeld&) = delete;
+    SigpipeHeld& operator=(const SigpipeHeld&) = delete;
+
+private:
+    sigset_t pipe_{};
+    sigset_t previous_{};
+    bool wasPending_ = false;
+};
+
+struct OsFuncsFree {
+    void operator()(gensio_os_funcs* o) const { gensio_os_funcs_free(o); }
+};
+using OsFuncs = std::unique_ptr<gensio_os_funcs, OsFuncsFree>;
+
+struct GensioFree {
+    void operator()(gensio* io) const { gensio_free(io); }
+};
+using Gensio = std::unique_ptr<gensio, GensioFree>;
+
+// Waits for gensio's completion callbacks while running its event loop.
+class Waiter {
+public:
+    explicit Waiter(gensio_os_funcs* o) : o_(o), waiter_(gensio_os_funcs_alloc_waiter(o)) {}
+    ~Waiter()
+    {
+        if (waiter_)
+            gensio_os_funcs_free_waiter(o_, waiter_);
+    }
+    Waiter(const Waiter&) = delete;
+    Waiter& operator=(const Waiter&) = delete;
+
+    bool Valid() const { return waiter_ != nullptr; }
+    // False when `timeout` ran out first.
+    bool Wait(Clock::duration timeout)
+    {
+        gensio_time left = GensioTime(timeout);
+        return gensio_os_funcs_wait(o_, waiter_, 1, &left) == 0;
+    }
+    void Wake() { gensio_os_funcs_wake(o_, waiter_); }
+
+private:
+    gensio_os_funcs* o_;
+    gensio_waiter* waiter_;
+};
+
+// The line codes of Ftd2xx.h as RFC 2217 has them.
+std::optional<int> SerialStopBits(std::uint8_t code)
+{
+    switch (code) {
+    case 0: return 1;
+    case 2: return 2;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<int> SerialParity(std::uint8_t code)
+{
+    switch (code) {
+    case 0: return SERGENSIO_PARITY_NONE;
+    case 1: return SERGENSIO_PARITY_ODD;
+    case 2: return SERGENSIO_PARITY_EVEN;
+    case 3: return SERGENSIO_PARITY_MARK;
+    case 4: return SERGENSIO_PARITY_SPACE;
+    default: return std::nullopt;
+    }
+}
+
+// telnet with the COM-PORT option over TCP; TCP_NODELAY on our socket, so a one-byte request
+// leaves at once instead of waiting for the acknowledgement of the last one.
+std::string ConnectionString(const std::string& host, std::uint16_t port)
+{
+    return "telnet(rfc2217),tcp(nodelay)," + host + "," + std::to_string(port);
+}
+
+class NetDevice final : public LinkDevice {
+public:
+    // Null when the connection cannot be made; the reason is noted.
+    static std::unique_ptr<LinkDevice> Connect(const std::string& host, std::uint16_t port)
+    {
+        gensio_os_funcs* o = nullptr;
+        if (const int err = gensio_unix_funcs_alloc(nullptr, 0, &o); err != 0) {
+            NoteLinkFailure(LinkFailureKind::Other, ErrorText(err));
+            return nullptr;
+        }
+        std::unique_ptr<NetDevice> device(new NetDevice(OsFuncs(o)));
+        if (!device->Open(ConnectionString(host, port)))
+            return nullptr;
+        return device;
+    }
+
+    ~NetDevice() override { Close(); }
+
+    // Empties both of the far port's queues and ours.
+    bool Reset() override
+    {
+        if (!Usable())
+            return false;
+        DropPending();
+        SigpipeHeld held;
+        return Check(
+            sergensio_flush(gensio_to_sergensio(io_.get()), SERGENSIO_FLUSH_RCV_XMIT_BUFFERS));
+    }
+
+    bool SetDataCharacteristics(std::uint8_t wordLength, std::uint8_t stopBits,
+                                std::uint8_t parity) override
+    {
+        const std::optional<int> stop = SerialStopBits(stopBits);
+        const std::optional<int> par = SerialParity(parity);
+        if ((wordLength != 7 && wordLength != 8) || !stop || !par)
+            return false;
+        return Confirmed(sergensio_datasize, wordLength) &&
+               Confirmed(sergensio_stopbits, static_cast<unsigned>(*stop)) &&
+               Confirmed(sergensio_parity, static_cast<unsigned>(*par));
+    }
+
+    bool SetTimeouts(std::uint32_t readMs, std::uint32_t writeMs) override
+    {
+        readTimeoutMs_ = readMs;
+        writeTimeoutMs_ = writeMs;
+        return true;
+    }
+
+    bool SetBaudRate(std::uint32_t baudRate) override
+    {
+        if (baudRate == 0)
+            return false;
+        const std::optional<unsigned> actual = Ask(sergensio_baud, baudRate);
+        return actual && BaudCloseEnough(baudRate, *actual);
+    }
+
+    bool Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& got) override
+    {
+        got = TakePending(buffer, count);
+        if (got == count)
+            return true;
+        if (!Usable())
+            return false;
+        const std::optional<Clock::time_point> deadline = DeadlineAfter(readTimeoutMs_);
+        SigpipeHeld held;
+        while (got < count) {
+            gensio_time left = GensioTime(deadline ? *deadline - Clock::now() : 0s);
+            gensiods n = 0;
+            const int err =
+                gensio_read_s(io_.get(), &n, buffer + got, count - got, deadline ? &left : nullptr);
+            got += static_cast<std::uint32_t>(n);
+            if (err == GE_TIMEDOUT || (deadline && Clock::now() >= *deadline))
+                return true;  // time-out: fewer bytes
+            if (err != 0)
+                return Broke(err);
+        }
+        return true;
+    }
+
+    bool Write(const std::uint8_t* buffer, std::uint32_t count, std::uint32_t& written) override
+    {
+        written = 0;
+        if (!Usable())
+            return false;
+        opening_ = false;
+        const bool ownTimeout = writeTimeoutMs_ != 0;
+        gensio_time left =
+            GensioTime(ownTimeout ? std::chrono::milliseconds(writeTimeoutMs_) : kWriteStallLimit);
+        SigpipeHeld held;
+        gensiods n = 0;
+        const int err = gensio_write_s(io_.get(), &n, buffer, count, &left);
+        written = static_cast<std::uint32_t>(n);
+        if (err == GE_TIMEDOUT && ownTimeout)
+            return true;  // time-out: fewer bytes
+        return err == 0 || Broke(err);
+    }
+
+    // What has arrived: our queue, or when that is empty what the socket holds; everything
+    // written has left once gensio_write_s returned, and the far port's own transmit queue is
+    // not something RFC 2217 reports.
+    bool GetStatus(std::uint32_t& rxBytes, std::uint32_t& txBytes) override
+    {
+        if (!Usable() || (PendingSize() == 0 && !TakeWhatArrived()))
+            return false;
+        rxBytes = static_cast<std::uint32_t>(PendingSize());
+        txBytes = 0;
+        return true;
+    }
+
+    bool Close() override
+    {
+        if (!io_)
+            return true;
+        bool closed = false;
+        {
+            SigpipeHeld held;
+            closeDone_ = false;
+            if (gensio_close(io_.get(), &NetDevice::OnClosed, this) == 0)
+                closed = WaitFor(closeDone_, kCloseTimeout);
+        }
+        io_.reset();
+        DropPending();
+        return closed || broken_;
+    }
+
+private:
+    explicit NetDevice(OsFuncs o) : os_(std::move(o)), waiter_(os_.get()) {}
+
+    using SettingCall = int (*)(sergensio*, unsigned, sergensio_done, void*);
+
+    // Runs gensio's event loop until a callback has set `flag`; false when `timeout` ran out.
+    bool WaitFor(const bool& flag, Clock::duration timeout)
+    {
+        const auto deadline = Clock::now() + timeout;
+        while (!flag && waiter_.Wait(deadline - Clock::now())) {
+        }
+        return flag;
+    }
+
+    static std::optional<Clock::time_point> DeadlineAfter(std::uint32_t timeoutMs)
+    {
+        if (timeoutMs == 0)
+            return std::nullopt;
+        return Clock::now() + std::chrono::milliseconds(timeoutMs);
+    }
+
+    bool Open(const std::string& connection)
+    {
+        if (!waiter_.Valid()) {
+            NoteLinkFailure(LinkFailureKind::Other, ErrorText(GE_NOMEM));
+            return false;
+        }
+        gensio* raw = nullptr;
+        if (const int err =
+                str_to_gensio(connection.c_str(), os_.get(), &NetDevice::OnEvent, this, &raw);
+            err != 0) {
+            NoteLinkFailure(ConnectFailureKind(err), ErrorText(err));
+            return false;
+        }
+        io_.reset(raw);
+        SigpipeHeld held;
+        openDone_ = false;
+        opening_ = true;
+        // What ser2net says before it hangs up on us, if it does, is kept (OnEvent).
+        gensio_set_read_callback_enable(io_.get(), true);
+        if (const int err = gensio_open(io_.get(), &NetDevice::OnOpened, this); err != 0) {
+            NoteLinkFailure(ConnectFailureKind(err), ErrorText(err));
+            return false;
+        }
+        if (!WaitFor(openDone_, kConnectTimeout)) {
+            NoteLinkFailure(LinkFailureKind::TimedOut, ErrorText(GE_TIMEDOUT));
+            AbandonOpen();
+            return false;
+        }
+        if (openError_ == GE_REMCLOSE || readError_ != 0) {
+            readError_ = readError_ != 0 ? readError_ : openError_;
+            HungUp();
+            io_.reset();
+            return false;
+        }
+        if (openError_ != 0) {
+            NoteLinkFailure(ConnectFailureKind(openError_), ErrorText(openError_));
+            io_.reset();
+            return false;
+        }
+        gensio_set_read_callback_enable(io_.get(), false);
+        if (!gensio_to_sergensio(io_.get())) {
+            NoteLinkFailure(LinkFailureKind::Other, ErrorText(GE_NOTSUP));
+            return false;
+        }
+        return Check(gensio_set_sync(io_.get()));
+    }
+
+    // Stops a connect still under way. gensio holds on to the connection until it has reported
+    // the close (after the open's end, if it reports that at all), which only happens while its
+    // event loop runs.
+    void AbandonOpen()
+    {
+        closeDone_ = false;
+        if (gensio_close(io_.get(), &NetDevice::OnClosed, this) == 0)
+            WaitFor(closeDone_, kCloseTimeout);
+        io_.reset();
+    }
+
+    // Asks the far end for one line setting; the value it confirms, nothing when it does not
+    // answer in time or hangs up. gensio reads the socket in synchronous mode only inside
+    // gensio_read_s, so no answer could arrive there: for the moment of the question the
+    // connection runs on callbacks (OnEvent keeps whatever data comes in meanwhile). The
+    // question is asked with a callback rather than gensio's blocking form, which would not
+    // notice the far end hanging up and wait out its time-out.
+    std::optional<unsigned> Ask(SettingCall call, unsigned value)
+    {
+        if (!Usable())
+            return std::nullopt;
+        SigpipeHeld held;
+        if (!Check(gensio_clear_sync(io_.get())))
+            return std::nullopt;
+        gensio_set_read_callback_enable(io_.get(), true);
+        setting_ = Setting{};
+        int err = call(gensio_to_sergensio(io_.get()), value, &NetDevice::OnSettingDone, this);
+        const auto deadline = Clock::now() + kSettingTimeout;
+        while (err == 0 && !setting_.done && readError_ == 0 &&
+               waiter_.Wait(deadline - Clock::now())) {
+        }
+        gensio_set_read_callback_enable(io_.get(), false);
+        const int resumed = gensio_set_sync(io_.get());
+        if (readError_ != 0) {
+            HungUp();
+            return std::nullopt;
+        }
+        if (err == 0)
+            err = setting_.done ? setting_.err : GE_TIMEDOUT;
+        if (!Check(err) || !Check(resumed))
+            return std::nullopt;
+        return setting_.value;
+    }
+
+    bool Confirmed(SettingCall call, unsigned wanted)
+    {
+        const std::optional<unsigned> value = Ask(call, wanted);
+        return value && *value == wanted;
+    }
+
+    // The far end closed the connection. While the port is being set up, that is ser2net
+    // refusing it: it could not open its device, or another client holds it, and it said so in
+    // a line of text before hanging up.
+    void HungUp()
+    {
+        broken_ = true;
+        if (!opening_) {
+            NoteLinkFailure(LinkFailureKind::Broken, ErrorText(readError_));
+            return;
+        }
+        std::string said;
+        for (std::size_t i = pendingBegin_; i < pending_.size() && said.size() < kSaidLimit; ++i)
+            if (pending_[i] >= 0x20 && pending_[i] < 0x7F)
+                said += static_cast<char>(pending_[i]);
+        if (said.empty()) {
+            NoteLinkFailure(LinkFailureKind::Other, ErrorText(readError_));
+            return;
+        }
+        const bool inUse = said.find("in use") != std::string::npos;
+        NoteLinkFailure(inUse ? LinkFailureKind::InUse : LinkFailureKind::NoDevice, said);
+    }
+
+    // Called with the queue empty: takes into it, without waiting, what the socket holds.
+    bool TakeWhatArrived()
+    {
+        SigpipeHeld held;
+        DropPending();
+        pending_.resize(kQueueChunk);
+        gensio_time noWait{0, 0};
+        gensiods n = 0;
+        const int err = gensio_read_s(io_.get(), &n, pending_.data(), kQueueChunk, &noWait);
+        pending_.resize(static_cast<std::size_t>(n));
+        return err == 0 || err == GE_TIMEDOUT || Broke(err);
+    }
+
+    bool Usable() const { return io_ && !broken_; }
+
+    bool Check(int err)
+    {
+        if (err == 0)
+            return true;
+        if (err == GE_TIMEDOUT)
+            NoteLinkFailure(LinkFailureKind::TimedOut, ErrorText(err));
+        else
+            NoteLinkFailure(LinkFailureKind::Broken, ErrorText(err));
+        return false;
+    }
+
+    // The connection is gone (closed by the far end, reset, stalled): every later call fails.
+    bool Broke(int err)
+    {
+        broken_ = true;
+        NoteLinkFailure(LinkFailureKind::Broken, ErrorText(err));
+        return false;
+    }
+
+    std::size_t PendingSize() const { return pending_.size() - pendingBegin_; }
+
+    void DropPending()
+    {
+        pending_.clear();
+        pendingBegin_ = 0;
+    }
+
+    std::uint32_t TakePending(std::uint8_t* dest, std::uint32_t wanted)
+    {
+        const auto taken = static_cast<std::uint32_t>(std::min<std::size_t>(PendingSize(), wanted));
+        if (taken > 0)
+            std::memcpy(dest, pending_.data() + pendingBegin_, taken);
+        pendingBegin_ += taken;
+        if (pendingBegin_ == pending_.size())
+            DropPending();
+        return taken;
+    }
+
+    static int OnEvent(gensio* /*io*/, void* user, int event, int err, unsigned char* buf,
+                       gensiods* buflen, const char* const* /*auxdata*/)
+    {
+        auto* self = static_cast<NetDevice*>(user);
+        if (event != GENSIO_EVENT_READ)
+            return GE_NOTSUP;
+        if (err != 0) {
+            self->readError_ = err;
+            self->waiter_.Wake();
+            return 0;
+        }
+        self->pending_.insert(self->pending_.end(), buf, buf + *buflen);
+        return 0;
+    }
+
+    static void OnOpened(gensio* /*io*/, int err, void* user)
+    {
+        auto* self = static_cast<NetDevice*>(user);
+        self->openError_ = err;
+        self->openDone_ = true;
+        self->waiter_.Wake();
+    }
+
+    static void OnSettingDone(sergensio* /*serial*/, int err, unsigned value, void* user)
+    {
+        auto* self = static_cast<NetDevice*>(user);
+        self->setting_ = Setting{true, err, value};
+        self->waiter_.Wake();
+    }
+
+    static void OnClosed(gensio* /*io*/, void* user)
+    {
+        auto* self = static_cast<NetDevice*>(user);
+        self->closeDone_ = true;
+        self->waiter_.Wake();
+    }
+
+    // The answer to the line setting last asked for.
+    struct Setting {
+        bool done = false;
+        int err = 0;
+        unsigned value = 0;
+    };
+
+    // Destroyed in reverse: the connection, then the waiter, then the event loop.
+    OsFuncs os_;
+    Waiter waiter_;
+    Gensio io_;
+    bool openDone_ = false;
+    int openError_ = 0;
+    bool closeDone_ = false;
+    int readError_ = 0;
+    bool broken_ = false;
+    // Until the first transfer: the line is still being set up.
+    bool opening_ = false;
+    Setting setting_;
+    std::uint32_t readTimeoutMs_ = 0;
+    std::uint32_t writeTimeoutMs_ = 0;
+    std::vector<std::uint8_t> pending_;
+    std::size_t pendingBegin_ = 0;
+};
+
+class NetBackend final : public LinkBackend {
+public:
+    NetBackend(std::string host, std::uint16_t port) : host_(std::move(host)), port_(port) {}
+
+    // The port is there as far as we can tell without the network; opening it will say.
+    bool CountDevices(std::uint32_t& count) override
+    {
+        count = 1;
+        return true;
+    }
+
+    std::unique_ptr<LinkDevice> OpenDevice(int index) override
+    {
+        return index == 0 ? NetDevice::Connect(host_, port_) : nullptr;
+    }
+
+private:
+    std::string host_;
+    std::uint16_t port_;
+};
+
+}  // namespace
+
+std::shared_ptr<LinkBackend> MakeRfc2217Backend(std::string host, std::uint16_t port)
+{
+    return std::make_shared<NetBackend>(std::move(host), port);
+}
+
+}  // namespace ravik

@@ -1,0 +1,112 @@
+// The network backend when the connection cannot be made: each way ends within a few seconds
+// with its reason kept for the plain-words line. (Through ser2net it is tested end to end.)
+
+#include "LinkBackend.h"
+#include "LinkFailure.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+using namespace ravik;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class Socket {
+public:
+    Socket() : fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
+    ~Socket()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+    int fd;
+};
+
+sockaddr_in Loopback(std::uint16_t port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    return address;
+}
+
+// A listening socket on a loopback port the kernel picked; its port.
+std::uint16_t Listen(const Socket& socket, int backlog)
+{
+    sockaddr_in address = Loopback(0);
+    socklen_t length = sizeof address;
+    if (::bind(socket.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(socket.fd, backlog) != 0 ||
+        ::getsockname(socket.fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return 0;
+    return ntohs(address.sin_port);
+}
+
+struct ConnectFailure {
+    const char* name;
+    LinkFailureKind kind;
+};
+
+void PrintTo(const ConnectFailure& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NetBackendConnect : public ::testing::TestWithParam<ConnectFailure> {};
+
+TEST_P(NetBackendConnect, FailsInBoundedTimeWithItsReason)
+{
+    const ConnectFailure& c = GetParam();
+    // What is at the other end for each case; the sockets live until the attempt is over.
+    Socket listener;
+    Socket filler;
+    std::string host = "127.0.0.1";
+    std::uint16_t port = 0;
+    if (c.kind == LinkFailureKind::ConnectionRefused) {
+        port = Listen(listener, 1);
+        ::close(std::exchange(listener.fd, -1));  // the port is free again: nothing listens
+    } else if (c.kind == LinkFailureKind::NameUnknown) {
+        host = "no-such-host.invalid";  // a name that never resolves
+        port = 7000;
+    } else {
+        // A listener that never accepts, its one-place queue taken by `filler`: the kernel
+        // drops our handshake, as a host that has gone away would.
+        port = Listen(listener, 0);
+        const sockaddr_in address = Loopback(port);
+        ::fcntl(filler.fd, F_SETFL, O_NONBLOCK);
+        ::connect(filler.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    }
+    ASSERT_NE(port, 0);
+
+    ClearLinkFailure();
+    const auto start = Clock::now();
+    EXPECT_EQ(MakeRfc2217Backend(host, port)->OpenDevice(0), nullptr);
+    EXPECT_LT(Clock::now() - start, 15s);  // bounded: gives up by itself, well before this
+    const LinkFailure failure = LastLinkFailure();
+    EXPECT_EQ(failure.kind, c.kind) << failure.detail;
+    EXPECT_FALSE(failure.detail.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, NetBackendConnect,
+    ::testing::Values(ConnectFailure{"NothingListens", LinkFailureKind::ConnectionRefused},
+                      ConnectFailure{"NameNotKnown", LinkFailureKind::NameUnknown},
+                      ConnectFailure{"NoAnswer", LinkFailureKind::TimedOut}),
+    [](const auto& caseInfo) { return caseInfo.param.name; });
+
+}  // namespace
