@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettingsFolderTest,
                                                       "home/.config/ravik-display/Settings.txt"},
                                            FolderCase{"FromATerminalInTheCurrentDirectory", false,
                                                       true, "home/work/Settings.txt"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 }  // namespace
 }  // namespace ravik::e2e
