@@ -285,8 +285,10 @@ public:
         if (!GetLine(fd_.Get(), line))
             return NoteBroken(errno);
         // A driver that cannot make the rate silently picks another one.
-        if (BaudCloseEnough(baudRate, line.c_ospeed))
+        if (BaudCloseEnough(baudRate, line.c_ospeed)) {
+            baudRate_ = baudRate;
             return true;
+        }
         NoteLinkFailure(LinkFailureKind::BaudUnsupported,
                         path_ + ": asked for " + std::to_string(baudRate) + " baud, the driver set " +
                             std::to_string(line.c_ospeed));
@@ -317,7 +319,7 @@ public:
     bool Write(const std::uint8_t* buffer, std::uint32_t count, std::uint32_t& written) override
     {
         written = 0;
-        const Deadline deadline = DeadlineAfter(writeTimeoutMs_);
+        const Deadline deadline = DeadlineAfter(WriteTimeoutMs(count));
         while (written < count) {
             const ssize_t sent = ::write(fd_.Get(), buffer + written, count - written);
             if (sent > 0) {
@@ -339,6 +341,19 @@ public:
                 return NoteHangUp();
         }
         return true;
+    }
+
+    // "No write time-out" still ends: the line has no flow control, so a healthy port takes
+    // the bytes at the baud rate, and one that stops taking them (a device or emulator that
+    // hangs) must not hang the program with it.
+    std::uint32_t WriteTimeoutMs(std::uint32_t count) const
+    {
+        if (writeTimeoutMs_ != 0)
+            return writeTimeoutMs_;
+        constexpr std::uint64_t kBitsPerByte = 10;
+        constexpr std::uint64_t kGraceMs = 1000;
+        const std::uint64_t wireMs = std::uint64_t{count} * kBitsPerByte * 1000 / baudRate_;
+        return static_cast<std::uint32_t>(kGraceMs + 2 * wireMs);
     }
 
     bool GetStatus(std::uint32_t& rxBytes, std::uint32_t& txBytes) override
@@ -442,6 +457,7 @@ private:
     termios2 found_;  // the line settings before we changed them
     std::uint32_t readTimeoutMs_ = 0;
     std::uint32_t writeTimeoutMs_ = 0;
+    std::uint32_t baudRate_ = 9600;  // until SetBaudRate: the slowest rate a port starts at
     std::array<std::uint8_t, kReadChunkSize> pending_{};
     std::size_t pendingBegin_ = 0;
     std::size_t pendingEnd_ = 0;

@@ -207,6 +207,19 @@ TEST_F(TtyBackendTest, ReadReturnsWhatCameWhenTheTimeOutRunsOut)
     EXPECT_LT(elapsed, 2000ms);
 }
 
+// Without a write time-out a write still ends when the other side stops taking bytes: the
+// pty's buffer fills and stays full, as with a device that hangs.
+TEST_F(TtyBackendTest, AWriteNobodyTakesEndsShortInsteadOfHanging)
+{
+    OpenLink(300);
+    const std::vector<std::uint8_t> bytes(1 << 20, 0x55);
+    DWORD written = 0;
+    ASSERT_EQ(FT_Write(handle_, const_cast<std::uint8_t*>(bytes.data()),
+                       static_cast<DWORD>(bytes.size()), &written),
+              FT_OK);
+    EXPECT_LT(written, bytes.size());
+}
+
 TEST_F(TtyBackendTest, TheTimeOutIsOneDeadlineForTheWholeRead)
 {
     OpenLink(300);
