@@ -52,9 +52,8 @@ int main(int argc, char** argv)
     port.Close();
     if (!received)
         return 2;
-    const auto bytes = EncodeBitmap24(kScreenWidth, kScreenHeight,
-                                      [&surface](int y, std::span<Colour> row) {
-                                          surface.ReadRow(y, row);
-                                      });
+    const auto bytes =
+        EncodeBitmap24(kScreenWidth, kScreenHeight,
+                       [&surface](int y, std::span<Colour> row) { surface.ReadRow(y, row); });
     return WriteFileDurably(argv[3], bytes) ? 0 : 3;
 }

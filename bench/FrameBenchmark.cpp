@@ -27,8 +27,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -82,8 +82,8 @@ public:
     bool Connect(std::int32_t readTimeoutMs)
     {
         MessageLines messages;
-        return InitConnect(port, kTransferBaudRate, readTimeoutMs, FT_STOP_BITS_1,
-                           FT_PARITY_NONE, messages);
+        return InitConnect(port, kTransferBaudRate, readTimeoutMs, FT_STOP_BITS_1, FT_PARITY_NONE,
+                           messages);
     }
 
     std::shared_ptr<sim::SimDisplay> display;
@@ -112,7 +112,8 @@ public:
             if (buffer[i] == kSnapshotRequest) {
                 position_ = 0;
                 ready_ = 1;
-            } else if (buffer[i] == kGroupRequest && ready_ + kGroupBytes + kSumBytes < frame_.size()) {
+            } else if (buffer[i] == kGroupRequest &&
+                       ready_ + kGroupBytes + kSumBytes < frame_.size()) {
                 ready_ += kGroupBytes + kSumBytes;
                 if (ready_ + 1 == frame_.size())
                     ready_ += 1;  // the closing answer follows the last group at once
@@ -321,9 +322,9 @@ void BM_Part_DrawIntoPicture(benchmark::State& state)
     std::vector<ColourRow> rows(kScreenHeight);
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x)
-            rows[y][x] = DeviceToColor(WordAt(groups[y / kRowsPerGroup],
-                                              static_cast<std::size_t>(y % kRowsPerGroup) *
-                                                      kScreenWidth + x));
+            rows[y][x] = DeviceToColor(
+                WordAt(groups[y / kRowsPerGroup],
+                       static_cast<std::size_t>(y % kRowsPerGroup) * kScreenWidth + x));
     QImage picture = WhiteScreenPicture();
     ImageSurface surface(picture);
     for (auto _ : state) {

@@ -1,10 +1,11 @@
 // Saving a 640 x 480 snapshot: as a Windows bitmap the way the window and the command line
 // save it (SaveBitmapFile), as PNG the way the window writes a .png name (QSaveFile with Qt's
-// png writer), and as the command line encodes one (libpng, with sBIT and text chunks). The picture is the simulated display's test pattern as a snapshot
-// leaves it, so PNG compresses a realistic picture, not a flat one.
+// png writer), and as the command line encodes one (libpng, with sBIT and text chunks). The picture
+// is the simulated display's test pattern as a snapshot leaves it, so PNG compresses a realistic
+// picture, not a flat one.
 
-#include "FrameFormat.h"
 #include "BitmapFile.h"
+#include "FrameFormat.h"
 #include "ImageSurface.h"
 #include "PictureFile.h"
 #include "SimDisplay.h"

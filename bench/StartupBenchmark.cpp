@@ -176,7 +176,9 @@ void BM_StartupToPicturePainted(benchmark::State& state)
         state.SetIterationTime(static_cast<double>(painted - start) * 1e-9);
     }
 }
-BENCHMARK(BM_StartupToPicturePainted)->UseManualTime()->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_StartupToPicturePainted)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
 // Peak resident memory of the window process after one snapshot over the pseudo-terminal.
@@ -205,7 +207,9 @@ void BM_WindowPeakRssAfterSnapshot(benchmark::State& state)
     state.counters["peakRssMB"] = peakKb / 1024.0;
     state.counters["rssMB"] = rssKb / 1024.0;
 }
-BENCHMARK(BM_WindowPeakRssAfterSnapshot)->UseManualTime()->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_WindowPeakRssAfterSnapshot)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
 }  // namespace

@@ -69,7 +69,8 @@ QWidget* MainWindow()
 void TakeSnapshotAndReport()
 {
     QWidget* window = MainWindow();
-    auto* button = window ? window->findChild<QPushButton*>(QStringLiteral("ScreenButton")) : nullptr;
+    auto* button = window ? window->findChild<QPushButton*>(QStringLiteral("ScreenButton"))
+                          : nullptr;
     auto* errorLabel = window ? window->findChild<QLabel*>(QStringLiteral("MsgLabel")) : nullptr;
     bool ok = false;
     if (button && errorLabel) {
@@ -95,8 +96,8 @@ bool OnEvent(void** data)
     static bool seen = false;
     auto* receiver = static_cast<QObject*>(data[0]);
     auto* event = static_cast<QEvent*>(data[1]);
-    if (!seen && event && event->type() == QEvent::Paint && receiver &&
-        receiver->isWidgetType() && receiver->objectName() == QLatin1String("Image")) {
+    if (!seen && event && event->type() == QEvent::Paint && receiver && receiver->isWidgetType() &&
+        receiver->objectName() == QLatin1String("Image")) {
         seen = true;
         QTimer::singleShot(0, AfterFirstPaint);
     }

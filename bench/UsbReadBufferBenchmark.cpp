@@ -63,8 +63,8 @@ private:
             const std::uint32_t total = AnswerBytes(answer);
             answer = (answer + 1) % kRequests;
             for (std::uint32_t sent = 0; sent < total;) {
-                const auto piece = static_cast<std::uint32_t>(
-                    std::min<std::size_t>(chunk_, total - sent));
+                const auto piece =
+                    static_cast<std::uint32_t>(std::min<std::size_t>(chunk_, total - sent));
                 buffer_.Append(data_.data() + sent, piece);
                 sent += piece;
             }
@@ -107,8 +107,13 @@ void BM_UsbReadBuffer_Frame(benchmark::State& state)
 }
 // 62 bytes: a full-speed packet's payload; 510: a high-speed packet's; 16384: libftdi's
 // read chunk as the backend sets it.
-BENCHMARK(BM_UsbReadBuffer_Frame)->Arg(62)->Arg(510)->Arg(4096)->Arg(16384)
-    ->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_UsbReadBuffer_Frame)
+    ->Arg(62)
+    ->Arg(510)
+    ->Arg(4096)
+    ->Arg(16384)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 // The floor: the same bytes copied once, no thread.
 void BM_UsbReadBuffer_CopyFloor(benchmark::State& state)
@@ -146,8 +151,7 @@ void BM_UsbReadBuffer_HandOver(benchmark::State& state)
             return state.SkipWithError("no answer");
     }
     reader.request_stop();
-    state.counters["handOvers"] =
-        benchmark::Counter(2.0 * static_cast<double>(state.iterations()));
+    state.counters["handOvers"] = benchmark::Counter(2.0 * static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_UsbReadBuffer_HandOver)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

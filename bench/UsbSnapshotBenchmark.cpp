@@ -41,8 +41,9 @@ void UsbSnapshot(benchmark::State& state)
 {
     usbchip::ClearBus();
     usbchip::AddDevice();
-    UseLinkBackend(MakeUsbBackend(
-        UsbSelection{}, UsbLinkOptions{.latencyTimerMs = static_cast<std::uint8_t>(state.range(0))}));
+    UseLinkBackend(MakeUsbBackend(UsbSelection{},
+                                  UsbLinkOptions{.latencyTimerMs =
+                                                     static_cast<std::uint8_t>(state.range(0))}));
     TSerialPort port;
     MessageLines messages;
     MemorySurface surface;
@@ -59,9 +60,9 @@ void UsbSnapshot(benchmark::State& state)
         port.Close();
         const auto closed = Clock::now();
         if (!ok) {
-            const std::string why = "the snapshot failed: " +
-                                    (messages.lines.empty() ? "" : messages.lines.back()) +
-                                    " (" + LastLinkFailure().detail + ")";
+            const std::string why =
+                "the snapshot failed: " + (messages.lines.empty() ? "" : messages.lines.back()) +
+                " (" + LastLinkFailure().detail + ")";
             state.SkipWithError(why.c_str());
             break;
         }

@@ -47,45 +47,34 @@ struct FaultKind {
 const std::vector<FaultKind>& FaultKinds()
 {
     static const std::vector<FaultKind> kinds = {
-        {"absent", "", "the device cannot be opened (its path refuses every open)",
-         0, 0, [](FaultPlan& f, long) { f.absent = true; }},
-        {"silent", "", "the device never answers",
-         0, 0, [](FaultPlan& f, long) { f.silent = true; }},
-        {"first-answer", "BYTE", "this byte instead of '4' after a request",
-         0, 255,
+        {"absent", "", "the device cannot be opened (its path refuses every open)", 0, 0,
+         [](FaultPlan& f, long) { f.absent = true; }},
+        {"silent", "", "the device never answers", 0, 0,
+         [](FaultPlan& f, long) { f.silent = true; }},
+        {"first-answer", "BYTE", "this byte instead of '4' after a request", 0, 255,
          [](FaultPlan& f, long v) { f.firstAnswer = static_cast<std::uint8_t>(v); }},
-        {"closing-answer", "BYTE", "this byte instead of the closing '4'",
-         0, 255,
+        {"closing-answer", "BYTE", "this byte instead of the closing '4'", 0, 255,
          [](FaultPlan& f, long v) { f.closingAnswer = static_cast<std::uint8_t>(v); }},
-        {"bad-sum", "GROUP", "this group's sum is off by one",
-         0, kGroupCount - 1,
+        {"bad-sum", "GROUP", "this group's sum is off by one", 0, kGroupCount - 1,
          [](FaultPlan& f, long v) { f.badSumGroup = static_cast<int>(v); }},
-        {"short-group", "GROUP", "this group lacks its last bytes (see short-missing)",
-         0, kGroupCount - 1,
-         [](FaultPlan& f, long v) { f.shortGroup = static_cast<int>(v); }},
-        {"short-missing", "BYTES", "bytes short-group leaves out (default 2)",
-         1, kGroupBytes,
+        {"short-group", "GROUP", "this group lacks its last bytes (see short-missing)", 0,
+         kGroupCount - 1, [](FaultPlan& f, long v) { f.shortGroup = static_cast<int>(v); }},
+        {"short-missing", "BYTES", "bytes short-group leaves out (default 2)", 1, kGroupBytes,
          [](FaultPlan& f, long v) { f.shortGroupMissing = static_cast<int>(v); }},
-        {"pause-group", "GROUP", "this group stalls for --pause-ms (see pause-after)",
-         0, kGroupCount - 1,
-         [](FaultPlan& f, long v) { f.pauseGroup = static_cast<int>(v); }},
-        {"pause-after", "BYTES", "bytes of pause-group sent before the stall (default 4000)",
-         0, kGroupBytes + kSumBytes - 1,
+        {"pause-group", "GROUP", "this group stalls for --pause-ms (see pause-after)", 0,
+         kGroupCount - 1, [](FaultPlan& f, long v) { f.pauseGroup = static_cast<int>(v); }},
+        {"pause-after", "BYTES", "bytes of pause-group sent before the stall (default 4000)", 0,
+         kGroupBytes + kSumBytes - 1,
          [](FaultPlan& f, long v) { f.pauseAfterBytes = static_cast<int>(v); }},
-        {"stop-after", "GROUP", "fall silent once this group is sent or received",
-         0, kGroupCount - 1,
-         [](FaultPlan& f, long v) { f.stopAfterGroup = static_cast<int>(v); }},
-        {"no-go-ahead", "PACKET", "fall silent instead of asking for this upload packet",
-         1, kGroupCount,
-         [](FaultPlan& f, long v) { f.noGoAheadPacket = static_cast<int>(v); }},
-        {"wrong-go-ahead", "PACKET", "ask for this packet with wrong-go-ahead-byte",
-         1, kGroupCount,
+        {"stop-after", "GROUP", "fall silent once this group is sent or received", 0,
+         kGroupCount - 1, [](FaultPlan& f, long v) { f.stopAfterGroup = static_cast<int>(v); }},
+        {"no-go-ahead", "PACKET", "fall silent instead of asking for this upload packet", 1,
+         kGroupCount, [](FaultPlan& f, long v) { f.noGoAheadPacket = static_cast<int>(v); }},
+        {"wrong-go-ahead", "PACKET", "ask for this packet with wrong-go-ahead-byte", 1, kGroupCount,
          [](FaultPlan& f, long v) { f.wrongGoAheadPacket = static_cast<int>(v); }},
-        {"wrong-go-ahead-byte", "BYTE", "the byte sent instead of 'G' (default 0)",
-         0, 255,
+        {"wrong-go-ahead-byte", "BYTE", "the byte sent instead of 'G' (default 0)", 0, 255,
          [](FaultPlan& f, long v) { f.wrongGoAheadByte = static_cast<std::uint8_t>(v); }},
-        {"pending", "BYTES", "bytes waiting for the host when it opens the line",
-         1, 1 << 20,
+        {"pending", "BYTES", "bytes waiting for the host when it opens the line", 1, 1 << 20,
          [](FaultPlan& f, long v) { f.pendingBytes = static_cast<std::size_t>(v); }},
     };
     return kinds;
@@ -215,29 +204,28 @@ std::string EmulatorUsage()
         line.resize(std::max<std::size_t>(line.size() + 1, 33), ' ');
         text += line + std::string(kind.description) + "\n";
     }
-    text +=
-        "                    GROUP counts from 0, PACKET from 1; BYTE is 0-255 (0x.. allowed)\n"
-        "  --faulty-links N  the faults hold for the first N links the host opens; from the\n"
-        "                    next one on the device behaves (default: they always hold)\n"
-        "  --log FILE        the counters and the latest bytes each way (at least the last\n"
-        "                    whole exchange) as JSON, rewritten after each exchange and on\n"
-        "                    exit; it stays a few megabytes however long the run\n"
-        "  --exit-after N    serve N exchanges (snapshots, uploads, 2,400-baud commands),\n"
-        "                    answer no request after them, and exit\n"
-        "  --help            this text\n"
-        "  --version         the program's version\n"
-        "\n"
-        "The device starts its protocol afresh whenever a client opens the line. A pseudo-\n"
-        "terminal does not report opens, so an open is noticed when the client claims the\n"
-        "line with TIOCEXCL (the emulator then releases that claim, so the next client can\n"
-        "open it after this one closes) or changes the line settings. The pending fault's\n"
-        "bytes are sent when the open is noticed; over a pseudo-terminal they can land before\n"
-        "the client's reset (which drops them) or after its drain (before the first answer).\n"
-        "Signals INT, TERM and HUP end the emulator after writing the log.\n"
-        "\n"
-        "Exit status: 0 when ended by a signal or --exit-after, 1 the pseudo-terminal failed,\n"
-        "3 the --screen file is not a readable bitmap, 64 a usage error (also a --log or\n"
-        "--logo-out file that cannot be written).\n";
+    text += "                    GROUP counts from 0, PACKET from 1; BYTE is 0-255 (0x.. allowed)\n"
+            "  --faulty-links N  the faults hold for the first N links the host opens; from the\n"
+            "                    next one on the device behaves (default: they always hold)\n"
+            "  --log FILE        the counters and the latest bytes each way (at least the last\n"
+            "                    whole exchange) as JSON, rewritten after each exchange and on\n"
+            "                    exit; it stays a few megabytes however long the run\n"
+            "  --exit-after N    serve N exchanges (snapshots, uploads, 2,400-baud commands),\n"
+            "                    answer no request after them, and exit\n"
+            "  --help            this text\n"
+            "  --version         the program's version\n"
+            "\n"
+            "The device starts its protocol afresh whenever a client opens the line. A pseudo-\n"
+            "terminal does not report opens, so an open is noticed when the client claims the\n"
+            "line with TIOCEXCL (the emulator then releases that claim, so the next client can\n"
+            "open it after this one closes) or changes the line settings. The pending fault's\n"
+            "bytes are sent when the open is noticed; over a pseudo-terminal they can land before\n"
+            "the client's reset (which drops them) or after its drain (before the first answer).\n"
+            "Signals INT, TERM and HUP end the emulator after writing the log.\n"
+            "\n"
+            "Exit status: 0 when ended by a signal or --exit-after, 1 the pseudo-terminal failed,\n"
+            "3 the --screen file is not a readable bitmap, 64 a usage error (also a --log or\n"
+            "--logo-out file that cannot be written).\n";
     return text;
 }
 
@@ -260,9 +248,9 @@ std::optional<EmulatorOptions> ParseEmulatorOptions(const std::vector<std::strin
             options.version = true;
         } else if (arg == "--pace") {
             options.paced = true;
-        } else if (arg == "--screen" || arg == "--logo-out" || arg == "--log" ||
-                   arg == "--fault" || arg == "--pause-ms" || arg == "--exit-after" ||
-                   arg == "--changing" || arg == "--faulty-links") {
+        } else if (arg == "--screen" || arg == "--logo-out" || arg == "--log" || arg == "--fault" ||
+                   arg == "--pause-ms" || arg == "--exit-after" || arg == "--changing" ||
+                   arg == "--faulty-links") {
             const std::optional<std::string> v = value();
             if (!v)
                 return std::nullopt;
@@ -278,11 +266,9 @@ std::optional<EmulatorOptions> ParseEmulatorOptions(const std::vector<std::strin
                 return std::nullopt;
             else if (arg == "--exit-after" && !ParseCount(arg, *v, 1, options.exitAfter, error))
                 return std::nullopt;
-            else if (arg == "--faulty-links" &&
-                     !ParseCount(arg, *v, 1, options.faultyLinks, error))
+            else if (arg == "--faulty-links" && !ParseCount(arg, *v, 1, options.faultyLinks, error))
                 return std::nullopt;
-            else if (arg == "--changing" &&
-                     !ParseCount(arg, *v, 0, options.changingFrames, error))
+            else if (arg == "--changing" && !ParseCount(arg, *v, 0, options.changingFrames, error))
                 return std::nullopt;
         } else {
             error = "unknown option '" + arg + "'";

@@ -80,8 +80,8 @@ bool LoadScreen(const std::string& path, ravik::sim::SimDisplay& display)
         static_cast<std::size_t>(ravik::kScreenWidth) * ravik::kScreenHeight, kWhite);
     for (int y = 0; y < std::min(bitmap.height, ravik::kScreenHeight); ++y)
         for (int x = 0; x < std::min(bitmap.width, ravik::kScreenWidth); ++x)
-            words[static_cast<std::size_t>(y) * ravik::kScreenWidth + x] = ravik::ColorToDevice(
-                bitmap.pixels[static_cast<std::size_t>(y) * bitmap.width + x]);
+            words[static_cast<std::size_t>(y) * ravik::kScreenWidth + x] =
+                ravik::ColorToDevice(bitmap.pixels[static_cast<std::size_t>(y) * bitmap.width + x]);
     display.SetScreen(std::move(words));
     return true;
 }

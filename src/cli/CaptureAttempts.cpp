@@ -14,8 +14,8 @@ int CaptureWithRetries(const FrameCapture& capture, int retries, MemorySurface& 
         const int code = capture(frame);
         if (code != kExitTransferFailed || attempt > retries)
             return code;
-        err << "ravik-display: trying again with a fresh link (attempt " << attempt + 1
-            << " of " << retries + 1 << ")\n";
+        err << "ravik-display: trying again with a fresh link (attempt " << attempt + 1 << " of "
+            << retries + 1 << ")\n";
     }
 }
 

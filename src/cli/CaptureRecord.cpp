@@ -25,9 +25,9 @@ std::string FrameSha256(const MemorySurface& frame)
         frame.ReadRow(y, std::span<Colour>(colours).subspan(
                              static_cast<std::size_t>(y) * frame.Width(), frame.Width()));
     const std::vector<std::uint8_t> bytes = EncodeRgb555(colours);
-    const QByteArray hash = QCryptographicHash::hash(
-        QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
-        QCryptographicHash::Sha256);
+    const QByteArray hash =
+        QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                                 QCryptographicHash::Sha256);
     return hash.toHex().toStdString();
 }
 

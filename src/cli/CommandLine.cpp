@@ -23,10 +23,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <limits>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <chrono>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string_view>
@@ -100,8 +100,8 @@ public:
         shown_ = position;
         constexpr int kWidth = 40;
         const int filled = position * kWidth / 100;
-        err_ << '\r' << '[' << std::string(filled, '#') << std::string(kWidth - filled, ' ')
-             << "] " << position << '%' << std::flush;
+        err_ << '\r' << '[' << std::string(filled, '#') << std::string(kWidth - filled, ' ') << "] "
+             << position << '%' << std::flush;
     }
 
     void Finish()
@@ -246,9 +246,8 @@ int RunSnapshot(const std::string& file, const Invocation& invocation, std::ostr
                 std::ostream& err, TextProgressBar* progress)
 {
     const FrameCapture once = [&](MemorySurface& frame) {
-        return CaptureWithRetries(
-            [&](MemorySurface& f) { return CaptureFrame(f, err, progress); }, invocation.retries,
-            frame, err);
+        return CaptureWithRetries([&](MemorySurface& f) { return CaptureFrame(f, err, progress); },
+                                  invocation.retries, frame, err);
     };
     MemorySurface frame;
     StableResult stable;
@@ -272,8 +271,8 @@ int RunSnapshot(const std::string& file, const Invocation& invocation, std::ostr
     if (invocation.compare.reference.empty())
         return kExitOk;
     // With the picture on standard output, the result line goes with the other lines.
-    return CompareWithReference(invocation.compare, frame, &record,
-                                file == kStdoutFile ? err : out, err);
+    return CompareWithReference(invocation.compare, frame, &record, file == kStdoutFile ? err : out,
+                                err);
 }
 
 // The logo command's device path: the picture over a link at 8,000,000 baud, then the closing
@@ -338,17 +337,18 @@ struct CommandOptions {
     bool fromMenu = false;
 };
 
-constexpr std::string_view kValueOptions[] = {
-    "--repeat", "--interval", "--dry-run",  "--expect", "--retries", "--tolerance",
-    "--max-diff-pixels", "--mask", "--diff", "--format", "--scale"};
+constexpr std::string_view kValueOptions[] = {"--repeat",          "--interval", "--dry-run",
+                                              "--expect",          "--retries",  "--tolerance",
+                                              "--max-diff-pixels", "--mask",     "--diff",
+                                              "--format",          "--scale"};
 constexpr std::string_view kStableOption = "--stable";
 
 // The name of a command's option that takes a value, given as "--name VALUE" or "--name=VALUE".
 std::optional<std::string_view> ValueOptionName(std::string_view arg)
 {
     for (const std::string_view name : kValueOptions)
-        if (arg == name || (arg.starts_with(name) && arg.size() > name.size() &&
-                            arg[name.size()] == '='))
+        if (arg == name ||
+            (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '='))
             return name;
     return std::nullopt;
 }
@@ -383,25 +383,21 @@ bool TakeFileName(const std::string& value, std::optional<std::string>& into)
 constexpr int kMaxStableFrames = 1000;
 
 // Takes the value of args[i], the option `name`: after its "=" or as the next argument.
-bool TakeCommandOption(const std::vector<std::string>& args, std::size_t& i,
-                       std::string_view name, CommandOptions& options, std::string& error)
+bool TakeCommandOption(const std::vector<std::string>& args, std::size_t& i, std::string_view name,
+                       CommandOptions& options, std::string& error)
 {
     std::string value;
     if (args[i].size() > name.size())
         value = args[i].substr(name.size() + 1);
     else if (i + 1 < args.size())
         value = args[++i];
-    const bool givenBefore = (name == "--repeat" && options.repeatCount) ||
-                             (name == "--interval" && options.interval) ||
-                             (name == "--dry-run" && options.dryRunFile) ||
-                             (name == "--expect" && options.expectFile) ||
-                             (name == "--retries" && options.retries) ||
-                             (name == "--tolerance" && options.tolerance) ||
-                             (name == "--max-diff-pixels" && options.maxDiffPixels) ||
-                             (name == "--mask" && options.maskFile) ||
-                             (name == "--diff" && options.diffFile) ||
-                             (name == "--format" && options.format) ||
-                             (name == "--scale" && options.scale);
+    const bool givenBefore =
+        (name == "--repeat" && options.repeatCount) || (name == "--interval" && options.interval) ||
+        (name == "--dry-run" && options.dryRunFile) || (name == "--expect" && options.expectFile) ||
+        (name == "--retries" && options.retries) || (name == "--tolerance" && options.tolerance) ||
+        (name == "--max-diff-pixels" && options.maxDiffPixels) ||
+        (name == "--mask" && options.maskFile) || (name == "--diff" && options.diffFile) ||
+        (name == "--format" && options.format) || (name == "--scale" && options.scale);
     std::string problem;
     if (givenBefore)
         problem = std::string(name) + " is given twice; give it once";
@@ -436,8 +432,8 @@ bool TakeCommandOption(const std::vector<std::string>& args, std::size_t& i,
 
 // --stable, --stable N or --stable=N: N is taken from the next argument only when it is a
 // number, so "--stable shot.png" keeps its FILE.
-bool TakeStableOption(const std::vector<std::string>& args, std::size_t& i,
-                      CommandOptions& options, std::string& error)
+bool TakeStableOption(const std::vector<std::string>& args, std::size_t& i, CommandOptions& options,
+                      std::string& error)
 {
     const std::string& arg = args[i];
     std::optional<std::string_view> value;
@@ -447,8 +443,8 @@ bool TakeStableOption(const std::vector<std::string>& args, std::size_t& i,
         value = args[++i];
     options.stableFrames = kDefaultStableFrames;
     if (value && !TakeNumber(*value, 2, kMaxStableFrames, options.stableFrames)) {
-        error = Hint("--stable takes a count of frames from 2 to " +
-                     std::to_string(kMaxStableFrames));
+        error =
+            Hint("--stable takes a count of frames from 2 to " + std::to_string(kMaxStableFrames));
         return false;
     }
     return true;
@@ -492,8 +488,7 @@ std::string OptionProblem(const CommandOptions& options, const Invocation& invoc
     if (snapshot || options.dryRunFile) {
         const std::string& written = snapshot ? invocation.file : *options.dryRunFile;
         std::string problem;
-        const std::optional<OutputFormat> format =
-            OutputFormatOf(written, options.format, problem);
+        const std::optional<OutputFormat> format = OutputFormatOf(written, options.format, problem);
         if (!format)
             return problem;
         if (format->ours == PictureFormat::Rgb555 && options.scale.value_or(1) != 1)
@@ -504,8 +499,7 @@ std::string OptionProblem(const CommandOptions& options, const Invocation& invoc
 
 // Puts the options into `invocation`, once its command and FILE are known; a usage error
 // when an option does not belong to the command or FILE cannot name repeated captures.
-bool ApplyCommandOptions(const CommandOptions& options, Invocation& invocation,
-                         std::string& error)
+bool ApplyCommandOptions(const CommandOptions& options, Invocation& invocation, std::string& error)
 {
     if (const std::string problem = OptionProblem(options, invocation); !problem.empty()) {
         error = Hint(problem);
@@ -548,7 +542,8 @@ bool DisplayNamed()
 
 std::string NoDisplayLine()
 {
-    return std::string(kProgramName) + ": no display: set DISPLAY, or use snapshot, logo or devices";
+    return std::string(kProgramName) +
+           ": no display: set DISPLAY, or use snapshot, logo or devices";
 }
 
 namespace {
@@ -665,8 +660,7 @@ std::string UsageText()
            "  143                 stopped by SIGTERM\n";
 }
 
-std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
-                                           std::string& error)
+std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args, std::string& error)
 {
     Invocation invocation;
     CommandOptions options;
@@ -760,8 +754,8 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
         return invocation;
     }
     if (operands != 1) {
-        error = Hint(std::string(operands == 0 ? "missing FILE" : "too many arguments") +
-                     " for " + positional.front());
+        error = Hint(std::string(operands == 0 ? "missing FILE" : "too many arguments") + " for " +
+                     positional.front());
         return std::nullopt;
     }
     invocation.file = positional[1];
@@ -787,22 +781,15 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         return kExitUsage;
     }
     switch (invocation->command) {
-    case Command::Help:
-        out << UsageText();
-        return kExitOk;
-    case Command::Version:
-        out << kProgramName << ' ' << RAVIK_VERSION << '\n';
-        return kExitOk;
-    case Command::Devices:
-        return RunDevices(out, err);
+    case Command::Help: out << UsageText(); return kExitOk;
+    case Command::Version: out << kProgramName << ' ' << RAVIK_VERSION << '\n'; return kExitOk;
+    case Command::Devices: return RunDevices(out, err);
     case Command::Window:
         err << Hint("the window is not started from here") << '\n';
         return kExitUsage;
-    case Command::Compare:
-        return RunCompare(invocation->compare, invocation->file, out, err);
+    case Command::Compare: return RunCompare(invocation->compare, invocation->file, out, err);
     case Command::Snapshot:
-    case Command::Logo:
-        break;
+    case Command::Logo: break;
     }
 
     // A single command's transfer ends early on Ctrl+C or SIGTERM; repeated captures hold
@@ -820,14 +807,13 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         bar.emplace(err);
     TextProgressBar* progress = bar ? &*bar : nullptr;
     if (invocation->command == Command::Snapshot && invocation->repeat)
-        return RunRepeatedCaptures(invocation->file, *invocation->repeat,
-                                   [&](const std::string& file) {
-                                       const int code =
-                                           RunSnapshot(file, *invocation, out, err, progress);
-                                       if (code == kExitOk)
-                                           out << file << std::endl;  // one name a capture
-                                       return code;
-                                   });
+        return RunRepeatedCaptures(
+            invocation->file, *invocation->repeat, [&](const std::string& file) {
+                const int code = RunSnapshot(file, *invocation, out, err, progress);
+                if (code == kExitOk)
+                    out << file << std::endl;  // one name a capture
+                return code;
+            });
     if (invocation->command == Command::Snapshot)
         return RunSnapshot(invocation->file, *invocation, out, err, progress);
     return RunLogo(*invocation, out, err, progress);

@@ -1,7 +1,7 @@
 #pragma once
 // The program's command line: the window form and the forms that work without a display
-// (snapshot, logo, compare, devices, help, version). It needs Qt Core, and Qt Gui's QImage for picture
-// files; no window and no display.
+// (snapshot, logo, compare, devices, help, version). It needs Qt Core, and Qt Gui's QImage for
+// picture files; no window and no display.
 
 #include "CompareCommand.h"
 #include "RepeatCapture.h"
@@ -29,10 +29,10 @@ struct Invocation {
     // --tolerance, --max-diff-pixels, --mask, --diff and --update; no comparison when the
     // reference is empty.
     CompareRequest compare;
-    std::optional<int> stableFrames;            // snapshot --stable [N]
-    int retries = 0;                            // snapshot --retries N
-    std::optional<PictureFormat> format;        // --format FMT of the picture written
-    int scale = 1;                              // --scale N of the picture written
+    std::optional<int> stableFrames;      // snapshot --stable [N]
+    int retries = 0;                      // snapshot --retries N
+    std::optional<PictureFormat> format;  // --format FMT of the picture written
+    int scale = 1;                        // --scale N of the picture written
     bool verbose = false;                 // --verbose: each step of the link on stderr
     bool fromMenu = false;  // the window's --from-menu: Settings.txt in the user's config folder
 };

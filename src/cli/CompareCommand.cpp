@@ -110,8 +110,8 @@ int CompareWithReference(const CompareRequest& request, const MemorySurface& act
     const int tolerance = request.limits.tolerance;
     const Comparison result = ComparePictures(reference, actual, maskPicture, tolerance);
     if (!request.diff.empty() &&
-        !WritePicture(request.diff, DiffPicture(reference, actual, maskPicture, tolerance),
-                      nullptr, err))
+        !WritePicture(request.diff, DiffPicture(reference, actual, maskPicture, tolerance), nullptr,
+                      err))
         return kExitFileError;
     std::string line = ComparisonLine(result, request.limits);
     const bool passes = result.Passes(request.limits);

@@ -28,8 +28,9 @@ void ImageSurface::WriteRow(int y, std::span<const Colour> row)
 void ImageSurface::ReadRow(int y, std::span<Colour> row) const
 {
     const bool inside = y >= 0 && y < image_.height();
-    const auto n = inside ? std::min<std::size_t>(static_cast<std::size_t>(image_.width()), row.size())
-                          : std::size_t{0};
+    const auto n = inside
+                       ? std::min<std::size_t>(static_cast<std::size_t>(image_.width()), row.size())
+                       : std::size_t{0};
     if (n > 0)
         ReadPictureRow(image_, y, row.first(n));
     std::fill(row.begin() + static_cast<std::ptrdiff_t>(n), row.end(), kColourOutside);

@@ -89,8 +89,7 @@ QImage FitToScreenKeepingAspect(const QImage& picture)
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
         return fitted;
     const QSize size = picture.size().scaled(kScreenWidth, kScreenHeight, Qt::KeepAspectRatio);
-    const QImage scaled =
-        picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage scaled = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QPainter painter(&fitted);
     painter.drawImage((kScreenWidth - size.width()) / 2, (kScreenHeight - size.height()) / 2,
                       scaled);
@@ -134,8 +133,8 @@ std::vector<std::uint16_t> DitheredDeviceWords(const QImage& screen)
 QImage FrameFromDeviceWords(std::span<const std::uint16_t> words)
 {
     QImage frame = WhiteScreenPicture();
-    const std::size_t pixels = std::min(words.size(), static_cast<std::size_t>(kScreenWidth) *
-                                                          kScreenHeight);
+    const std::size_t pixels =
+        std::min(words.size(), static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
     for (std::size_t i = 0; i < pixels; ++i) {
         auto* line = reinterpret_cast<QRgb*>(frame.scanLine(static_cast<int>(i / kScreenWidth)));
         line[i % kScreenWidth] = RgbFromColour(DeviceToColor(words[i]));

@@ -67,20 +67,19 @@ Comparison ComparePictures(const MemorySurface& expected, const MemorySurface& a
     result.sizesMatch = expected.Width() == actual.Width() && expected.Height() == actual.Height();
     if (!result.sizesMatch)
         return result;
-    ForEachDifference(expected, actual, mask, tolerance,
-                      [&](int x, int y, Colour e, Colour a) {
-                          if (result.differing++ == 0) {
-                              result.box = PixelBox{x, y, x, y};
-                              result.firstX = x;
-                              result.firstY = y;
-                              result.firstExpected = e;
-                              result.firstActual = a;
-                          }
-                          PixelBox& box = *result.box;
-                          box.left = std::min(box.left, x);
-                          box.right = std::max(box.right, x);
-                          box.bottom = y;  // rows come in order
-                      });
+    ForEachDifference(expected, actual, mask, tolerance, [&](int x, int y, Colour e, Colour a) {
+        if (result.differing++ == 0) {
+            result.box = PixelBox{x, y, x, y};
+            result.firstX = x;
+            result.firstY = y;
+            result.firstExpected = e;
+            result.firstActual = a;
+        }
+        PixelBox& box = *result.box;
+        box.left = std::min(box.left, x);
+        box.right = std::max(box.right, x);
+        box.bottom = y;  // rows come in order
+    });
     return result;
 }
 
@@ -112,8 +111,8 @@ std::string ComparisonLine(const Comparison& c, const ComparisonLimits& limits)
 {
     if (!c.sizesMatch)
         return "the sizes differ: the reference is " + std::to_string(c.expectedWidth) + " x " +
-               std::to_string(c.expectedHeight) + ", the picture " +
-               std::to_string(c.actualWidth) + " x " + std::to_string(c.actualHeight);
+               std::to_string(c.expectedHeight) + ", the picture " + std::to_string(c.actualWidth) +
+               " x " + std::to_string(c.actualHeight);
     if (c.differing == 0)
         return "the pictures are equal";
     std::string line = Plural(c.differing, "pixel differs", "pixels differ");

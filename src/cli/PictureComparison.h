@@ -11,8 +11,8 @@
 namespace ravik {
 
 struct ComparisonLimits {
-    int tolerance = 0;        // per-channel difference allowed, in device levels (0-31)
-    long maxDiffPixels = 0;   // differing pixels allowed
+    int tolerance = 0;       // per-channel difference allowed, in device levels (0-31)
+    long maxDiffPixels = 0;  // differing pixels allowed
 };
 
 inline constexpr int kMaxTolerance = 31;
@@ -30,9 +30,9 @@ struct Comparison {
     int expectedHeight = 0;
     int actualWidth = 0;
     int actualHeight = 0;
-    long differing = 0;             // pixels beyond the tolerance, masked ones not counted
-    std::optional<PixelBox> box;    // of the differing pixels
-    int firstX = 0;                 // the first differing pixel in row order
+    long differing = 0;           // pixels beyond the tolerance, masked ones not counted
+    std::optional<PixelBox> box;  // of the differing pixels
+    int firstX = 0;               // the first differing pixel in row order
     int firstY = 0;
     Colour firstExpected = 0;
     Colour firstActual = 0;

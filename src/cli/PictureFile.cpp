@@ -26,7 +26,7 @@ constexpr char kRgb555Extension[] = "rgb555";
 const QStringList& KnownExtensions()
 {
     static const QStringList extensions = {"bmp", "png", "jpg", "jpeg", "gif", "ico",
-                                           "ppm", "pgm", "pbm", "xbm", "xpm", kRgb555Extension};
+                                           "ppm", "pgm", "pbm", "xbm",  "xpm", kRgb555Extension};
     return extensions;
 }
 
@@ -222,22 +222,19 @@ QString Described(const PictureOutcome& outcome, const QString& path, bool fit)
 {
     const auto text = [](const char* utf8) { return QString::fromUtf8(utf8); };
     switch (outcome.problem) {
-    case PictureProblem::None:
-        break;
-    case PictureProblem::UnknownFormat:
-        return text(texts::kPictureUnknownFormat).arg(path);
+    case PictureProblem::None: break;
+    case PictureProblem::UnknownFormat: return text(texts::kPictureUnknownFormat).arg(path);
     case PictureProblem::CannotOpen:
         return text(texts::kPictureCannotRead).arg(path, outcome.reason);
-    case PictureProblem::Empty:
-        return text(texts::kPictureEmpty).arg(path);
-    case PictureProblem::Invalid:
-        return text(texts::kPictureIncomplete).arg(path);
+    case PictureProblem::Empty: return text(texts::kPictureEmpty).arg(path);
+    case PictureProblem::Invalid: return text(texts::kPictureIncomplete).arg(path);
     case PictureProblem::TooLarge: {
         const QString tooLarge =
             outcome.size.isValid()
                 ? text(texts::kPictureTooLarge).arg(outcome.size.width()).arg(outcome.size.height())
                 : text(texts::kPictureFileTooLarge);
-        return tooLarge + text(fit || !outcome.size.isValid() ? texts::kScaleItDown : texts::kTryFit);
+        return tooLarge +
+               text(fit || !outcome.size.isValid() ? texts::kScaleItDown : texts::kTryFit);
     }
     }
     return {};
@@ -333,10 +330,10 @@ bool SaveEncodedFile(const QString& path, const QImage& picture, const QByteArra
         error = QString::fromUtf8(texts::kCannotCreateFile).arg(path);
         return false;
     }
-    return SaveFileBytes(
-        path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                        static_cast<std::size_t>(bytes.size())),
-        error);
+    return SaveFileBytes(path,
+                         std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                   static_cast<std::size_t>(bytes.size())),
+                         error);
 }
 
 bool SavePngFile(const QString& path, const QImage& picture, QString& error)
@@ -353,7 +350,8 @@ bool SavePictureFile(const QString& path, const QImage& picture, QString& error)
 
 QString SavePictureFilters()
 {
-    return QStringList{QString::fromUtf8(texts::kBitmapFilter), QString::fromUtf8(texts::kPngFilter)}
+    return QStringList{QString::fromUtf8(texts::kBitmapFilter),
+                       QString::fromUtf8(texts::kPngFilter)}
         .join(QLatin1String(";;"));
 }
 

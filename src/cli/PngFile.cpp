@@ -18,7 +18,9 @@ void AppendBytes(png_structp png, png_bytep data, png_size_t length)
     state->bytes->insert(state->bytes->end(), data, data + length);
 }
 
-void NoFlush(png_structp) {}
+void NoFlush(png_structp)
+{
+}
 
 void OnError(png_structp png, png_const_charp message)
 {
@@ -27,7 +29,9 @@ void OnError(png_structp png, png_const_charp message)
     png_longjmp(png, 1);
 }
 
-void OnWarning(png_structp, png_const_charp) {}
+void OnWarning(png_structp, png_const_charp)
+{
+}
 
 // The write struct and its info, freed on every way out.
 class PngWriter {
@@ -53,8 +57,7 @@ private:
 // Everything that may longjmp lives here, with only plain data of its own, so no destructor
 // is skipped when libpng reports an error.
 bool WriteAll(png_structp png, png_infop info, const MemorySurface& picture,
-              const PngContent& content, std::vector<png_text>& texts,
-              std::vector<png_byte>& row)
+              const PngContent& content, std::vector<png_text>& texts, std::vector<png_byte>& row)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;

@@ -66,8 +66,8 @@ std::optional<std::chrono::milliseconds> ParseIntervalSeconds(std::string_view t
     // Up to a day, in milliseconds, as a plain decimal number.
     constexpr double kLongestSeconds = 86'400;
     double seconds = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds,
-                                              std::chars_format::fixed);
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), seconds, std::chars_format::fixed);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
         !std::isfinite(seconds) || seconds < 0 || seconds > kLongestSeconds)
         return std::nullopt;
@@ -105,9 +105,9 @@ int RunRepeatedCaptures(const std::string& fileTemplate, const RepeatOptions& op
             break;
         nextStart = std::max(nextStart + options.interval, Clock::now());
 
-        std::string name = ExpandCaptureName(
-            fileTemplate, number, options.count,
-            SnapshotTimeStamp(QDateTime::currentDateTime()).toStdString());
+        std::string name =
+            ExpandCaptureName(fileTemplate, number, options.count,
+                              SnapshotTimeStamp(QDateTime::currentDateTime()).toStdString());
         std::optional<std::string> claimed;
         if (claimNames && (claimed = ClaimCaptureName(name)))
             name = *claimed;

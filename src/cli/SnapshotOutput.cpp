@@ -73,8 +73,7 @@ std::optional<PictureFormat> PictureFormatOfName(std::string_view file)
 }
 
 std::optional<OutputFormat> OutputFormatOf(const std::string& file,
-                                           std::optional<PictureFormat> chosen,
-                                           std::string& error)
+                                           std::optional<PictureFormat> chosen, std::string& error)
 {
     if (file == kStandardStreamName)
         return OutputFormat{chosen.value_or(PictureFormat::Bmp), {}};

@@ -37,8 +37,7 @@ struct OutputFormat {
 // bitmap), else `chosen` (--format). Nothing, with the reason in `error`, when no writer knows
 // the extension or the name and --format disagree.
 std::optional<OutputFormat> OutputFormatOf(const std::string& file,
-                                           std::optional<PictureFormat> chosen,
-                                           std::string& error);
+                                           std::optional<PictureFormat> chosen, std::string& error);
 
 struct OutputShape {
     PictureFormat format = PictureFormat::Bmp;

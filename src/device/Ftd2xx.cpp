@@ -85,7 +85,7 @@ FT_STATUS FT_SetDataCharacteristics(FT_HANDLE handle, UCHAR wordLength, UCHAR st
     if (!device)
         return FT_INVALID_HANDLE;
     return device->SetDataCharacteristics(wordLength, stopBits, parity) ? FT_OK
-                                                                         : FT_INVALID_PARAMETER;
+                                                                        : FT_INVALID_PARAMETER;
 }
 
 FT_STATUS FT_SetTimeouts(FT_HANDLE handle, ULONG readTimeoutMs, ULONG writeTimeoutMs)

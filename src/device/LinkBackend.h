@@ -25,8 +25,7 @@ public:
     // Blocks until `count` bytes arrived or the read time-out ran out; returns false only on a
     // driver failure (device gone, I/O error). A time-out is success with got < count.
     virtual bool Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& got) = 0;
-    virtual bool Write(const std::uint8_t* buffer, std::uint32_t count,
-                       std::uint32_t& written) = 0;
+    virtual bool Write(const std::uint8_t* buffer, std::uint32_t count, std::uint32_t& written) = 0;
     // Bytes waiting to be read and bytes still to be transmitted.
     virtual bool GetStatus(std::uint32_t& rxBytes, std::uint32_t& txBytes) = 0;
     // Releases the device; false when the driver reported a failure while doing so.

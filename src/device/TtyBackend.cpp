@@ -123,8 +123,8 @@ bool MakeRaw(int fd)
     termios2 line{};
     if (!GetLine(fd, line))
         return false;
-    line.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF |
-                      IXANY | INPCK);
+    line.c_iflag &=
+        ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY | INPCK);
     line.c_oflag &= ~OPOST;
     line.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     line.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
@@ -175,17 +175,13 @@ LinkFailureKind OpenFailureKind(int error)
     case EIO:  // a device that is going away, or a locked pseudo-terminal
         return LinkFailureKind::NoDevice;
     case EACCES:
-    case EPERM:
-        return LinkFailureKind::NoPermission;
+    case EPERM: return LinkFailureKind::NoPermission;
     case EBUSY:
-    case EWOULDBLOCK:
-        return LinkFailureKind::InUse;
+    case EWOULDBLOCK: return LinkFailureKind::InUse;
     case ENOTTY:
     case EISDIR:
-    case EINVAL:
-        return LinkFailureKind::NotSerial;
-    default:
-        return LinkFailureKind::Other;
+    case EINVAL: return LinkFailureKind::NotSerial;
+    default: return LinkFailureKind::Other;
     }
 }
 
@@ -290,8 +286,8 @@ public:
             return true;
         }
         NoteLinkFailure(LinkFailureKind::BaudUnsupported,
-                        path_ + ": asked for " + std::to_string(baudRate) + " baud, the driver set " +
-                            std::to_string(line.c_ospeed));
+                        path_ + ": asked for " + std::to_string(baudRate) +
+                            " baud, the driver set " + std::to_string(line.c_ospeed));
         return false;
     }
 

@@ -35,7 +35,7 @@ bool Step(FT_STATUS status, What what, std::string_view success = "ok")
 
 std::string StopBitsText(std::uint8_t code)
 {
-    return code == FT_STOP_BITS_1 ? "1 stop bit"
+    return code == FT_STOP_BITS_1   ? "1 stop bit"
            : code == FT_STOP_BITS_2 ? "2 stop bits"
                                     : "stop bits code " + std::to_string(code);
 }
@@ -57,7 +57,8 @@ bool TSerialPort::Open(std::int32_t baudRate, std::int32_t readTimeoutMs, std::u
     error_ = 0;
     DWORD count = 0;
     const FT_STATUS listed = FT_ListDevices(&count, nullptr, FT_LIST_NUMBER_ONLY);
-    if (!Step(listed, [] { return "list devices"; }, std::to_string(count) + " found"))
+    if (!Step(
+            listed, [] { return "list devices"; }, std::to_string(count) + " found"))
         return false;
     if (!Step(FT_Open(0, &handle_), [] { return "open device 0"; }))
         return false;
@@ -211,16 +212,18 @@ bool InitConnect(TSerialPort& port, std::int32_t baudRate, std::int32_t readTime
         Step(FT_IO_ERROR, [] { return "drain the transmit queue"; });
         return FailConnect(port, messages, "InitConnect: Не удается очистить очередь передачи!");
     }
-    Step(port.LastError() == 0 ? FT_OK : FT_IO_ERROR, [] { return "drain the transmit queue"; },
-         "empty");
+    Step(
+        port.LastError() == 0 ? FT_OK : FT_IO_ERROR, [] { return "drain the transmit queue"; },
+        "empty");
     int droppedCount = 0;
     if (!DropReceivedBytes(port, droppedCount)) {
         NoteLinkFailure(LinkFailureKind::Other, std::string(kDeviceKeepsSending));
         Step(FT_IO_ERROR, [] { return "drop received bytes"; });
         return FailConnect(port, messages, "InitConnect: Не удается очистить очередь приема!");
     }
-    Step(port.LastError() == 0 ? FT_OK : FT_IO_ERROR, [] { return "drop received bytes"; },
-         std::to_string(droppedCount) + " dropped");
+    Step(
+        port.LastError() == 0 ? FT_OK : FT_IO_ERROR, [] { return "drop received bytes"; },
+        std::to_string(droppedCount) + " dropped");
     return true;
 }
 

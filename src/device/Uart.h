@@ -25,8 +25,8 @@ public:
     TSerialPort(const TSerialPort&) = delete;
     TSerialPort& operator=(const TSerialPort&) = delete;
 
-    // Opens device 0 with 8 data bits, closing first what is open. A failure after the device was opened leaves it open;
-    // the caller closes it.
+    // Opens device 0 with 8 data bits, closing first what is open. A failure after the device was
+    // opened leaves it open; the caller closes it.
     bool Open(std::int32_t baudRate, std::int32_t readTimeoutMs, std::uint8_t stopBits,
               std::uint8_t parity);
     // Returns the driver's status (0 when nothing was open).

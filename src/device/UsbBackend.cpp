@@ -18,10 +18,10 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
-#include <string>
 #include <memory>
 #include <optional>
 #include <stop_token>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -60,7 +60,10 @@ struct FtdiRelease {
 using FtdiContext = std::unique_ptr<ftdi_context, FtdiRelease>;
 
 struct ConfigFree {
-    void operator()(libusb_config_descriptor* config) const { libusb_free_config_descriptor(config); }
+    void operator()(libusb_config_descriptor* config) const
+    {
+        libusb_free_config_descriptor(config);
+    }
 };
 
 struct UsbHandleClose {
@@ -579,9 +582,9 @@ public:
         const auto picked = found > 0 ? Selected(context.get(), list.get(), selection_)
                                       : std::vector<libusb_device*>{};
         if (static_cast<std::size_t>(index) >= picked.size()) {
-            NoteLinkFailure(LinkFailureKind::NoDevice, found < 0
-                                                           ? FtdiError(context.get(), "ftdi_usb_find_all")
-                                                           : "no FTDI device matches");
+            NoteLinkFailure(LinkFailureKind::NoDevice,
+                            found < 0 ? FtdiError(context.get(), "ftdi_usb_find_all")
+                                      : "no FTDI device matches");
             return nullptr;
         }
         return OpenOn(std::move(context), picked[static_cast<std::size_t>(index)], options_);

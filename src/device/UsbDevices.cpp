@@ -35,8 +35,8 @@ bool IsPortPath(std::string_view text)
 // FTDI serial numbers are letters and digits.
 bool IsSerial(std::string_view text)
 {
-    return !text.empty() && std::all_of(text.begin(), text.end(),
-                                        [](unsigned char c) { return std::isalnum(c); });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c); });
 }
 
 std::string Padded(std::string text, std::size_t width)

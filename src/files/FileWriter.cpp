@@ -141,10 +141,9 @@ WriteOutcome ReplaceAtomically(const std::string& path, const struct stat* old,
     UniqueFd fd = CreateTemporaryBeside(path, 0666, temporary);
     if (!fd.Valid())
         return Failed(errno);
-    const bool written =
-        WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0 &&
-        (!old || ::fchmod(fd.Get(), old->st_mode & 07777) == 0) && fd.Close() &&
-        ::rename(temporary.c_str(), path.c_str()) == 0;
+    const bool written = WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0 &&
+                         (!old || ::fchmod(fd.Get(), old->st_mode & 07777) == 0) && fd.Close() &&
+                         ::rename(temporary.c_str(), path.c_str()) == 0;
     if (!written) {
         const int error = errno;
         fd.Reset();
@@ -152,7 +151,8 @@ WriteOutcome ReplaceAtomically(const std::string& path, const struct stat* old,
         return Failed(error);
     }
     if (old)
-        (void)::chown(path.c_str(), static_cast<uid_t>(-1), old->st_gid);  // keep its group if we may
+        (void)::chown(path.c_str(), static_cast<uid_t>(-1),
+                      old->st_gid);  // keep its group if we may
     SyncFolder(FolderOf(path));
     return Succeeded();
 }
@@ -222,8 +222,8 @@ WriteOutcome WriteWholeFile(const std::string& path, std::span<const std::uint8_
 
 WriteOutcome WriteWholeFile(const std::string& path, std::string_view bytes)
 {
-    return WriteWholeFile(
-        path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    return WriteWholeFile(path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                          bytes.size()));
 }
 
 }  // namespace ravik

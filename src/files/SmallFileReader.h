@@ -8,9 +8,9 @@
 namespace ravik {
 
 enum class SmallFileStatus {
-    Read,       // `bytes` holds the file's first bytes, up to the limit
-    Missing,    // nothing has that name
-    Unusable,   // it is there but not a regular file, or could not be read
+    Read,      // `bytes` holds the file's first bytes, up to the limit
+    Missing,   // nothing has that name
+    Unusable,  // it is there but not a regular file, or could not be read
 };
 
 SmallFileStatus ReadSmallFile(const std::string& path, std::size_t maxBytes, std::string& bytes);

@@ -70,9 +70,8 @@ private:
 void ShowMsgLabel(TMainForm& form, const char* caption, bool linkOpened)
 {
     form.MsgLabel->setText(QString::fromUtf8(caption));
-    form.MsgLabel->setToolTip(
-        QString::fromStdString(texts::ReasonLine(LastLinkFailure(), linkOpened,
-                                                 texts::ReasonLanguage::Russian)));
+    form.MsgLabel->setToolTip(QString::fromStdString(
+        texts::ReasonLine(LastLinkFailure(), linkOpened, texts::ReasonLanguage::Russian)));
     form.MsgLabel->adjustSize();
     form.MsgLabel->show();
 }
@@ -97,12 +96,11 @@ bool LoadIntoPictureArea(TMainForm& form, const QString& path, QString& error)
 DeviceCommandResult ReceiveSnapshotFrame(TMainForm& form)
 {
     PictureFill fill(*form.Image, form.Progress());
-    const DeviceCommandResult result =
-        TakeSnapshot(Port, fill, form.Messages(), &fill, [&form] {
-            ResetProgressBar(form, true);
-            // A picture of another size becomes 640 x 480 first, so no received pixel is lost.
-            FitPictureToScreen(form.Image->Picture());
-        });
+    const DeviceCommandResult result = TakeSnapshot(Port, fill, form.Messages(), &fill, [&form] {
+        ResetProgressBar(form, true);
+        // A picture of another size becomes 640 x 480 first, so no received pixel is lost.
+        FitPictureToScreen(form.Image->Picture());
+    });
     if (result == DeviceCommandResult::NoLink) {
         form.MainProgressBar->hide();
         ShowMsgLabel(form, texts::kLinkFailed, false);
@@ -145,8 +143,8 @@ void ScreenButtonClick(TMainForm& form)
 
 void SaveScreenButtonClick(TMainForm& form)
 {
-    const std::optional<QString> chosen = form.Dialogs().AskSaveFile(
-        PathText(Settings.ScreenFileName), SavePictureFilters());
+    const std::optional<QString> chosen =
+        form.Dialogs().AskSaveFile(PathText(Settings.ScreenFileName), SavePictureFilters());
     if (!chosen)
         return;
     Settings.ScreenFileName = PathBytes(*chosen);
@@ -157,7 +155,8 @@ void SaveScreenButtonClick(TMainForm& form)
 
 void LogoOpenButtonClick(TMainForm& form)
 {
-    const std::optional<QString> chosen = form.Dialogs().AskOpenFile(PathText(Settings.LogoFileName));
+    const std::optional<QString> chosen =
+        form.Dialogs().AskOpenFile(PathText(Settings.LogoFileName));
     if (!chosen)
         return;
     Settings.LogoFileName = PathBytes(*chosen);

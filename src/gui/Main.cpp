@@ -189,7 +189,8 @@ void TMainForm::SetTabOrder()
 void TMainForm::ConnectCommands()
 {
     const auto wire = [this](QPushButton* button, void (*command)(TMainForm&)) {
-        connect(button, &QPushButton::clicked, this, [this, command] { RunHandler(*this, command); });
+        connect(button, &QPushButton::clicked, this,
+                [this, command] { RunHandler(*this, command); });
     };
     wire(ScreenButton, ScreenButtonClick);
     wire(SaveScreenButton, SaveScreenButtonClick);
@@ -261,11 +262,8 @@ void TMainForm::LoadSettings()
     SettingsPath = SettingsPathIn(SettingsFolder);
     std::vector<std::string> lines;
     switch (ReadSettingsFile(SettingsPath, lines)) {
-    case SettingsFileState::Read:
-        break;
-    case SettingsFileState::Missing:
-        CreateEmptySettingsFile(SettingsPath);
-        return;
+    case SettingsFileState::Read: break;
+    case SettingsFileState::Missing: CreateEmptySettingsFile(SettingsPath); return;
     case SettingsFileState::Unusable:
         // What is there is not ours to replace: it is left alone at close too.
         SettingsPath.clear();

@@ -79,13 +79,9 @@ SettingsFileState ReadSettingsFile(const std::string& path, std::vector<std::str
 {
     std::string bytes;
     switch (ReadSmallFile(path, kSettingsReadLimit, bytes)) {
-    case SmallFileStatus::Read:
-        lines = SplitSettingsLines(bytes);
-        return SettingsFileState::Read;
-    case SmallFileStatus::Missing:
-        return SettingsFileState::Missing;
-    case SmallFileStatus::Unusable:
-        break;
+    case SmallFileStatus::Read: lines = SplitSettingsLines(bytes); return SettingsFileState::Read;
+    case SmallFileStatus::Missing: return SettingsFileState::Missing;
+    case SmallFileStatus::Unusable: break;
     }
     return SettingsFileState::Unusable;
 }

@@ -17,8 +17,8 @@ bool OpenLink(TSerialPort& port, std::int32_t baudRate, std::int32_t readTimeout
 
 }  // namespace
 
-DeviceCommandResult TakeSnapshot(TSerialPort& port, PixelSurface& picture,
-                                 MessageList& messages, ProgressIndicator* progress,
+DeviceCommandResult TakeSnapshot(TSerialPort& port, PixelSurface& picture, MessageList& messages,
+                                 ProgressIndicator* progress,
                                  const std::function<void()>& linkOpened)
 {
     if (!OpenLink(port, kTransferBaudRate, kSnapshotReadTimeoutMs, messages))
@@ -30,8 +30,8 @@ DeviceCommandResult TakeSnapshot(TSerialPort& port, PixelSurface& picture,
     return received ? DeviceCommandResult::Done : DeviceCommandResult::TransferFailed;
 }
 
-DeviceCommandResult ProgramLogo(TSerialPort& port, const PixelSurface& frame,
-                                MessageList& messages, ProgressIndicator* progress)
+DeviceCommandResult ProgramLogo(TSerialPort& port, const PixelSurface& frame, MessageList& messages,
+                                ProgressIndicator* progress)
 {
     if (!OpenLink(port, kTransferBaudRate, kLogoReadTimeoutMs, messages))
         return DeviceCommandResult::NoLink;

@@ -12,22 +12,22 @@ namespace ravik {
 
 enum class DeviceCommandResult {
     Done,
-    NoLink,          // a link could not be opened; its reason is in the messages
-    TransferFailed,  // the device did not complete the transfer
+    NoLink,             // a link could not be opened; its reason is in the messages
+    TransferFailed,     // the device did not complete the transfer
     CommandNotWritten,  // the start-up picture went over, its closing command did not
 };
 
 // The snapshot: `port` opened afresh at 8,000,000 baud, then `linkOpened` (when given; a
 // failed link leaves the caller's picture untouched), the frame into `picture`, the port
 // closed.
-DeviceCommandResult TakeSnapshot(TSerialPort& port, PixelSurface& picture,
-                                 MessageList& messages, ProgressIndicator* progress,
+DeviceCommandResult TakeSnapshot(TSerialPort& port, PixelSurface& picture, MessageList& messages,
+                                 ProgressIndicator* progress,
                                  const std::function<void()>& linkOpened = {});
 
 // Programming the start-up picture: `frame` over a fresh link at 8,000,000 baud, then the
 // closing command over a fresh link at 2,400 baud, the port closed. CommandNotWritten when
 // the closing command's bytes could not all be written.
-DeviceCommandResult ProgramLogo(TSerialPort& port, const PixelSurface& frame,
-                                MessageList& messages, ProgressIndicator* progress);
+DeviceCommandResult ProgramLogo(TSerialPort& port, const PixelSurface& frame, MessageList& messages,
+                                ProgressIndicator* progress);
 
 }  // namespace ravik

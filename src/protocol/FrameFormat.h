@@ -12,17 +12,17 @@ namespace ravik {
 inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 480;
 inline constexpr int kRowsPerGroup = 8;
-inline constexpr int kGroupCount = kScreenHeight / kRowsPerGroup;            // 60
-inline constexpr int kPixelsPerGroup = kScreenWidth * kRowsPerGroup;         // 5120
-inline constexpr int kGroupBytes = kPixelsPerGroup * 2;                      // 10240
+inline constexpr int kGroupCount = kScreenHeight / kRowsPerGroup;     // 60
+inline constexpr int kPixelsPerGroup = kScreenWidth * kRowsPerGroup;  // 5120
+inline constexpr int kGroupBytes = kPixelsPerGroup * 2;               // 10240
 inline constexpr int kSumBytes = 2;
 
 // Bytes of the two exchanges.
 inline constexpr std::uint8_t kSnapshotRequest = 0x77;  // 'w'
 inline constexpr std::uint8_t kGroupRequest = 0x41;     // 'A'
 inline constexpr std::uint8_t kLogoRequest = 0x88;
-inline constexpr std::uint8_t kGoAhead = 0x47;          // 'G'
-inline constexpr std::uint8_t kAnswerOk = 0x34;         // '4'
+inline constexpr std::uint8_t kGoAhead = 0x47;   // 'G'
+inline constexpr std::uint8_t kAnswerOk = 0x34;  // '4'
 
 // The picture area's colour value: 0x00BBGGRR, red in the low byte.
 using Colour = std::uint32_t;

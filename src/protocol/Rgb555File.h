@@ -11,8 +11,8 @@
 
 namespace ravik {
 
-inline constexpr std::size_t kFrameWordCount =
-    static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
+inline constexpr std::size_t kFrameWordCount = static_cast<std::size_t>(kScreenWidth) *
+                                               kScreenHeight;
 inline constexpr std::size_t kRgb555FileBytes = kFrameWordCount * 2;  // 614,400
 
 // The words of a frame given as colour values (ColorToDevice of each), as file bytes.

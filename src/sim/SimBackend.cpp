@@ -103,9 +103,9 @@ private:
     std::size_t knownOutput_ = 0;
 
     // Paced mode only.
-    Clock::time_point toDeviceFreeAt_{};            // the host's wire is busy until then
+    Clock::time_point toDeviceFreeAt_{};             // the host's wire is busy until then
     Clock::time_point fromDeviceFreeAt_ = kLongAgo;  // the last byte read had arrived by then
-    std::deque<OutputBurst> bursts_;                // covers display_->Output(), in order
+    std::deque<OutputBurst> bursts_;                 // covers display_->Output(), in order
 };
 
 void SimLink::CatchUpWithOutsideChanges()
@@ -236,7 +236,8 @@ bool SimLink::Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& got
         const Clock::time_point arrival = ReadyTime(coming);
         if (hasDeadline && arrival > deadline) {
             std::this_thread::sleep_until(deadline);
-            got += static_cast<std::uint32_t>(Take(buffer + got, ReadyBytes(deadline, count - got)));
+            got +=
+                static_cast<std::uint32_t>(Take(buffer + got, ReadyBytes(deadline, count - got)));
             break;
         }
         std::this_thread::sleep_until(arrival);
@@ -296,8 +297,7 @@ private:
 
 }  // namespace
 
-std::shared_ptr<LinkBackend> MakeSimBackend(std::shared_ptr<SimDisplay> display,
-                                            SimOptions options)
+std::shared_ptr<LinkBackend> MakeSimBackend(std::shared_ptr<SimDisplay> display, SimOptions options)
 {
     return std::make_shared<SimBackend>(std::move(display), options);
 }

@@ -28,9 +28,10 @@ constexpr std::uint16_t Word(unsigned r, unsigned g, unsigned b)
 std::uint16_t BarWord(int x)
 {
     // White, yellow, cyan, green, magenta, red, blue, black.
-    static constexpr std::array<std::uint16_t, 8> bars = {
-        Word(31, 31, 31), Word(31, 31, 0), Word(0, 31, 31), Word(0, 31, 0),
-        Word(31, 0, 31),  Word(31, 0, 0),  Word(0, 0, 31),  Word(0, 0, 0)};
+    static constexpr std::array<std::uint16_t, 8> bars = {Word(31, 31, 31), Word(31, 31, 0),
+                                                          Word(0, 31, 31),  Word(0, 31, 0),
+                                                          Word(31, 0, 31),  Word(31, 0, 0),
+                                                          Word(0, 0, 31),   Word(0, 0, 0)};
     return bars[static_cast<std::size_t>(x * 8 / kScreenWidth)];
 }
 
@@ -247,7 +248,8 @@ void SimDisplay::QueueGroup(int g)
 
     std::size_t dataBytes = kGroupBytes;
     if (g == faults_.shortGroup)
-        dataBytes -= static_cast<std::size_t>(std::clamp(faults_.shortGroupMissing, 0, kGroupBytes));
+        dataBytes -=
+            static_cast<std::size_t>(std::clamp(faults_.shortGroupMissing, 0, kGroupBytes));
     outgoing_.resize(dataBytes + kSumBytes);
     PutWord(std::span<std::uint8_t>(outgoing_).subspan(dataBytes), 0, sum);
     const std::span<const std::uint8_t> group(outgoing_);
@@ -362,7 +364,8 @@ void SimDisplay::ForgetOldestBytes()
         ++kept;
     }
     kept = log_.erase(log_.begin(), kept);
-    kept->bytes.erase(kept->bytes.begin(), kept->bytes.begin() + static_cast<std::ptrdiff_t>(excess));
+    kept->bytes.erase(kept->bytes.begin(),
+                      kept->bytes.begin() + static_cast<std::ptrdiff_t>(excess));
 }
 
 void SimDisplay::ClearWireLog()
@@ -392,10 +395,10 @@ std::string SimDisplay::ReportJson() const
 
     const Counters& c = counters_;
     const std::pair<const char*, std::int64_t> counters[] = {
-        {"linkOpens", c.linkOpens},           {"snapshotRequests", c.snapshotRequests},
-        {"groupRequests", c.groupRequests},   {"framesSent", c.framesSent},
-        {"logoRequests", c.logoRequests},     {"groupsReceived", c.groupsReceived},
-        {"logosReceived", c.logosReceived},   {"kbCommands", c.kbCommands},
+        {"linkOpens", c.linkOpens},         {"snapshotRequests", c.snapshotRequests},
+        {"groupRequests", c.groupRequests}, {"framesSent", c.framesSent},
+        {"logoRequests", c.logoRequests},   {"groupsReceived", c.groupsReceived},
+        {"logosReceived", c.logosReceived}, {"kbCommands", c.kbCommands},
         {"noiseBytes", c.noiseBytes},
     };
     out += "{\n  \"counters\": {";

@@ -20,13 +20,13 @@ namespace ravik::sim {
 // "no such fault". The group faults (sum, short, pause) concern the groups the device sends in
 // a snapshot; the go-ahead faults concern an upload; the answer faults and stopAfterGroup both.
 struct FaultPlan {
-    bool absent = false;         // the device cannot be opened
-    bool silent = false;         // the device never answers
-    bool closeFails = false;     // closing the link reports a driver failure
+    bool absent = false;                        // the device cannot be opened
+    bool silent = false;                        // the device never answers
+    bool closeFails = false;                    // closing the link reports a driver failure
     std::optional<std::uint8_t> firstAnswer;    // sent instead of '4' after a request
     std::optional<std::uint8_t> closingAnswer;  // sent instead of the closing '4'
-    int badSumGroup = -1;        // this group is sent with its sum off by one
-    int shortGroup = -1;         // this group is sent without its last shortGroupMissing bytes
+    int badSumGroup = -1;                       // this group is sent with its sum off by one
+    int shortGroup = -1;  // this group is sent without its last shortGroupMissing bytes
     int shortGroupMissing = 2;
     int pauseGroup = -1;         // this group stalls after pauseAfterBytes bytes for longer
     int pauseAfterBytes = 4000;  //   than any read time-out, then the rest follows
@@ -50,14 +50,14 @@ struct WireChunk {
 // 64 bits: an emulator left running for weeks against a chatty host must not wrap.
 struct Counters {
     std::int64_t linkOpens = 0;
-    std::int64_t snapshotRequests = 0;   // 'w'
-    std::int64_t groupRequests = 0;      // 'A'
-    std::int64_t framesSent = 0;         // snapshots sent to the end, the closing answer included
-    std::int64_t logoRequests = 0;       // 0x88
-    std::int64_t groupsReceived = 0;     // upload groups whose sum was right
-    std::int64_t logosReceived = 0;      // uploads stored as the start-up picture
-    std::int64_t kbCommands = 0;         // 4B 62 xx at 2,400 baud
-    std::int64_t noiseBytes = 0;         // bytes that meant nothing to the device
+    std::int64_t snapshotRequests = 0;  // 'w'
+    std::int64_t groupRequests = 0;     // 'A'
+    std::int64_t framesSent = 0;        // snapshots sent to the end, the closing answer included
+    std::int64_t logoRequests = 0;      // 0x88
+    std::int64_t groupsReceived = 0;    // upload groups whose sum was right
+    std::int64_t logosReceived = 0;     // uploads stored as the start-up picture
+    std::int64_t kbCommands = 0;        // 4B 62 xx at 2,400 baud
+    std::int64_t noiseBytes = 0;        // bytes that meant nothing to the device
 };
 
 class SimDisplay {
@@ -160,14 +160,14 @@ private:
     std::int64_t exchangeLimit_ = 0;
 
     Stage stage_ = Stage::Idle;
-    int group_ = 0;          // the group sent or received next
-    bool stopped_ = false;   // fell silent (stopAfterGroup, noGoAheadPacket) until reopened
-    int commandMatched_ = 0; // bytes of the three-byte command seen so far
-    std::vector<std::uint8_t> groupBytes_;       // an upload group and its sum
-    std::vector<std::uint8_t> outgoing_;         // a group on its way into the output
-    std::size_t groupFill_ = 0;                  // bytes of the upload group received so far
-    bool uploadIntact_ = true;                   // every upload group's sum was right
-    std::vector<std::uint16_t> uploadWords_;     // the picture being received
+    int group_ = 0;           // the group sent or received next
+    bool stopped_ = false;    // fell silent (stopAfterGroup, noGoAheadPacket) until reopened
+    int commandMatched_ = 0;  // bytes of the three-byte command seen so far
+    std::vector<std::uint8_t> groupBytes_;    // an upload group and its sum
+    std::vector<std::uint8_t> outgoing_;      // a group on its way into the output
+    std::size_t groupFill_ = 0;               // bytes of the upload group received so far
+    bool uploadIntact_ = true;                // every upload group's sum was right
+    std::vector<std::uint16_t> uploadWords_;  // the picture being received
 };
 
 }  // namespace ravik::sim

@@ -2,10 +2,10 @@
 // fitted), truncation and dithering to 5 bits a channel, and that uploading the prepared frame
 // delivers exactly the frame.
 
+#include "LogoPreparation.h"
 #include "FrameFormat.h"
 #include "ImageSurface.h"
 #include "LinkBackendGuard.h"
-#include "LogoPreparation.h"
 #include "MessageList.h"
 #include "SimBackend.h"
 #include "SimDisplay.h"
@@ -76,17 +76,18 @@ TEST_P(FitTest, ScalesToTheLargestSizeThatFitsCentredOnWhite)
     const QRect placed = GetParam().placed;
     EXPECT_EQ(PaintedArea(frame), placed);
     EXPECT_EQ(CountColour(frame, ColourFromRgb(kDeviceRed)), placed.width() * placed.height());
-    EXPECT_EQ(CountColour(frame, kWhite), kScreenWidth * kScreenHeight - placed.width() * placed.height());
+    EXPECT_EQ(CountColour(frame, kWhite),
+              kScreenWidth * kScreenHeight - placed.width() * placed.height());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, FitTest,
-    ::testing::Values(FitCase{{320, 240}, {0, 0, 640, 480}},     // scaled up
-                      FitCase{{1280, 960}, {0, 0, 640, 480}},    // scaled down
-                      FitCase{{640, 480}, {0, 0, 640, 480}},     // as it is
-                      FitCase{{100, 50}, {0, 80, 640, 320}},     // wide: bands above and below
+    ::testing::Values(FitCase{{320, 240}, {0, 0, 640, 480}},   // scaled up
+                      FitCase{{1280, 960}, {0, 0, 640, 480}},  // scaled down
+                      FitCase{{640, 480}, {0, 0, 640, 480}},   // as it is
+                      FitCase{{100, 50}, {0, 80, 640, 320}},   // wide: bands above and below
                       FitCase{{1280, 480}, {0, 120, 640, 240}},
-                      FitCase{{480, 960}, {200, 0, 240, 480}},   // tall: bands left and right
+                      FitCase{{480, 960}, {200, 0, 240, 480}},  // tall: bands left and right
                       FitCase{{1, 1}, {80, 0, 480, 480}}));
 
 TEST(PlaceWithoutFit, KeepsThePictureTopLeftWithWhiteOutsideAndCutsWhatOverhangs)
@@ -154,7 +155,8 @@ std::vector<ColourCase> ColourCases()
         {"FlatMidTone", Solid(kScreenWidth, kScreenHeight, qRgb(103, 150, 61))},
         {"DarkRamp", Painted([](QPainter& p) {
              for (int x = 0; x < kScreenWidth; ++x)
-                 p.fillRect(x, 0, 1, kScreenHeight, QColor(x * 40 / kScreenWidth, x * 24 / kScreenWidth, 5));
+                 p.fillRect(x, 0, 1, kScreenHeight,
+                            QColor(x * 40 / kScreenWidth, x * 24 / kScreenWidth, 5));
          })},
         {"RadialGlow", Painted([](QPainter& p) {
              QRadialGradient glow(320, 240, 300);
@@ -185,8 +187,9 @@ TEST(Dither, LeavesColoursTheDeviceHoldsExactlyAsTheyAre)
     QImage exact(kScreenWidth, kScreenHeight, kPictureFormat);
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x)
-            exact.setPixel(x, y, RgbFromColour(DeviceToColor(static_cast<std::uint16_t>(
-                                     (x + y * 7) % 32 | (x / 20) % 32 << 5 | (y / 15) % 32 << 10))));
+            exact.setPixel(x, y,
+                           RgbFromColour(DeviceToColor(static_cast<std::uint16_t>(
+                               (x + y * 7) % 32 | (x / 20) % 32 << 5 | (y / 15) % 32 << 10))));
     EXPECT_EQ(DitheredDeviceWords(exact), TruncatedDeviceWords(exact));
     EXPECT_EQ(PrepareLogoFrame(exact, {.dither = true}), exact);
 }
@@ -215,7 +218,8 @@ TEST(Dither, DiffusesAFlatColourIntoTheTwoNearestLevels)
 std::vector<std::uint16_t> Upload(QImage picture)
 {
     auto display = std::make_shared<sim::SimDisplay>();
-    const test::LinkBackendGuard link(sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
+    const test::LinkBackendGuard link(
+        sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
     TSerialPort port;
     MessageLines messages;
     EXPECT_TRUE(InitConnect(port, kTransferBaudRate, kLogoReadTimeoutMs, 0, 0, messages));

@@ -14,8 +14,8 @@ MemorySurface Ramp(int width = 16, int height = 8)
     MemorySurface picture(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            picture.SetPixel(
-                x, y, DeviceToColor(static_cast<std::uint16_t>((x * 2 + y * 64) | 0x4000)));
+            picture.SetPixel(x, y,
+                             DeviceToColor(static_cast<std::uint16_t>((x * 2 + y * 64) | 0x4000)));
     return picture;
 }
 
@@ -99,8 +99,8 @@ TEST(PictureComparison, ResultLineNamesCountBoxAndFirstPixel)
 
 TEST(PictureComparison, SizeMismatchSaysBothSizes)
 {
-    const Comparison result = ComparePictures(MemorySurface(640, 480), MemorySurface(320, 240),
-                                              nullptr, 0);
+    const Comparison result =
+        ComparePictures(MemorySurface(640, 480), MemorySurface(320, 240), nullptr, 0);
     EXPECT_FALSE(result.Passes({31, 1'000'000}));
     EXPECT_EQ(ComparisonLine(result, {}),
               "the sizes differ: the reference is 640 x 480, the picture 320 x 240");

@@ -1,9 +1,9 @@
 // Picture files and the surface over the picture: loading by extension, the three failure
 // texts, the bitmap written, the colour order.
 
+#include "PictureFile.h"
 #include "BitmapFile.h"
 #include "ImageSurface.h"
-#include "PictureFile.h"
 #include "QtSupport.h"
 
 #include <QBuffer>
@@ -75,7 +75,8 @@ QByteArray PngBytes()
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadPictureFileFailureTest,
     ::testing::Values(
-        LoadFailure{"UnknownExtension", "notes.txt", "text", "Unknown picture file extension (.txt)"},
+        LoadFailure{"UnknownExtension", "notes.txt", "text",
+                    "Unknown picture file extension (.txt)"},
         LoadFailure{"ExtensionKeepsItsCase", "notes.TXT", "text",
                     "Unknown picture file extension (.TXT)"},
         LoadFailure{"MetafileHasNoReader", "drawing.wmf", "\xd7\xcd\xc6\x9a",
@@ -165,22 +166,40 @@ const QSize kScreen(640, 480);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DecodePictureTest,
-    ::testing::Values(
-        DecodeCase{"PngWithABitmapHint", Encoded(Pattern(8, 6), "png"), {{}, "bmp", {}},
-                   PictureProblem::None, {8, 6}},
-        DecodeCase{"Empty", QByteArray(), {}, PictureProblem::Empty, {}},
-        DecodeCase{"NotAPicture", "just some text\n", {}, PictureProblem::UnknownFormat, {}},
-        DecodeCase{"LargePngFitsWhenDecodedScaled", Encoded(Pattern(2000, 1500), "png"),
-                   {{}, {}, kScreen}, PictureProblem::None, {640, 480}},
-        DecodeCase{"LargeJpegFitsWhenDecodedScaled", Encoded(Pattern(2000, 1500), "jpg"),
-                   {{}, {}, kScreen}, PictureProblem::None, {640, 480}},
-        DecodeCase{"LargePngUnscaledIsTooLarge", Encoded(Pattern(2000, 1500), "png"), {},
-                   PictureProblem::TooLarge, {}},
-        // Bitmaps cannot be decoded scaled: the whole picture would be needed.
-        DecodeCase{"LargeBitmapIsTooLargeEvenToFit", Encoded(Pattern(2000, 1500), "bmp"),
-                   {{}, {}, kScreen}, PictureProblem::TooLarge, {}},
-        DecodeCase{"SmallPictureIsNotScaledUp", Encoded(Pattern(8, 6), "png"), {{}, {}, kScreen},
-                   PictureProblem::None, {8, 6}}),
+    ::testing::Values(DecodeCase{"PngWithABitmapHint",
+                                 Encoded(Pattern(8, 6), "png"),
+                                 {{}, "bmp", {}},
+                                 PictureProblem::None,
+                                 {8, 6}},
+                      DecodeCase{"Empty", QByteArray(), {}, PictureProblem::Empty, {}},
+                      DecodeCase{
+                          "NotAPicture", "just some text\n", {}, PictureProblem::UnknownFormat, {}},
+                      DecodeCase{"LargePngFitsWhenDecodedScaled",
+                                 Encoded(Pattern(2000, 1500), "png"),
+                                 {{}, {}, kScreen},
+                                 PictureProblem::None,
+                                 {640, 480}},
+                      DecodeCase{"LargeJpegFitsWhenDecodedScaled",
+                                 Encoded(Pattern(2000, 1500), "jpg"),
+                                 {{}, {}, kScreen},
+                                 PictureProblem::None,
+                                 {640, 480}},
+                      DecodeCase{"LargePngUnscaledIsTooLarge",
+                                 Encoded(Pattern(2000, 1500), "png"),
+                                 {},
+                                 PictureProblem::TooLarge,
+                                 {}},
+                      // Bitmaps cannot be decoded scaled: the whole picture would be needed.
+                      DecodeCase{"LargeBitmapIsTooLargeEvenToFit",
+                                 Encoded(Pattern(2000, 1500), "bmp"),
+                                 {{}, {}, kScreen},
+                                 PictureProblem::TooLarge,
+                                 {}},
+                      DecodeCase{"SmallPictureIsNotScaledUp",
+                                 Encoded(Pattern(8, 6), "png"),
+                                 {{}, {}, kScreen},
+                                 PictureProblem::None,
+                                 {8, 6}}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(LoadPictureFileTest, LoadsEveryFormatQtReadsByItsExtensionInAnyCase)
@@ -199,8 +218,8 @@ TEST(LoadPictureFileTest, LoadsEveryFormatQtReadsByItsExtensionInAnyCase)
         ASSERT_TRUE(writer.write(pattern)) << extension.toStdString();
         QImage picture;
         QString error;
-        ASSERT_TRUE(LoadPictureFile(path, picture, error)) << extension.toStdString() << ": "
-                                                           << error.toStdString();
+        ASSERT_TRUE(LoadPictureFile(path, picture, error))
+            << extension.toStdString() << ": " << error.toStdString();
         EXPECT_EQ(picture.size(), pattern.size()) << extension.toStdString();
         EXPECT_EQ(picture.format(), kPictureFormat) << extension.toStdString();
         if (extension == "bmp" || extension == "png" || extension == "ppm") {
@@ -214,7 +233,8 @@ TEST(LoadPictureFileTest, ShowsTransparentPartsOverWhite)
     const ScratchWorkingDirectory directory;
     // A 1 x 1 GIF whose only pixel is transparent (GIF has no writer in Qt).
     WriteBytes(directory.File("clear.gif"),
-               QByteArray::fromBase64("R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw=="));
+               QByteArray::fromBase64(
+                   "R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw=="));
     QImage png(2, 1, QImage::Format_ARGB32);
     png.setPixel(0, 0, qRgba(0, 0, 0, 0));
     png.setPixel(1, 0, qRgba(10, 20, 30, 255));
@@ -222,7 +242,8 @@ TEST(LoadPictureFileTest, ShowsTransparentPartsOverWhite)
 
     QImage picture;
     QString error;
-    ASSERT_TRUE(LoadPictureFile(directory.File("clear.gif"), picture, error)) << error.toStdString();
+    ASSERT_TRUE(LoadPictureFile(directory.File("clear.gif"), picture, error))
+        << error.toStdString();
     EXPECT_EQ(picture.pixel(0, 0), qRgb(255, 255, 255));
     ASSERT_TRUE(LoadPictureFile(directory.File("half.png"), picture, error)) << error.toStdString();
     EXPECT_EQ(picture.pixel(0, 0), qRgb(255, 255, 255));

@@ -1,5 +1,5 @@
-#include "CaptureRecord.h"
 #include "PngFile.h"
+#include "CaptureRecord.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -76,8 +76,8 @@ TEST(CapturePng, CarriesSignificantBitsTextsAndTheExactPixels)
     for (int i = 0; i < 5; ++i)
         frame.SetPixel(600 + i, 470, DeviceToColor(words[i]));
     CaptureRecord record;
-    record.time = std::chrono::sys_days(std::chrono::year(2026) / 12 / 24) +
-                  std::chrono::hours(6) + std::chrono::minutes(5) + std::chrono::seconds(9);
+    record.time = std::chrono::sys_days(std::chrono::year(2026) / 12 / 24) + std::chrono::hours(6) +
+                  std::chrono::minutes(5) + std::chrono::seconds(9);
     record.device = "/dev/ttyUSB0";
 
     std::vector<std::uint8_t> bytes;

@@ -1,9 +1,9 @@
 // Repeated snapshots: the names a template gives, the options' values, and how a run goes on
 // after failures, stops at a link that cannot be opened, and ends between captures on Ctrl+C.
 
+#include "RepeatCapture.h"
 #include "CommandLine.h"
 #include "QtSupport.h"
-#include "RepeatCapture.h"
 #include "SnapshotNames.h"
 
 #include <QDir>

@@ -382,8 +382,8 @@ TEST_F(TtyBackendTest, CloseGivesTheLineBackAsItWasFound)
          [] {
              TSerialPort port;
              MessageLines messages;
-             ASSERT_TRUE(InitConnect(port, kTransferBaudRate, kSnapshotReadTimeoutMs, 0, 0,
-                                     messages));
+             ASSERT_TRUE(
+                 InitConnect(port, kTransferBaudRate, kSnapshotReadTimeoutMs, 0, 0, messages));
              port.Close();
          }},
         {"a configure that fails once the line is raw and at 8,000,000 baud",
@@ -398,8 +398,8 @@ TEST_F(TtyBackendTest, CloseGivesTheLineBackAsItWasFound)
          [] {
              TSerialPort port;
              MessageLines messages;
-             ASSERT_TRUE(InitConnect(port, kCommandBaudRate, kCommandReadTimeoutMs, 0, 0,
-                                     messages));
+             ASSERT_TRUE(
+                 InitConnect(port, kCommandBaudRate, kCommandReadTimeoutMs, 0, 0, messages));
          }},
     };
     for (const Case& c : cases) {

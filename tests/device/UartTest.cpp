@@ -1,7 +1,7 @@
+#include "Uart.h"
 #include "LinkBackendGuard.h"
 #include "LinkFailure.h"
 #include "SimBackend.h"
-#include "Uart.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@ namespace {
 class RecordingBackend final : public LinkBackend {
 public:
     struct Script {
-        std::string failAt;            // the call that reports failure ("" = none)
-        std::uint32_t readDelivers = 0xFFFFFFFF;   // bytes a read hands over at most
+        std::string failAt;                       // the call that reports failure ("" = none)
+        std::uint32_t readDelivers = 0xFFFFFFFF;  // bytes a read hands over at most
         std::uint32_t writeAccepts = 0xFFFFFFFF;
         // Queues that never empty (a stuck transmitter, a device that never stops sending);
         // their status queries and reads are not recorded.
@@ -52,14 +52,16 @@ private:
         explicit Device(RecordingBackend& owner) : owner_(owner) { ++owner_.devicesAlive; }
         ~Device() override { --owner_.devicesAlive; }
         bool Reset() override { return owner_.Record("reset"); }
-        bool SetDataCharacteristics(std::uint8_t bits, std::uint8_t stop, std::uint8_t parity) override
+        bool SetDataCharacteristics(std::uint8_t bits, std::uint8_t stop,
+                                    std::uint8_t parity) override
         {
             return owner_.Record("data " + std::to_string(bits) + " " + std::to_string(stop) + " " +
                                  std::to_string(parity));
         }
         bool SetTimeouts(std::uint32_t readMs, std::uint32_t writeMs) override
         {
-            return owner_.Record("timeouts " + std::to_string(readMs) + " " + std::to_string(writeMs));
+            return owner_.Record("timeouts " + std::to_string(readMs) + " " +
+                                 std::to_string(writeMs));
         }
         bool SetBaudRate(std::uint32_t baud) override
         {
@@ -142,7 +144,8 @@ TEST_F(PortTest, OpenStopsAtTheFirstFailureAndInitConnectReleasesTheHandle)
         auto driver = UseRecording({.failAt = steps[failing]});
         messages_.lines.clear();
         EXPECT_FALSE(InitConnect(port_, 2400, 1000, 0, 0, messages_));
-        EXPECT_EQ(messages_.lines, std::vector<std::string>{"InitConnect: Не удается создать порт!"});
+        EXPECT_EQ(messages_.lines,
+                  std::vector<std::string>{"InitConnect: Не удается создать порт!"});
         EXPECT_FALSE(port_.IsOpen());
         EXPECT_EQ(port_.LastError(), 0);
         // Every step up to the failing one ran; once the device was open it was closed again.
@@ -156,8 +159,8 @@ TEST_F(PortTest, OpenStopsAtTheFirstFailureAndInitConnectReleasesTheHandle)
 
 TEST_F(PortTest, OpenOnAnOpenPortClosesTheOldHandleFirst)
 {
-    const std::vector<std::string> configure{"list",          "open 0",      "reset", "data 8 0 0",
-                                             "timeouts 300 0", "baud 8000000"};
+    const std::vector<std::string> configure{"list",       "open 0",         "reset",
+                                             "data 8 0 0", "timeouts 300 0", "baud 8000000"};
     for (const bool secondSucceeds : {true, false}) {
         SCOPED_TRACE(secondSucceeds ? "second open succeeds" : "second open fails");
         auto driver = UseRecording();
@@ -200,7 +203,8 @@ TEST_F(PortTest, ErrorDescribesTheLatestOperationOnly)
     for (const char* failing : {"read", "write"}) {
         UseRecording({.failAt = failing});
         ASSERT_TRUE(port_.Open(8'000'000, 300, 0, 0));
-        const int n = failing[0] == 'r' ? port_.Read(block.data(), 10) : port_.Write(block.data(), 10);
+        const int n = failing[0] == 'r' ? port_.Read(block.data(), 10)
+                                        : port_.Write(block.data(), 10);
         EXPECT_EQ(n, 0) << failing;
         EXPECT_EQ(port_.LastError(), PORT_ERR_DRIVER) << failing;
         port_.Close();

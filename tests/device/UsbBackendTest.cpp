@@ -54,8 +54,8 @@ TEST_F(UsbBackendTest, NoDeviceIsTheCleanInitConnectFailure)
     messages.Append("earlier line");
     EXPECT_FALSE(InitConnect(port, kTransferBaudRate, kSnapshotReadTimeoutMs, 0, 0, messages));
     EXPECT_FALSE(port.IsOpen());
-    EXPECT_EQ(messages.lines, (std::vector<std::string>{
-                                  "earlier line", "InitConnect: Не удается создать порт!"}));
+    EXPECT_EQ(messages.lines,
+              (std::vector<std::string>{"earlier line", "InitConnect: Не удается создать порт!"}));
     // The port object stays usable for the next command.
     EXPECT_FALSE(InitConnect(port, kCommandBaudRate, kCommandReadTimeoutMs, 0, 0, messages));
     EXPECT_EQ(messages.lines.size(), 3u);

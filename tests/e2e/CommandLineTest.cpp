@@ -59,7 +59,8 @@ TEST_P(SnapshotCommand, WritesTheScreenPixelForPixelAndLeavesNoSettingsFile)
     fs::create_directory(work);
     ProcessOptions inWork;
     inWork.workingDirectory = work;
-    const ProcessResult run = RunDisplay({"snapshot", "--device", sim.Device(), "shot.bmp"}, inWork);
+    const ProcessResult run =
+        RunDisplay({"snapshot", "--device", sim.Device(), "shot.bmp"}, inWork);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");  // not a terminal: no progress bar
     EXPECT_EQ(run.out, "");
@@ -111,18 +112,31 @@ TEST_P(FailedSnapshotCommand, ReportsTheLineAndWritesNoFile)
 INSTANTIATE_TEST_SUITE_P(
     Faults, FailedSnapshotCommand,
     ::testing::Values(
-        FailedSnapshot{"BadSum", {"--fault", "bad-sum=10"}, 2,
-                       "ReceiveImage: Ошибка контрольной суммы в группе строк: 10\nError 2!\n" + kDeviceAtFault},
-        FailedSnapshot{"WrongFirstAnswer", {"--fault", "first-answer=53"}, 2,
+        FailedSnapshot{"BadSum",
+                       {"--fault", "bad-sum=10"},
+                       2,
+                       "ReceiveImage: Ошибка контрольной суммы в группе строк: 10\nError 2!\n" +
+                           kDeviceAtFault},
+        FailedSnapshot{"WrongFirstAnswer",
+                       {"--fault", "first-answer=53"},
+                       2,
                        "ReceiveImage: Неверный первый ответ: 53\nError 2!\n" + kDeviceAtFault},
-        FailedSnapshot{"NoClosingAnswer", {"--fault", "stop-after=59"}, 2,
+        FailedSnapshot{"NoClosingAnswer",
+                       {"--fault", "stop-after=59"},
+                       2,
                        "ReceiveImage: Нет второго ответа\nError 2!\n" + kDeviceAtFault},
         // The stall outlasts both the block read and the sum read after it.
-        FailedSnapshot{"StallInGroup", {"--fault", "pause-group=3", "--pause-ms", "1000"}, 2,
-                       "ReceiveImage: Ошибка приема данных в группе строк: 3\nError 2!\n" + kDeviceAtFault},
-        FailedSnapshot{"Absent", {"--fault", "absent"}, 1,
+        FailedSnapshot{"StallInGroup",
+                       {"--fault", "pause-group=3", "--pause-ms", "1000"},
+                       2,
+                       "ReceiveImage: Ошибка приема данных в группе строк: 3\nError 2!\n" +
+                           kDeviceAtFault},
+        FailedSnapshot{"Absent",
+                       {"--fault", "absent"},
+                       1,
                        "InitConnect: Не удается создать порт!\nError 1!\n"
-                       "No device found (DEVICE: Input/output error)" + kNoDevice}),
+                       "No device found (DEVICE: Input/output error)" +
+                           kNoDevice}),
     [](const auto& caseInfo) { return caseInfo.param.name; });
 
 TEST(SnapshotCommand, DrawsAProgressBarOnlyOnATerminal)
@@ -132,8 +146,8 @@ TEST(SnapshotCommand, DrawsAProgressBarOnlyOnATerminal)
     ASSERT_FALSE(sim.Device().empty());
     ProcessOptions onTerminal;
     onTerminal.stderrIsTerminal = true;
-    const ProcessResult run = RunDisplay(
-        {"snapshot", "--device", sim.Device(), (dir / "shot.bmp").string()}, onTerminal);
+    const ProcessResult run =
+        RunDisplay({"snapshot", "--device", sim.Device(), (dir / "shot.bmp").string()}, onTerminal);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("\r[" + std::string(40, '#') + "] 100%"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("] 1%"), std::string::npos) << run.err;
@@ -228,8 +242,8 @@ TEST(LogoCommand, DeviceStoresThePictureThenGetsTheCommandAt2400Baud)
     ScratchDirectory dir;
     const std::vector<Colour> logo = DevicePicture(2);
     WriteBitmap(dir / "logo.bmp", kScreenWidth, kScreenHeight, logo);
-    Emulator sim({"--logo-out", (dir / "stored.bmp").string(), "--log",
-                  (dir / "log.json").string()});
+    Emulator sim(
+        {"--logo-out", (dir / "stored.bmp").string(), "--log", (dir / "log.json").string()});
     ASSERT_FALSE(sim.Device().empty());
 
     const ProcessResult run =

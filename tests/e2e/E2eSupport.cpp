@@ -4,7 +4,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-
 namespace ravik::e2e {
 void WriteBitmap(const std::filesystem::path& path, int width, int height,
                  const std::vector<Colour>& pixels)
@@ -25,12 +24,13 @@ std::optional<DecodedBitmap> ReadBitmap(const std::filesystem::path& path)
 }
 
 Emulator::Emulator(const std::vector<std::string>& args)
-    : process_([&] {
-          std::vector<std::string> argv{EmulatorProgram()};
-          argv.insert(argv.end(), args.begin(), args.end());
-          return argv;
-      }(),
-               {.captureStdout = true, .captureStderr = false})
+    : process_(
+          [&] {
+              std::vector<std::string> argv{EmulatorProgram()};
+              argv.insert(argv.end(), args.begin(), args.end());
+              return argv;
+          }(),
+          {.captureStdout = true, .captureStderr = false})
 {
     if (auto line = process_.ReadLine(std::chrono::seconds(10)))
         device_ = *line;

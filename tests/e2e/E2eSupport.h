@@ -31,7 +31,6 @@ using test::ReadBytes;
 using test::RunProcess;
 using test::ScratchDirectory;
 
-
 void WriteBitmap(const std::filesystem::path& path, int width, int height,
                  const std::vector<Colour>& pixels);
 std::optional<DecodedBitmap> ReadBitmap(const std::filesystem::path& path);

@@ -100,11 +100,11 @@ TEST(Emulator, HelpNamesEveryFaultAndBadOptionsAreUsageErrors)
 {
     const ProcessResult help = RunProcess({EmulatorProgram(), "--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* fault : {"absent", "silent", "first-answer=BYTE",
-                              "closing-answer=BYTE", "bad-sum=GROUP", "short-group=GROUP",
-                              "short-missing=BYTES", "pause-group=GROUP", "pause-after=BYTES",
-                              "stop-after=GROUP", "no-go-ahead=PACKET", "wrong-go-ahead=PACKET",
-                              "wrong-go-ahead-byte=BYTE", "pending=BYTES"})
+    for (const char* fault :
+         {"absent", "silent", "first-answer=BYTE", "closing-answer=BYTE", "bad-sum=GROUP",
+          "short-group=GROUP", "short-missing=BYTES", "pause-group=GROUP", "pause-after=BYTES",
+          "stop-after=GROUP", "no-go-ahead=PACKET", "wrong-go-ahead=PACKET",
+          "wrong-go-ahead-byte=BYTE", "pending=BYTES"})
         EXPECT_NE(help.out.find(fault), std::string::npos) << fault;
     // Closing a pseudo-terminal cannot fail, so that fault is not offered.
     EXPECT_EQ(help.out.find("close-fails"), std::string::npos);

@@ -44,9 +44,8 @@ TEST(RepeatedSnapshots, NumberEveryCaptureZeroPaddedToTheCount)
     const fs::path shots = dir / "shots";
     fs::create_directory(shots);
 
-    const ProcessResult run =
-        RunDisplay({"snapshot", "--device", sim.Device(), "--repeat", "10", "--interval", "0",
-                    (shots / "shot-{n}.bmp").string()});
+    const ProcessResult run = RunDisplay({"snapshot", "--device", sim.Device(), "--repeat", "10",
+                                          "--interval", "0", (shots / "shot-{n}.bmp").string()});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     std::vector<fs::path> expected;
@@ -70,9 +69,8 @@ TEST(RepeatedSnapshots, TimeStampedNamesNeverMeetAndPngWorksToo)
     Emulator sim({});
     ASSERT_FALSE(sim.Device().empty());
     // Unpaced, several captures fall into one second: they must still get names of their own.
-    const ProcessResult run =
-        RunDisplay({"snapshot", "--device", sim.Device(), "--repeat=4", "--interval=0",
-                    (dir / "at-{ts}.png").string()});
+    const ProcessResult run = RunDisplay({"snapshot", "--device", sim.Device(), "--repeat=4",
+                                          "--interval=0", (dir / "at-{ts}.png").string()});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::vector<fs::path> files = FilesIn(dir.Path());
     ASSERT_EQ(files.size(), 4u);
@@ -96,13 +94,12 @@ TEST(RepeatedSnapshots, GoOnAfterATransferFailureAndEndWhenTheLinkCannotBeOpened
     ASSERT_FALSE(sim.Device().empty());
     const fs::path shots = dir / "shots";
     fs::create_directory(shots);
-    const ProcessResult failing =
-        RunDisplay({"snapshot", "--device", sim.Device(), "--repeat", "3", "--interval", "0",
-                    (shots / "s-{n}.bmp").string()});
+    const ProcessResult failing = RunDisplay({"snapshot", "--device", sim.Device(), "--repeat", "3",
+                                              "--interval", "0", (shots / "s-{n}.bmp").string()});
     EXPECT_EQ(failing.exitCode, 2);
     EXPECT_EQ(CountLines(failing.err, "Error 2!"), 3u) << failing.err;
-    EXPECT_EQ(CountLines(failing.err,
-                         "ReceiveImage: Ошибка контрольной суммы в группе строк: 10"), 3u);
+    EXPECT_EQ(CountLines(failing.err, "ReceiveImage: Ошибка контрольной суммы в группе строк: 10"),
+              3u);
     EXPECT_TRUE(FilesIn(shots).empty());  // a failed capture writes nothing
     EXPECT_EQ(sim.Stop(), 0);
     const std::optional<WireReport> report = ReadWireReport(dir / "log.json");
@@ -135,10 +132,10 @@ TEST(RepeatedSnapshots, CtrlCEndsTheRunBetweenCapturesWithEveryFileWhole)
         const fs::path shots = dir / "shots";
         fs::create_directory(shots);
 
-        const ProcessResult run = RunProcess(
-            {timeout->string(), "--preserve-status", std::string("--signal=") + signal, "1.2",
-             DisplayProgram(), "snapshot", "--device", sim.Device(), "--repeat", "0",
-             "--interval", "0", (shots / "s-{n}.bmp").string()});
+        const ProcessResult run =
+            RunProcess({timeout->string(), "--preserve-status", std::string("--signal=") + signal,
+                        "1.2", DisplayProgram(), "snapshot", "--device", sim.Device(), "--repeat",
+                        "0", "--interval", "0", (shots / "s-{n}.bmp").string()});
         EXPECT_EQ(run.exitCode, 0) << run.err;  // every capture it took succeeded
         EXPECT_EQ(run.err, "");
         const std::vector<fs::path> files = FilesIn(shots);
@@ -214,7 +211,8 @@ TEST_P(DryRun, WritesExactlyTheFrameARealUploadDelivers)
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x) {
             const QRgb rgb = png.pixel(x, y);
-            const Colour colour = static_cast<Colour>(qRed(rgb) | qGreen(rgb) << 8 | qBlue(rgb) << 16);
+            const Colour colour =
+                static_cast<Colour>(qRed(rgb) | qGreen(rgb) << 8 | qBlue(rgb) << 16);
             differing += colour != frame->pixels[static_cast<std::size_t>(y) * kScreenWidth + x];
         }
     EXPECT_EQ(differing, 0);
@@ -251,8 +249,8 @@ TEST(FeatureOptions, AreUsageErrorsWhereTheyDoNotBelong)
         EXPECT_NE(run.err.find("--help"), std::string::npos) << run.err;
     }
     const ProcessResult help = RunDisplay({"--help"});
-    for (const char* option : {"--repeat N", "--interval SECONDS", "--fit", "--dither",
-                               "--dry-run OUT", "{n}", "{ts}"})
+    for (const char* option :
+         {"--repeat N", "--interval SECONDS", "--fit", "--dither", "--dry-run OUT", "{n}", "{ts}"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 

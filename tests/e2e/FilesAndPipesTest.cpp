@@ -59,10 +59,10 @@ TEST(StandardOutput, IsNoPlaceForAPictureWhenItIsATerminal)
 TEST(StandardOutput, AClosedPipeIsAFileError)
 {
     ScratchDirectory dir;
-    const ProcessResult run = RunShell(
-        Quoted(DisplayProgram()) + " snapshot --device sim - 2>err.txt | true; "
-                                   "echo ${PIPESTATUS[0]}; cat err.txt",
-        dir.Path());
+    const ProcessResult run = RunShell(Quoted(DisplayProgram()) +
+                                           " snapshot --device sim - 2>err.txt | true; "
+                                           "echo ${PIPESTATUS[0]}; cat err.txt",
+                                       dir.Path());
     EXPECT_EQ(run.out, "3\nravik-display: cannot write the picture to standard output: Broken "
                        "pipe; check what reads it\n");
 }
@@ -78,10 +78,12 @@ TEST(SnapshotFile, FormatFollowsTheExtension)
     };
     for (const Case& c : {Case{"plain", "BM"}, Case{"shot.BMP", "BM"}, Case{"shot.png", "\x89PNG"},
                           Case{"shot.jpg", "\xFF\xD8"}, Case{"shot.ppm", "P6"}}) {
-        const ProcessResult run = RunDisplay({"snapshot", "--device", "sim", (dir / c.file).string()});
+        const ProcessResult run =
+            RunDisplay({"snapshot", "--device", "sim", (dir / c.file).string()});
         EXPECT_EQ(run.exitCode, 0) << c.file << ": " << run.err;
         const std::vector<std::uint8_t> bytes = ReadBytes(dir / c.file);
-        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + std::min(bytes.size(), c.magic.size())),
+        EXPECT_EQ(std::string(bytes.begin(),
+                              bytes.begin() + std::min(bytes.size(), c.magic.size())),
                   c.magic)
             << c.file;
         if (c.magic == "BM") {
@@ -119,7 +121,8 @@ TEST(Window, WithoutADisplaySaysSoInsteadOfAborting)
     noDisplay.environment = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}};
     const ProcessResult run = RunDisplay({"--device", "sim"}, noDisplay);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "ravik-display: no display: set DISPLAY, or use snapshot, logo or devices\n");
+    EXPECT_EQ(run.err,
+              "ravik-display: no display: set DISPLAY, or use snapshot, logo or devices\n");
 }
 
 // A folder that cannot be written ends a run that would otherwise go on for ever.
@@ -142,8 +145,8 @@ TEST(RepeatedSnapshots, EndAtTheFirstFileThatCannotBeWritten)
 TEST(RepeatedSnapshots, NameEachFileAndStopOnSigterm)
 {
     ScratchDirectory dir;
-    ChildProcess run({DisplayProgram(), "snapshot", "--device", "sim", "--repeat", "0", "--interval",
-                      "0.2", (dir / "s-{n}.bmp").string()},
+    ChildProcess run({DisplayProgram(), "snapshot", "--device", "sim", "--repeat", "0",
+                      "--interval", "0.2", (dir / "s-{n}.bmp").string()},
                      {.captureStdout = true});
     ASSERT_TRUE(run.Started());
     const std::optional<std::string> first = run.ReadLine(20s);

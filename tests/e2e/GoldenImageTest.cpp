@@ -83,20 +83,34 @@ TEST(Compare, CasesThroughTheRealProgram)
     };
     const Case cases[] = {
         {"identical", {"reference.bmp", "reference.bmp"}, 0, "the pictures are equal"},
-        {"shifts against bit replication", {"shifted.bmp", "reference.bmp"}, 0,
+        {"shifts against bit replication",
+         {"shifted.bmp", "reference.bmp"},
+         0,
          "the pictures are equal"},
-        {"raw frame against its bitmap", {"reference.rgb555", "shifted.bmp"}, 0,
+        {"raw frame against its bitmap",
+         {"reference.rgb555", "shifted.bmp"},
+         0,
          "the pictures are equal"},
         {"one level off", {"reference.bmp", "one-off.bmp"}, 4, oneOffLine},
-        {"one level off, tolerance 1", {"--tolerance", "1", "reference.bmp", "one-off.bmp"}, 0,
+        {"one level off, tolerance 1",
+         {"--tolerance", "1", "reference.bmp", "one-off.bmp"},
+         0,
          "the pictures are equal"},
-        {"two levels off, tolerance 1", {"--tolerance=1", "reference.bmp", "two-off.bmp"}, 4,
+        {"two levels off, tolerance 1",
+         {"--tolerance=1", "reference.bmp", "two-off.bmp"},
+         4,
          oneOffLine},
-        {"one pixel allowed", {"--max-diff-pixels", "1", "reference.bmp", "two-off.bmp"}, 0,
+        {"one pixel allowed",
+         {"--max-diff-pixels", "1", "reference.bmp", "two-off.bmp"},
+         0,
          "1 pixel differs (1 allowed)"},
-        {"masked", {"--mask", "mask.bmp", "reference.bmp", "two-off.bmp"}, 0,
+        {"masked",
+         {"--mask", "mask.bmp", "reference.bmp", "two-off.bmp"},
+         0,
          "the pictures are equal"},
-        {"sizes differ", {"reference.bmp", "small.bmp"}, 4,
+        {"sizes differ",
+         {"reference.bmp", "small.bmp"},
+         4,
          "the sizes differ: the reference is 640 x 480, the picture 320 x 240"},
         {"missing picture", {"reference.bmp", "missing.bmp"}, 3, ""},
         {"missing reference", {"missing.bmp", "reference.bmp"}, 3, ""},
@@ -112,7 +126,8 @@ TEST(Compare, CasesThroughTheRealProgram)
         EXPECT_EQ(run.exitCode, c.exitCode) << c.name << "\n" << Quoted(run);
         EXPECT_EQ(run.out.rfind(c.outStart, 0), 0u) << c.name << "\n" << Quoted(run);
         EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), c.outStart.empty() ? 0 : 1)
-            << c.name << "\n" << Quoted(run);
+            << c.name << "\n"
+            << Quoted(run);
         if (c.exitCode == 3) {
             EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.name << run.err;
         }
@@ -126,9 +141,9 @@ TEST(Compare, DiffShowsWhereAndUpdateWritesOrReplacesTheReference)
     WriteBitmap(dir / "actual.bmp", kScreenWidth, kScreenHeight, screen);
     WriteBitmap(dir / "old.bmp", kScreenWidth, kScreenHeight, WithPixel(screen, 600, 400, 0));
 
-    const ProcessResult differ = RunDisplay({"compare", "--diff", (dir / "diff.png").string(),
-                                             (dir / "old.bmp").string(),
-                                             (dir / "actual.bmp").string()});
+    const ProcessResult differ =
+        RunDisplay({"compare", "--diff", (dir / "diff.png").string(), (dir / "old.bmp").string(),
+                    (dir / "actual.bmp").string()});
     EXPECT_EQ(differ.exitCode, 4) << Quoted(differ);
     EXPECT_NE(differ.out.find("diff.png shows where"), std::string::npos) << differ.out;
     const QImage diff(QString::fromStdString((dir / "diff.png").string()), "png");
@@ -219,8 +234,8 @@ TEST(SnapshotFiles, PngRecordRawFrameAndScaleAgreeWithTheScreen)
         const Colour colour =
             DeviceToColor(WordAt(expected, static_cast<std::size_t>(y) * kScreenWidth + x));
         for (int d = 0; d < 9; ++d) {
-            const std::size_t at =
-                static_cast<std::size_t>(3 * y + d / 3) * big->width + 3 * x + d % 3;
+            const std::size_t at = static_cast<std::size_t>(3 * y + d / 3) * big->width + 3 * x +
+                                   d % 3;
             EXPECT_EQ(big->pixels[at], colour) << x << "," << y;
         }
     }
@@ -233,8 +248,8 @@ TEST(SnapshotFiles, PngRecordRawFrameAndScaleAgreeWithTheScreen)
         RunDisplay({"logo", "--device", receiver.Device(), (dir / "shot.rgb555").string()});
     EXPECT_EQ(logo.exitCode, 0) << Quoted(logo);
     EXPECT_EQ(receiver.Stop(), 0);
-    const ProcessResult same = RunDisplay(
-        {"compare", (dir / "shot.rgb555").string(), (dir / "stored.bmp").string()});
+    const ProcessResult same =
+        RunDisplay({"compare", (dir / "shot.rgb555").string(), (dir / "stored.bmp").string()});
     EXPECT_EQ(same.exitCode, 0) << Quoted(same);
 }
 
@@ -246,7 +261,7 @@ TEST(SnapshotStable, WaitsForTwoEqualFramesOrReportsAScreenThatNeverSettles)
         int changing;
         std::string stable;  // the option as given
         int exitCode;
-        int frames;          // the emulator sends
+        int frames;  // the emulator sends
     };
     // After each of the first N frames the screen changes, so frames N + 1 and N + 2 agree.
     const Case cases[] = {
@@ -257,8 +272,8 @@ TEST(SnapshotStable, WaitsForTwoEqualFramesOrReportsAScreenThatNeverSettles)
     };
     for (const Case& c : cases) {
         ScratchDirectory dir;
-        Emulator sim({"--changing", std::to_string(c.changing), "--log",
-                      (dir / "log.json").string()});
+        Emulator sim(
+            {"--changing", std::to_string(c.changing), "--log", (dir / "log.json").string()});
         ASSERT_FALSE(sim.Device().empty());
         const ProcessResult run = RunDisplay(
             {"snapshot", "--device", sim.Device(), c.stable, (dir / "shot.bmp").string()});

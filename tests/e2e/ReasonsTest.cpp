@@ -198,8 +198,10 @@ INSTANTIATE_TEST_SUITE_P(
     Paths, LinkReason,
     ::testing::Values(
         Reason{"RegularFile", RegularFile, 1,
-               kNoLink + "This is not a serial device (DEVICE: not a device but a file or "
-                         "folder)" + kNotSerial},
+               kNoLink +
+                   "This is not a serial device (DEVICE: not a device but a file or "
+                   "folder)" +
+                   kNotSerial},
         Reason{"DevNull", DevNull, 1,
                kNoLink + "This is not a serial device (DEVICE: Inappropriate ioctl for device)" +
                    kNotSerial},

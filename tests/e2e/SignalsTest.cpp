@@ -70,8 +70,8 @@ TEST_P(InterruptedCommand, ClosesTheLinkWritesNothingAndTheNextSnapshotWorks)
     ProcessOptions options;
     options.captureStdout = true;
     options.stderrToStdout = true;
-    ChildProcess display(
-        {DisplayProgram(), c.command, "--device", sim.Device(), operand.string()}, options);
+    ChildProcess display({DisplayProgram(), c.command, "--device", sim.Device(), operand.string()},
+                         options);
     ASSERT_TRUE(display.Started());
     std::this_thread::sleep_for(400ms);  // well into the transfer
     ASSERT_TRUE(display.Kill(c.signal));
@@ -97,16 +97,16 @@ const std::string kLogoStopped =
     ": the link is closed and the start-up picture was not programmed; run the command again to "
     "program it.";
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, InterruptedCommand,
-    ::testing::Values(
-        Interruption{"SnapshotCtrlC", "snapshot", SIGINT, 130,
-                     "Stopped by Ctrl+C" + kSnapshotStopped},
-        Interruption{"SnapshotTerm", "snapshot", SIGTERM, 143,
-                     "Stopped by SIGTERM" + kSnapshotStopped},
-        Interruption{"LogoCtrlC", "logo", SIGINT, 130, "Stopped by Ctrl+C" + kLogoStopped},
-        Interruption{"LogoTerm", "logo", SIGTERM, 143, "Stopped by SIGTERM" + kLogoStopped}),
-    [](const auto& caseInfo) { return caseInfo.param.name; });
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedCommand,
+                         ::testing::Values(Interruption{"SnapshotCtrlC", "snapshot", SIGINT, 130,
+                                                        "Stopped by Ctrl+C" + kSnapshotStopped},
+                                           Interruption{"SnapshotTerm", "snapshot", SIGTERM, 143,
+                                                        "Stopped by SIGTERM" + kSnapshotStopped},
+                                           Interruption{"LogoCtrlC", "logo", SIGINT, 130,
+                                                        "Stopped by Ctrl+C" + kLogoStopped},
+                                           Interruption{"LogoTerm", "logo", SIGTERM, 143,
+                                                        "Stopped by SIGTERM" + kLogoStopped}),
+                         [](const auto& caseInfo) { return caseInfo.param.name; });
 
 }  // namespace
 }  // namespace ravik::e2e

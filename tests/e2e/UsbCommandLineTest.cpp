@@ -130,14 +130,13 @@ TEST_P(FailedUsbSnapshot, SaysWhyLeavesNoFileAndTheNextOneWorks)
 
 INSTANTIATE_TEST_SUITE_P(
     Usb, FailedUsbSnapshot,
-    ::testing::Values(
-        UsbFailure{"NoDevice", "", 1, "Error 1!", "No device found"},
-        UsbFailure{"FullSpeedChip", "ft232r\n", 1, "Error 1!",
-                   "The port cannot run at the baud rate the display needs"},
-        UsbFailure{"NoPermission", "ft232h denied\n", 1, "Error 1!",
-                   "No permission to open the device"},
-        UsbFailure{"UnpluggedMidFrame", "ft232h unplug-after=300000\n", 2, "Error 2!",
-                   "The link broke in the middle"}),
+    ::testing::Values(UsbFailure{"NoDevice", "", 1, "Error 1!", "No device found"},
+                      UsbFailure{"FullSpeedChip", "ft232r\n", 1, "Error 1!",
+                                 "The port cannot run at the baud rate the display needs"},
+                      UsbFailure{"NoPermission", "ft232h denied\n", 1, "Error 1!",
+                                 "No permission to open the device"},
+                      UsbFailure{"UnpluggedMidFrame", "ft232h unplug-after=300000\n", 2, "Error 2!",
+                                 "The link broke in the middle"}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 struct UsbInterruption {

@@ -92,13 +92,16 @@ void SnapshotThroughTheWindow()
 {
     ScratchDirectory dir;
     ChildProcess windowManager({"openbox", "--sm-disable"}, {.captureStderr = false});
-    ASSERT_TRUE(WaitFor([] { return RunProcess({"wmctrl", "-m"}).exitCode == 0; }, 10s))
+    ASSERT_TRUE(WaitFor(
+        [] {
+            return RunProcess({"wmctrl", "-m"}).exitCode == 0;
+        },
+        10s))
         << "openbox did not start";
 
     const std::vector<Colour> screen = DevicePicture(6);
     WriteBitmap(dir / "screen.bmp", kScreenWidth, kScreenHeight, screen);
-    Emulator sim({"--screen", (dir / "screen.bmp").string(), "--log",
-                  (dir / "log.json").string()});
+    Emulator sim({"--screen", (dir / "screen.bmp").string(), "--log", (dir / "log.json").string()});
     ASSERT_FALSE(sim.Device().empty());
 
     const fs::path work = dir / "work";
@@ -155,7 +158,11 @@ void SettingsFifoNeitherFreezesNorIsReplaced()
 {
     ScratchDirectory dir;
     ChildProcess windowManager({"openbox", "--sm-disable"}, {.captureStderr = false});
-    ASSERT_TRUE(WaitFor([] { return RunProcess({"wmctrl", "-m"}).exitCode == 0; }, 10s))
+    ASSERT_TRUE(WaitFor(
+        [] {
+            return RunProcess({"wmctrl", "-m"}).exitCode == 0;
+        },
+        10s))
         << "openbox did not start";
     const fs::path settings = dir / "Settings.txt";
     ASSERT_EQ(RunProcess({"mkfifo", settings.string()}).exitCode, 0);
@@ -199,7 +206,8 @@ TEST(Window, SnapshotThroughTheWindow)
 
 TEST(Window, SettingsFifoNeitherFreezesNorIsReplaced)
 {
-    RunInsideXvfb("SettingsFifoNeitherFreezesNorIsReplaced", SettingsFifoNeitherFreezesNorIsReplaced);
+    RunInsideXvfb("SettingsFifoNeitherFreezesNorIsReplaced",
+                  SettingsFifoNeitherFreezesNorIsReplaced);
 }
 
 // Frames the emulator has sent by its log, once the log holds them all: it is rewritten after
@@ -221,7 +229,11 @@ void LiveViewThroughTheWindow()
 {
     ScratchDirectory dir;
     ChildProcess windowManager({"openbox", "--sm-disable"}, {.captureStderr = false});
-    ASSERT_TRUE(WaitFor([] { return RunProcess({"wmctrl", "-m"}).exitCode == 0; }, 10s))
+    ASSERT_TRUE(WaitFor(
+        [] {
+            return RunProcess({"wmctrl", "-m"}).exitCode == 0;
+        },
+        10s))
         << "openbox did not start";
     Emulator sim({"--log", (dir / "log.json").string()});
     ASSERT_FALSE(sim.Device().empty());

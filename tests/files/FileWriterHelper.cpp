@@ -26,7 +26,8 @@ int main(int argc, char** argv)
         std::cerr << "usage: file-writer-helper [--size-limit BYTES] PATH CONTENT\n";
         return 2;
     }
-    const ravik::WriteOutcome written = ravik::WriteWholeFile(argv[first], std::string(argv[first + 1]));
+    const ravik::WriteOutcome written =
+        ravik::WriteWholeFile(argv[first], std::string(argv[first + 1]));
     if (!written) {
         std::cout << written.reason;
         return 1;

@@ -45,8 +45,8 @@ Rig& TheRig()
         auto* r = new Rig;
         // The display says nothing of its own: every byte the host reads comes from the script.
         r->display->Faults().silent = true;
-        ravik::UseLinkBackend(ravik::sim::MakeSimBackend(r->display, {.paced = false,
-                                                                       .realTimeouts = false}));
+        ravik::UseLinkBackend(
+            ravik::sim::MakeSimBackend(r->display, {.paced = false, .realTimeouts = false}));
         return r;
     }();
     return *rig;
@@ -55,8 +55,9 @@ Rig& TheRig()
 [[noreturn]] void Fail(const char* what, const ExpectedExchange& expected, bool result,
                        const ravik::MessageLines& lines)
 {
-    std::fprintf(stderr, "device fuzz: %s\n  expected result %d line '%s' progress %d\n"
-                         "  got result %d, %zu lines%s%s\n",
+    std::fprintf(stderr,
+                 "device fuzz: %s\n  expected result %d line '%s' progress %d\n"
+                 "  got result %d, %zu lines%s%s\n",
                  what, expected.result, expected.line.c_str(), expected.lastProgress, result,
                  lines.lines.size(), lines.lines.empty() ? "" : ", first: ",
                  lines.lines.empty() ? "" : lines.lines.front().c_str());
@@ -146,8 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A fresh link with empty queues, as the commands hand it to the transfers.
     rig.display->Faults().silent = true;
     ravik::MessageLines connectLines;
-    if (!ravik::InitConnect(rig.port, ravik::kTransferBaudRate, ravik::kSnapshotReadTimeoutMs, 0,
-                            0, connectLines))
+    if (!ravik::InitConnect(rig.port, ravik::kTransferBaudRate, ravik::kSnapshotReadTimeoutMs, 0, 0,
+                            connectLines))
         std::abort();
     rig.display->ClearWireLog();
     rig.display->Output() = script.answers;

@@ -118,9 +118,7 @@ Operation ReadOperation(InputReader& in, std::uint8_t code)
 void Play(const Operation& op, ScriptWriter& out)
 {
     switch (op.code) {
-    case 0:
-        out.Put(op.literal);
-        break;
+    case 0: out.Put(op.literal); break;
     case 1: out.Stall(); break;
     case 2: out.PutGroup(op.seed, 0, 0); break;
     case 3: out.PutGroup(op.seed, op.sumDelta, 0); break;
@@ -248,8 +246,8 @@ ExpectedExchange ModelSaveLogo(sim::OutputQueue answers)
     for (int g = 0; g < kGroupCount; ++g) {
         if (!link.Read(&answer, 1)) {
             e.lastProgress = 0;
-            return Failure(e,
-                           Numbered("SaveLogo: Ошибка приема байта подтверждения пакета №: ", g + 1));
+            return Failure(e, Numbered("SaveLogo: Ошибка приема байта подтверждения пакета №: ",
+                                       g + 1));
         }
         if (answer != kGoAhead) {
             e.lastProgress = 0;
@@ -272,7 +270,8 @@ MemorySurface UploadPicture()
     MemorySurface picture(kScreenWidth - 3, kScreenHeight - 5);
     for (int y = 0; y < picture.Height(); ++y)
         for (int x = 0; x < picture.Width(); ++x)
-            picture.SetPixel(x, y, static_cast<Colour>((x * 2654435761u) ^ (y * 40503u)) & 0xFFFFFF);
+            picture.SetPixel(x, y,
+                             static_cast<Colour>((x * 2654435761u) ^ (y * 40503u)) & 0xFFFFFF);
     return picture;
 }
 

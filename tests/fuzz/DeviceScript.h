@@ -37,9 +37,9 @@ DeviceScript DecodeDeviceScript(std::span<const std::uint8_t> input);
 // What the host must end with after reading `answers` as the exchange prescribes.
 struct ExpectedExchange {
     bool result = false;
-    std::string line;       // the one message line of a failure
-    int lastProgress = -1;  // the indicator's last position; -1 when never set
-    int groupsDone = 0;     // snapshot: groups drawn; upload: groups sent
+    std::string line;           // the one message line of a failure
+    int lastProgress = -1;      // the indicator's last position; -1 when never set
+    int groupsDone = 0;         // snapshot: groups drawn; upload: groups sent
     std::vector<Colour> drawn;  // snapshot: the picture as drawn, rows of groupsDone groups
 };
 

@@ -23,9 +23,10 @@
 
 namespace {
 
-constexpr std::array<const char*, 24> kExtensions = {
-    "bmp", "BMP", "png", "Png", "jpg", "JPG", "jpeg", "JpEg", "gif", "GIF", "ico", "ppm",
-    "pgm", "PGM", "pbm", "xbm", "xpm", "XPM", "rgb555", "RGB555", "wmf", "emf", "txt", ""};
+constexpr std::array<const char*, 24> kExtensions = {"bmp",    "BMP",    "png", "Png", "jpg", "JPG",
+                                                     "jpeg",   "JpEg",   "gif", "GIF", "ico", "ppm",
+                                                     "pgm",    "PGM",    "pbm", "xbm", "xpm", "XPM",
+                                                     "rgb555", "RGB555", "wmf", "emf", "txt", ""};
 
 [[noreturn]] void Fail(const char* what, const QString& detail = {})
 {
@@ -97,8 +98,9 @@ void CheckFailure(const QString& extension, const QString& error, const QImage& 
                   const QImage& picture)
 {
     const bool known = ravik::PictureFileExtensions().contains(extension.toLower());
-    const QString expected = known ? QStringLiteral("Bitmap image is not valid")
-                                   : QStringLiteral("Unknown picture file extension (.%1)").arg(extension);
+    const QString expected =
+        known ? QStringLiteral("Bitmap image is not valid")
+              : QStringLiteral("Unknown picture file extension (.%1)").arg(extension);
     if (error != expected)
         Fail("unexpected error text:", error);
     if (picture.cacheKey() != before.cacheKey())
@@ -136,9 +138,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // As the command line reads a logo with --fit: by content, a large picture decoded scaled.
     QImage fitted = before;
-    const ravik::PictureDecoding toFit{{}, extension, QSize(ravik::kScreenWidth, ravik::kScreenHeight)};
+    const ravik::PictureDecoding toFit{{},
+                                       extension,
+                                       QSize(ravik::kScreenWidth, ravik::kScreenHeight)};
     const ravik::PictureOutcome outcome = ravik::DecodePicture(
-        QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), toFit, fitted);
+        QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), toFit,
+        fitted);
     if (outcome && (fitted.width() > ravik::kScreenWidth || fitted.height() > ravik::kScreenHeight))
         Fail("a picture decoded to fit does not fit");
     if (!outcome && fitted.cacheKey() != before.cacheKey())

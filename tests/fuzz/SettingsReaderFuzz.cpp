@@ -51,11 +51,9 @@ std::vector<std::string> ReferenceLines(std::string_view bytes)
 
 const std::string& ScratchFile()
 {
-    static const std::string path =
-        "/tmp/ravik-settings-fuzz-" + std::to_string(getpid()) + ".txt";
+    static const std::string path = "/tmp/ravik-settings-fuzz-" + std::to_string(getpid()) + ".txt";
     // Registered after `path` exists, so it runs before `path` is destroyed.
-    static const bool removedAtExit =
-        std::atexit([] { std::remove(ScratchFile().c_str()); }) == 0;
+    static const bool removedAtExit = std::atexit([] { std::remove(ScratchFile().c_str()); }) == 0;
     (void)removedAtExit;
     return path;
 }
@@ -83,7 +81,9 @@ void CheckRoundTrip(const std::vector<std::string>& lines)
     ravik::ProgramSettings settings;
     settings.Line1 = "must not survive";
     ravik::TakeSettingsLines(lines, settings);
-    const auto line = [&lines](std::size_t i) { return i < lines.size() ? lines[i] : std::string(); };
+    const auto line = [&lines](std::size_t i) {
+        return i < lines.size() ? lines[i] : std::string();
+    };
     if (settings.LogoFileName != line(3) || settings.ScreenFileName != line(4))
         Fail("the names are not lines 4 and 5");
 
@@ -92,7 +92,8 @@ void CheckRoundTrip(const std::vector<std::string>& lines)
     if (written.size() != settings.LogoFileName.size() + settings.ScreenFileName.size() + 10)
         Fail("the written file is not five CR LF lines");
     const std::vector<std::string> reread = ravik::SplitSettingsLines(written);
-    if (reread != std::vector<std::string>{"", "", "", settings.LogoFileName, settings.ScreenFileName})
+    if (reread !=
+        std::vector<std::string>{"", "", "", settings.LogoFileName, settings.ScreenFileName})
         Fail("what was written reads back differently");
 }
 

@@ -1,8 +1,8 @@
 // The snapshot filling the picture area block by block, and live view: snapshots one after
 // another on the simulated display, stopped by F5, a failure or closing the window.
 
-#include "GuiTestSupport.h"
 #include "Commands.h"
+#include "GuiTestSupport.h"
 #include "ImageSurface.h"
 #include "PictureArea.h"
 

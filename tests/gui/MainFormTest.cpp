@@ -1,10 +1,10 @@
 // The window as a user meets it: its start-up state, the settings file across a run, and the
 // four commands on the simulated display.
 
-#include "GuiTestSupport.h"
 #include "BitmapAssertions.h"
 #include "BitmapFile.h"
 #include "Commands.h"
+#include "GuiTestSupport.h"
 #include "ImageSurface.h"
 #include "PictureArea.h"
 #include "PictureFile.h"
@@ -108,8 +108,8 @@ TEST_F(MainFormTest, StartsWithTheDesignedWindowAndAWhitePicture)
     EXPECT_EQ(f.MainProgressBar->maximum(), 100);
 
     EXPECT_EQ(QApplication::focusWidget(), f.ScreenButton);
-    const QWidget* const tabOrder[] = {f.MainProgressBar, f.SettingsMemo,     f.ScreenButton,
-                                       f.LogoProgButton,  f.LogoOpenButton,   f.SaveScreenButton,
+    const QWidget* const tabOrder[] = {f.MainProgressBar, f.SettingsMemo,   f.ScreenButton,
+                                       f.LogoProgButton,  f.LogoOpenButton, f.SaveScreenButton,
                                        f.MessageMemo};
     // The focus chain also runs through the memos' own parts; only the controls count.
     std::vector<const QWidget*> chain;
@@ -257,20 +257,17 @@ INSTANTIATE_TEST_SUITE_P(
                             EXPECT_EQ(ReadBytes(QFile::decodeName(p.c_str())), kNamedLines);
                         }},
         OddSettingsCase{"FifoNeitherBlocksNorIsReplaced",
-                        [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
-                        "",
+                        [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "",
                         [](const std::string& p) {
                             EXPECT_TRUE(S_ISFIFO(StatusOf(p, false).st_mode));
                         }},
-        OddSettingsCase{"LinkToAnEndlessDeviceIsNotRead",
-                        [](const std::string& p) {
-                            ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0);
-                        },
-                        "",
-                        [](const std::string& p) {
-                            EXPECT_TRUE(S_ISLNK(StatusOf(p, false).st_mode));
-                            EXPECT_TRUE(S_ISCHR(StatusOf(p).st_mode));
-                        }},
+        OddSettingsCase{
+            "LinkToAnEndlessDeviceIsNotRead",
+            [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); }, "",
+            [](const std::string& p) {
+                EXPECT_TRUE(S_ISLNK(StatusOf(p, false).st_mode));
+                EXPECT_TRUE(S_ISCHR(StatusOf(p).st_mode));
+            }},
         OddSettingsCase{"HugeFileIsReadOnlyAsFarAsFiveLinesGo",
                         [](const std::string& p) {
                             WriteBytes(QFile::decodeName(p.c_str()), kNamedLines);
@@ -303,7 +300,9 @@ TEST_F(MainFormTest, ASnapshotShowsTheDevicesScreen)
     OpenForm();
     ScreenButtonClick(*form);
     EXPECT_EQ(test::CountDifferences(form->Image->Picture(), 0, 480, 640,
-                                     [&](int x, int y) { return test::ScreenColour(*display, x, y); }),
+                                     [&](int x, int y) {
+                                         return test::ScreenColour(*display, x, y);
+                                     }),
               0);
     EXPECT_TRUE(MessageLines().isEmpty());
     EXPECT_FALSE(form->MsgLabel->isVisible());
@@ -319,7 +318,8 @@ TEST_F(MainFormTest, NoDeviceShowsError1)
     display->Faults().absent = true;
     OpenForm();
     ScreenButtonClick(*form);
-    EXPECT_EQ(MessageLines(), QStringList{QString::fromUtf8("InitConnect: Не удается создать порт!")});
+    EXPECT_EQ(MessageLines(),
+              QStringList{QString::fromUtf8("InitConnect: Не удается создать порт!")});
     EXPECT_TRUE(form->MsgLabel->isVisible());
     EXPECT_EQ(form->MsgLabel->text(), "Error 1!");
     EXPECT_FALSE(form->MainProgressBar->isVisible());
@@ -366,11 +366,13 @@ TEST_F(MainFormTest, ASumFaultInGroup10ShowsError2AndKeepsRows0To79)
     ScreenButtonClick(*form);
     const QImage& picture = form->Image->Picture();
     EXPECT_EQ(test::CountDifferences(picture, 0, 80, 640,
-                                     [&](int x, int y) { return test::ScreenColour(*display, x, y); }),
+                                     [&](int x, int y) {
+                                         return test::ScreenColour(*display, x, y);
+                                     }),
               0);
     EXPECT_EQ(test::CountDifferences(picture, 80, 480, 640, [](int, int) { return kWhite; }), 0);
-    EXPECT_EQ(MessageLines(),
-              QStringList{QString::fromUtf8("ReceiveImage: Ошибка контрольной суммы в группе строк: 10")});
+    EXPECT_EQ(MessageLines(), QStringList{QString::fromUtf8(
+                                  "ReceiveImage: Ошибка контрольной суммы в группе строк: 10")});
     EXPECT_EQ(form->MsgLabel->text(), "Error 2!");
     EXPECT_TRUE(form->MsgLabel->isVisible());
     EXPECT_FALSE(form->MainProgressBar->isVisible());
@@ -422,7 +424,9 @@ TEST_F(MainFormTest, ASnapshotAfterASmallerPictureKeepsEveryReceivedPixel)
     const QImage& picture = form->Image->Picture();
     ASSERT_EQ(picture.size(), QSize(640, 480));
     EXPECT_EQ(test::CountDifferences(picture, 0, 80, 640,
-                                     [&](int x, int y) { return test::ScreenColour(*display, x, y); }),
+                                     [&](int x, int y) {
+                                         return test::ScreenColour(*display, x, y);
+                                     }),
               0);
     EXPECT_EQ(test::CountDifferences(picture, 80, 480, 640,
                                      [&](int x, int y) {
@@ -533,14 +537,15 @@ class LogoLoadFailureTest : public ::testing::TestWithParam<LogoLoadFailure>,
 TEST_P(LogoLoadFailureTest, WritesOneLineAndSendsNothing)
 {
     OpenForm();
-    const std::string name = *GetParam().logoFileName == '\0'
-                                 ? std::string()
-                                 : QFile::encodeName(directory.File(GetParam().logoFileName))
-                                       .toStdString();
+    const std::string name =
+        *GetParam().logoFileName == '\0'
+            ? std::string()
+            : QFile::encodeName(directory.File(GetParam().logoFileName)).toStdString();
     Settings.LogoFileName = name;
     LogoProgButtonClick(*form);
     EXPECT_EQ(form->Messages().Lines(),
-              QStringList{QString::fromUtf8(GetParam().line).replace("%1", QString::fromStdString(name))});
+              QStringList{
+                  QString::fromUtf8(GetParam().line).replace("%1", QString::fromStdString(name))});
     EXPECT_EQ(display->Count().linkOpens, 0);
     EXPECT_FALSE(Busy);
     EXPECT_FALSE(Port.IsOpen());
@@ -561,7 +566,8 @@ TEST_F(MainFormTest, ASmallerLogoGoesOutWithWhiteAroundItThenTheCommandAt2400Bau
     Settings.LogoFileName = QFile::encodeName(quarter).toStdString();
     LogoProgButtonClick(*form);
 
-    EXPECT_TRUE(form->Messages().Lines().isEmpty()) << form->Messages().Lines().join('\n').toStdString();
+    EXPECT_TRUE(form->Messages().Lines().isEmpty())
+        << form->Messages().Lines().join('\n').toStdString();
     const QImage& picture = form->Image->Picture();
     ASSERT_EQ(picture.size(), QSize(320, 240));  // shown as loaded, not scaled
     const std::vector<std::uint16_t>& stored = display->StartupPicture();

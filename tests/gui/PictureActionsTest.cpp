@@ -1,8 +1,8 @@
 // What the window offers beyond its buttons: PNG next to the bitmap, Ctrl+C to the clipboard,
 // Ctrl+S under a fresh name, and the picture area's context menu with both.
 
-#include "GuiTestSupport.h"
 #include "Commands.h"
+#include "GuiTestSupport.h"
 #include "ImageSurface.h"
 #include "PictureArea.h"
 #include "PictureFile.h"
@@ -129,7 +129,9 @@ protected:
         TMainForm& f = OpenForm();
         ScreenButtonClick(f);
         EXPECT_EQ(test::CountDifferences(f.Image->Picture(), 0, kScreenHeight, kScreenWidth,
-                                   [this](int x, int y) { return test::ScreenColour(*display, x, y); }),
+                                         [this](int x, int y) {
+                                             return test::ScreenColour(*display, x, y);
+                                         }),
                   0);
         return f;
     }

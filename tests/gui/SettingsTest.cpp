@@ -38,16 +38,14 @@ const std::string kLongLine(5000, 'x');
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitSettingsLinesTest,
     ::testing::Values(
-        SplitCase{"Empty", "", {}},
-        SplitCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
-        SplitCase{"LfOnly", "a\nb\n", {"a", "b"}},
-        SplitCase{"LoneCr", "a\rb\r", {"a", "b"}},
+        SplitCase{"Empty", "", {}}, SplitCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
+        SplitCase{"LfOnly", "a\nb\n", {"a", "b"}}, SplitCase{"LoneCr", "a\rb\r", {"a", "b"}},
         SplitCase{"MixedEnds", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
         SplitCase{"LfThenCrIsTwoEnds", "a\n\rb", {"a", "", "b"}},
         SplitCase{"EmptyLinesCount", "\r\n\r\n\r\nlogo\r\nshot", {"", "", "", "logo", "shot"}},
         SplitCase{"NulEndsTheText", std::string("a\nb\0c\nd\n", 8), {"a", "b"}},
-        SplitCase{"LongLineKeepsItsFirst4096", kLongLine + "\nnext",
-                  {std::string(4096, 'x'), "next"}},
+        SplitCase{
+            "LongLineKeepsItsFirst4096", kLongLine + "\nnext", {std::string(4096, 'x'), "next"}},
         SplitCase{"BytesStayAsTheyAre", "\xcf\xf3\xf2\xfc/\xe9\r\n", {"\xcf\xf3\xf2\xfc/\xe9"}}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 

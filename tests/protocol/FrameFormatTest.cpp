@@ -1,6 +1,6 @@
+#include "FrameFormat.h"
 #include "BitmapAssertions.h"
 #include "BitmapFile.h"
-#include "FrameFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +17,14 @@ TEST(PixelConversion, KnownWordsAndColours)
         Colour colour;
     };
     const Case toColour[] = {
-        {0x001F, 0x0000FF}, {0x03E0, 0x00FF00}, {0x7C00, 0xFF0000},
-        {0x7FFF, 0xFFFFFF}, {0xFFFF, 0xFFFFFF}, {0x0421, 0x080808}, {0x0000, 0x000000},
+        {0x001F, 0x0000FF}, {0x03E0, 0x00FF00}, {0x7C00, 0xFF0000}, {0x7FFF, 0xFFFFFF},
+        {0xFFFF, 0xFFFFFF}, {0x0421, 0x080808}, {0x0000, 0x000000},
     };
     for (const auto& c : toColour)
         EXPECT_EQ(DeviceToColor(c.word), c.colour) << std::hex << c.word;
 
     const Case toWord[] = {
-        {0x7FFF, 0xFFFFFF}, {0x0000, 0x000000}, {0x0000, 0x070707},
+        {0x7FFF, 0xFFFFFF}, {0x0000, 0x000000},       {0x0000, 0x070707},
         {0x0421, 0x080808}, {0x7FFF, kColourOutside},
     };
     for (const auto& c : toWord)
@@ -74,7 +74,9 @@ TEST(BitmapFile, FullFrameHasTheExpectedLayout)
 TEST(BitmapFile, OddWidthsArePaddedAndDecodeBack)
 {
     const int width = 3, height = 2;
-    const auto colourAt = [](int x, int y) { return static_cast<Colour>(0x010203 * (1 + x + 3 * y)); };
+    const auto colourAt = [](int x, int y) {
+        return static_cast<Colour>(0x010203 * (1 + x + 3 * y));
+    };
     const auto file = EncodeBitmap24(width, height, [&](int y, std::span<Colour> row) {
         for (int x = 0; x < width; ++x)
             row[x] = colourAt(x, y);
@@ -92,7 +94,9 @@ TEST(BitmapFile, OddWidthsArePaddedAndDecodeBack)
 
 TEST(BitmapFile, RejectsTruncatedAndForeignFiles)
 {
-    auto file = EncodeBitmap24(4, 4, [](int, std::span<Colour> row) { std::fill(row.begin(), row.end(), 0); });
+    auto file = EncodeBitmap24(4, 4, [](int, std::span<Colour> row) {
+        std::fill(row.begin(), row.end(), 0);
+    });
     DecodedBitmap decoded;
     std::vector<std::uint8_t> truncated(file.begin(), file.end() - 1);
     EXPECT_FALSE(DecodeBitmap(truncated, decoded));

@@ -35,8 +35,8 @@ TEST(Rgb555File, KeepsBit15AsTheFileHoldsIt)
 
 TEST(Rgb555File, RefusesAnyOtherSize)
 {
-    for (const std::size_t size : {std::size_t{0}, kRgb555FileBytes - 1, kRgb555FileBytes + 1,
-                                   std::size_t{921'654}}) {
+    for (const std::size_t size :
+         {std::size_t{0}, kRgb555FileBytes - 1, kRgb555FileBytes + 1, std::size_t{921'654}}) {
         std::vector<std::uint16_t> words;
         EXPECT_FALSE(DecodeRgb555(std::vector<std::uint8_t>(size), words)) << size;
     }

@@ -1,8 +1,8 @@
+#include "Transfers.h"
 #include "LinkBackendGuard.h"
 #include "MemorySurface.h"
 #include "ProgressTrace.h"
 #include "SimBackend.h"
-#include "Transfers.h"
 
 #include <gtest/gtest.h>
 
@@ -162,7 +162,7 @@ TEST_F(TransferTest, ShortBlockWithArrivingSumIsRefusedAsAWrongSum)
         MemorySurface surface(kScreenWidth, kScreenHeight, kFill);
         EXPECT_FALSE(ReceiveImage(port_, surface, &messages_, &progress_));
         EXPECT_EQ(messages_.lines, std::vector<std::string>{
-                                      "ReceiveImage: Ошибка контрольной суммы в группе строк: 7"});
+                                       "ReceiveImage: Ошибка контрольной суммы в группе строк: 7"});
         ExpectRowsDrawn(surface, *display_, 7 * kRowsPerGroup, kFill);
         EXPECT_EQ(progress_.Last(), ProgressAfterGroup(6));
         port_.Close();
@@ -190,7 +190,8 @@ TEST_F(TransferTest, UploadDeliversThePictureAndLeavesProgressAtZero)
     MemorySurface picture;
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x)
-            picture.SetPixel(x, y, static_cast<Colour>((x * 7) | (y * 3) << 8 | ((x ^ y) & 0xFF) << 16));
+            picture.SetPixel(x, y,
+                             static_cast<Colour>((x * 7) | (y * 3) << 8 | ((x ^ y) & 0xFF) << 16));
 
     ASSERT_TRUE(Connect(kTransferBaudRate, kLogoReadTimeoutMs));
     EXPECT_TRUE(SaveLogo(port_, picture, &messages_, &progress_));
@@ -234,15 +235,16 @@ TEST_F(TransferTest, UploadFailuresGiveOneLineAndResetProgress)
          -1},
         {"no go-ahead at all", [](auto& f) { f.noGoAheadPacket = 1; },
          "SaveLogo: Ошибка приема байта подтверждения пакета №: 1", 0, 0},
-        {"go-ahead 0x00 for group 5", [](auto& f) {
+        {"go-ahead 0x00 for group 5",
+         [](auto& f) {
              f.wrongGoAheadPacket = 6;
              f.wrongGoAheadByte = 0;
          },
          "SaveLogo: Неверный байт подтверждения пакета: 0", 5, 0},
         {"no go-ahead for packet 60", [](auto& f) { f.noGoAheadPacket = 60; },
          "SaveLogo: Ошибка приема байта подтверждения пакета №: 60", 59, 0},
-        {"no closing answer", [](auto& f) { f.stopAfterGroup = 59; }, "SaveLogo: Нет второго ответа",
-         60, 0},
+        {"no closing answer", [](auto& f) { f.stopAfterGroup = 59; },
+         "SaveLogo: Нет второго ответа", 60, 0},
         {"wrong closing answer", [](auto& f) { f.closingAnswer = 'X'; },
          "SaveLogo: Неверный второй ответ: 88", 60, 0},
     };

@@ -73,7 +73,8 @@ int EmulatorCounter(const std::string& log, const char* name)
     QFile file(QString::fromStdString(log));
     if (!file.open(QIODevice::ReadOnly))
         return -1;
-    const QJsonObject counters = QJsonDocument::fromJson(file.readAll()).object()["counters"].toObject();
+    const QJsonObject counters =
+        QJsonDocument::fromJson(file.readAll()).object()["counters"].toObject();
     return counters[name].toInt(-1);
 }
 
@@ -207,7 +208,8 @@ TEST(DeviceFaults, LogoWhoseClosingCommandIsNotWrittenFails)
     ASSERT_TRUE(SaveBitmapFile(QString::fromStdString(picture), NewPicture(), error))
         << error.toStdString();
 
-    const ProcessResult run = RunProcess({DisplayProgram(), "logo", "--device", device.Path(), picture});
+    const ProcessResult run =
+        RunProcess({DisplayProgram(), "logo", "--device", device.Path(), picture});
     EXPECT_EQ(run.exitCode, 2) << run.err;
     EXPECT_NE(run.err.find("closing command"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Error 2!"), std::string::npos) << run.err;

@@ -82,7 +82,8 @@ TEST(LostData, SnapshotFileSurvivesKillsAtRandomPoints)
     const ScratchDirectory dir;
     const std::string reference = dir / "reference.bmp";
     const Clock::time_point start = Clock::now();
-    const ProcessResult first = RunProcess({DisplayProgram(), "snapshot", "--device", emulator.Path(), reference});
+    const ProcessResult first =
+        RunProcess({DisplayProgram(), "snapshot", "--device", emulator.Path(), reference});
     const auto whole = Clock::now() - start;
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const std::string newBytes = ReadText(reference);
@@ -98,14 +99,16 @@ TEST(LostData, SnapshotFileSurvivesKillsAtRandomPoints)
         WriteText(path, oldBytes);
         ChildProcess snapshot({DisplayProgram(), "snapshot", "--device", emulator.Path(), path});
         ASSERT_TRUE(snapshot.Started());
-        KillAfter(snapshot, std::chrono::duration_cast<std::chrono::microseconds>(whole * share(random)));
+        KillAfter(snapshot,
+                  std::chrono::duration_cast<std::chrono::microseconds>(whole * share(random)));
         Judge(path, oldBytes, newBytes, tally);
     }
     std::printf("snapshot file: %d kills survived (%d left the old file, %d the new)\n",
                 tally.kills, tally.old, tally.replaced);
 
     // The emulator served every killed client and still serves the next.
-    const ProcessResult last = RunProcess({DisplayProgram(), "snapshot", "--device", emulator.Path(), path});
+    const ProcessResult last =
+        RunProcess({DisplayProgram(), "snapshot", "--device", emulator.Path(), path});
     EXPECT_EQ(last.exitCode, 0) << last.err;
     EXPECT_EQ(ReadText(path), newBytes);
 }
@@ -165,8 +168,8 @@ TEST(LostData, FullFileSystemReportsAndKeepsTheOldFile)
         const std::string mountPoint = dir / "small";
         std::filesystem::create_directory(mountPoint);
         const ProcessResult result =
-            RunProcess({HelperExe(), "in-small-fs", mountPoint, "2048", HelperExe(), "fill-and-save", c.kind,
-                 mountPoint + "/" + c.file, DisplayProgram()});
+            RunProcess({HelperExe(), "in-small-fs", mountPoint, "2048", HelperExe(),
+                        "fill-and-save", c.kind, mountPoint + "/" + c.file, DisplayProgram()});
         if (result.exitCode == kNotPermitted)
             GTEST_SKIP() << "no permission to mount a small tmpfs in a mount namespace";
         EXPECT_EQ(result.exitCode, 0) << result.err;

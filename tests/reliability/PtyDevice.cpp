@@ -30,10 +30,10 @@ std::vector<std::uint8_t> ReceivedAtWrongBaud(std::uint8_t byte, std::uint32_t d
     const auto level = [&](double t) {
         const int bit = static_cast<int>(t / ratio);
         if (bit == 0)
-            return false;                  // start bit
+            return false;  // start bit
         if (bit <= 8)
             return ((byte >> (bit - 1)) & 1) != 0;
-        return true;                       // stop bit and idle line
+        return true;  // stop bit and idle line
     };
     std::vector<std::uint8_t> received;
     const double end = 10 * ratio;

@@ -23,19 +23,25 @@ int CountEntries(const char* dir)
 
 }  // namespace
 
-std::string HelperExe() { return RAVIK_HELPER_EXE; }
+std::string HelperExe()
+{
+    return RAVIK_HELPER_EXE;
+}
 
 Emulator::Emulator(const std::vector<std::string>& options)
 {
     std::vector<std::string> argv = {EmulatorProgram()};
     argv.insert(argv.end(), options.begin(), options.end());
-    process_ = std::make_unique<ChildProcess>(
-        argv, ProcessOptions{.captureStdout = true, .captureStderr = false});
+    process_ = std::make_unique<ChildProcess>(argv, ProcessOptions{.captureStdout = true,
+                                                                   .captureStderr = false});
     if (auto line = process_->ReadLine(std::chrono::seconds(20)))
         path_ = *line;
 }
 
-int OpenDescriptors() { return CountEntries("/proc/self/fd"); }
+int OpenDescriptors()
+{
+    return CountEntries("/proc/self/fd");
+}
 
 QuietPool::QuietPool() : previousExpiryMs_(QThreadPool::globalInstance()->expiryTimeout())
 {
@@ -55,7 +61,10 @@ Resources QuietResources()
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return {OpenDescriptors(), Threads()};
 }
-int Threads() { return CountEntries("/proc/self/task"); }
+int Threads()
+{
+    return CountEntries("/proc/self/task");
+}
 
 int ThreadsNamed(const std::string& name)
 {

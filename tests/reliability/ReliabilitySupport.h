@@ -60,7 +60,7 @@ struct Resources {
     int threads = 0;
 };
 Resources QuietResources();
-int Threads();          // entries of /proc/self/task
+int Threads();  // entries of /proc/self/task
 // Threads of this process with this name (as /proc/self/task/*/comm has it).
 int ThreadsNamed(const std::string& name);
 

@@ -235,7 +235,8 @@ TEST(Soak, ThousandsOfCommandsWithRandomFaultsCountExactly)
         display->Faults() = plan.faults;
         const CommandOutcome outcome = window.Snapshot();
         Record(plan, outcome, ExpectedLabel(plan), i, snapshots);
-        if (plan.line == kSuccess && DifferencesFromScreen(window.Picture(), display->Screen()) == 0)
+        if (plan.line == kSuccess &&
+            DifferencesFromScreen(window.Picture(), display->Screen()) == 0)
             ++snapshotsRight;
 
         if (i % uploadEvery == uploadEvery - 1) {
@@ -260,7 +261,8 @@ TEST(Soak, ThousandsOfCommandsWithRandomFaultsCountExactly)
     Print("uploads", uploads);
     EXPECT_EQ(snapshots.got, snapshots.expected);
     EXPECT_EQ(uploads.got, uploads.expected);
-    EXPECT_EQ(snapshotsRight, snapshots.expected[kSuccess]) << "a successful snapshot drew wrong pixels";
+    EXPECT_EQ(snapshotsRight, snapshots.expected[kSuccess])
+        << "a successful snapshot drew wrong pixels";
     EXPECT_EQ(display->Count().kbCommands, kbExpected);
     const Resources end = QuietResources();
     EXPECT_EQ(end.descriptors, warm.descriptors) << "descriptors grew";

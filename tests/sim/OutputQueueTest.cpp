@@ -86,15 +86,16 @@ TEST(OutputQueue, StallsKeepTheirPlaceThroughCompaction)
 {
     // Several frames' worth queued while reading goes on, in odd chunks, so that the buffer is
     // compacted often and now and then drained to nothing.
-    for (const std::size_t chunk : {std::size_t{1}, std::size_t{4093}, std::size_t{65536},
-                                    std::size_t{700000}}) {
+    for (const std::size_t chunk :
+         {std::size_t{1}, std::size_t{4093}, std::size_t{65536}, std::size_t{700000}}) {
         OutputQueue queue;
         std::vector<std::uint8_t> sent;
         std::vector<std::size_t> sentStalls;
         std::vector<std::uint8_t> got;
         std::vector<std::size_t> stalls;
         for (int round = 0; round < 12; ++round) {
-            const std::vector<std::uint8_t> block = Counting(30011, static_cast<std::uint8_t>(round));
+            const std::vector<std::uint8_t> block =
+                Counting(30011, static_cast<std::uint8_t>(round));
             queue.QueueBytes(std::span(block).first(1000 + round));
             queue.QueueStall();
             sentStalls.push_back(sent.size() + 1000 + round);

@@ -1,8 +1,8 @@
 // The in-process link to the simulated display: what a driver call sees.
 
+#include "SimBackend.h"
 #include "LinkBackendGuard.h"
 #include "MemorySurface.h"
-#include "SimBackend.h"
 #include "Transfers.h"
 
 #include <gtest/gtest.h>
@@ -100,7 +100,8 @@ TEST(SimBackend, BytesTravelAtTheRateInForce)
     EXPECT_EQ(d.Count().noiseBytes, 1);
     EXPECT_EQ(d.Count().kbCommands, 1);
     EXPECT_EQ(d.Count().snapshotRequests, 1);
-    EXPECT_EQ(d.LoggedBytes(Direction::ToDevice, 2'400), (std::vector<std::uint8_t>{0x4B, 0x62, 0xAA}));
+    EXPECT_EQ(d.LoggedBytes(Direction::ToDevice, 2'400),
+              (std::vector<std::uint8_t>{0x4B, 0x62, 0xAA}));
     EXPECT_EQ(d.LoggedBytes(Direction::FromDevice, 8'000'000), std::vector<std::uint8_t>{'4'});
     EXPECT_EQ(d.LoggedBytes(Direction::ToDevice, 9'600), std::vector<std::uint8_t>{'w'});
 }
@@ -197,7 +198,8 @@ TEST(SimBackend, PacedLinkHoldsTheWireToItsSpeed)
 
     // A whole frame: 61 bytes out and 614,522 back at 8,000,000 baud, about 0.77 s.
     auto display = std::make_shared<SimDisplay>();
-    const test::LinkBackendGuard link(MakeSimBackend(display, {.paced = true, .realTimeouts = true}));
+    const test::LinkBackendGuard link(
+        MakeSimBackend(display, {.paced = true, .realTimeouts = true}));
     TSerialPort port;
     MessageLines messages;
     ASSERT_TRUE(InitConnect(port, kTransferBaudRate, kSnapshotReadTimeoutMs, 0, 0, messages));

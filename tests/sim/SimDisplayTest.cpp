@@ -1,11 +1,11 @@
 // The device model: on its own (bytes in through HostSends, answers read off Output()) and
 // answering the program's own transfer routines over the in-process backend.
 
+#include "SimDisplay.h"
 #include "FrameFormat.h"
 #include "LinkBackendGuard.h"
 #include "MemorySurface.h"
 #include "SimBackend.h"
-#include "SimDisplay.h"
 #include "Transfers.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,8 @@ void Send(SimDisplay& display, const std::vector<std::uint8_t>& bytes, std::uint
 }
 
 // Takes everything the device has queued; `pauses` gets the offsets of its stall marks.
-std::vector<std::uint8_t> TakeOutput(SimDisplay& display, std::vector<std::size_t>* pauses = nullptr)
+std::vector<std::uint8_t> TakeOutput(SimDisplay& display,
+                                     std::vector<std::size_t>* pauses = nullptr)
 {
     std::vector<std::uint8_t> bytes;
     OutputQueue& output = display.Output();
@@ -124,11 +125,11 @@ TEST(SimDisplay, TestPatternFillsTheScreenAndShowsBarsRampsAndGrid)
     const auto pattern = SimDisplay::TestPattern();
     ASSERT_EQ(pattern.size(), 640u * 480u);
     EXPECT_EQ(SimDisplay().Screen(), pattern);
-    EXPECT_EQ(pattern[0], 0x7FFF);                 // white bar at the left
-    EXPECT_EQ(pattern[10 * 640 + 639], 0x0000);    // black bar at the right
-    EXPECT_EQ(pattern[10 * 640 + 5 * 80], 0x001F); // red bar
+    EXPECT_EQ(pattern[0], 0x7FFF);                                 // white bar at the left
+    EXPECT_EQ(pattern[10 * 640 + 639], 0x0000);                    // black bar at the right
+    EXPECT_EQ(pattern[10 * 640 + 5 * 80], 0x001F);                 // red bar
     EXPECT_LT(pattern[170 * 640 + 10], pattern[170 * 640 + 630]);  // red ramp rises
-    EXPECT_EQ(pattern[400 * 640 + 0], 0x7FFF);     // grid line
+    EXPECT_EQ(pattern[400 * 640 + 0], 0x7FFF);                     // grid line
     for (const std::uint16_t w : pattern)
         ASSERT_EQ(w & 0x8000, 0);
     // Byte order shows: most words differ from their byte-swapped selves.
@@ -197,30 +198,55 @@ TEST(SimDisplay, SnapshotFaultsChangeExactlyWhatTheySay)
         int framesSent;
     };
     const Case cases[] = {
-        {"first answer", [](FaultPlan& f) { f.firstAnswer = '5'; },
-         [](auto& b) { b.front() = '5'; }, {}, 1},
-        {"closing answer", [](FaultPlan& f) { f.closingAnswer = 0; },
-         [](auto& b) { b.back() = 0; }, {}, 1},
-        {"bad sum in group 10", [](FaultPlan& f) { f.badSumGroup = 10; },
+        {"first answer",
+         [](FaultPlan& f) { f.firstAnswer = '5'; },
+         [](auto& b) { b.front() = '5'; },
+         {},
+         1},
+        {"closing answer",
+         [](FaultPlan& f) { f.closingAnswer = 0; },
+         [](auto& b) { b.back() = 0; },
+         {},
+         1},
+        {"bad sum in group 10",
+         [](FaultPlan& f) { f.badSumGroup = 10; },
          [](auto& b) {
              const std::size_t at = GroupStart(10) + 10240;
              const unsigned sum = (b[at] | b[at + 1] << 8) + 1u;
              b[at] = static_cast<std::uint8_t>(sum & 0xFF);
              b[at + 1] = static_cast<std::uint8_t>((sum >> 8) & 0xFF);
          },
-         {}, 1},
-        {"group 3 five bytes short", [](FaultPlan& f) { f.shortGroup = 3; f.shortGroupMissing = 5; },
+         {},
+         1},
+        {"group 3 five bytes short",
+         [](FaultPlan& f) {
+             f.shortGroup = 3;
+             f.shortGroupMissing = 5;
+         },
          [](auto& b) {
              const auto end = b.begin() + static_cast<long>(GroupStart(3) + 10240);
              b.erase(end - 5, end);
          },
-         {}, 1},
-        {"pause in group 7", [](FaultPlan& f) { f.pauseGroup = 7; f.pauseAfterBytes = 4000; },
-         [](auto&) {}, {GroupStart(7) + 4000}, 1},
-        {"stops after group 20", [](FaultPlan& f) { f.stopAfterGroup = 20; },
-         [](auto& b) { b.resize(GroupStart(21)); }, {}, 0},
-        {"stops after the last group", [](FaultPlan& f) { f.stopAfterGroup = 59; },
-         [](auto& b) { b.pop_back(); }, {}, 0},
+         {},
+         1},
+        {"pause in group 7",
+         [](FaultPlan& f) {
+             f.pauseGroup = 7;
+             f.pauseAfterBytes = 4000;
+         },
+         [](auto&) {},
+         {GroupStart(7) + 4000},
+         1},
+        {"stops after group 20",
+         [](FaultPlan& f) { f.stopAfterGroup = 20; },
+         [](auto& b) { b.resize(GroupStart(21)); },
+         {},
+         0},
+        {"stops after the last group",
+         [](FaultPlan& f) { f.stopAfterGroup = 59; },
+         [](auto& b) { b.pop_back(); },
+         {},
+         0},
         {"silent", [](FaultPlan& f) { f.silent = true; }, [](auto& b) { b.clear(); }, {}, 0},
     };
     const auto screen = MarkedScreen();
@@ -454,7 +480,8 @@ TEST(SimDisplay, WireLogKeepsTheLastExchangeWholeWithinItsBound)
         const std::vector<std::uint8_t> fromDevice = display.LoggedBytes(Direction::FromDevice);
         const std::vector<std::uint8_t> expected = ExpectedSnapshot(screen);
         ASSERT_GE(fromDevice.size(), expected.size());
-        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), fromDevice.end() - expected.size()));
+        EXPECT_TRUE(
+            std::equal(expected.begin(), expected.end(), fromDevice.end() - expected.size()));
     }
     EXPECT_GT(display.ForgottenWireBytes(), 0);
     EXPECT_EQ(display.Count().framesSent, 5);
@@ -484,7 +511,8 @@ TEST(SimDisplay, AnswersTheProgramsTransfersByteForByte)
     auto display = std::make_shared<SimDisplay>();
     const auto screen = MarkedScreen();
     display->SetScreen(screen);
-    const test::LinkBackendGuard link(MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
+    const test::LinkBackendGuard link(
+        MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
     TSerialPort port;
     MessageLines messages;
 

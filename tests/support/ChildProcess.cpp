@@ -26,7 +26,8 @@ constexpr int kCannotRun = 127;
 
 int Remaining(Clock::time_point deadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
 
@@ -86,7 +87,8 @@ Channel TerminalChannel()
     if (master < 0)
         return {};
     char name[128];
-    if (grantpt(master) != 0 || unlockpt(master) != 0 || ptsname_r(master, name, sizeof name) != 0) {
+    if (grantpt(master) != 0 || unlockpt(master) != 0 ||
+        ptsname_r(master, name, sizeof name) != 0) {
         close(master);
         return {};
     }
@@ -149,8 +151,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ProcessOp
 
     const Channel out = options.captureStdout ? PipeChannel() : Channel{};
     const Channel err = !options.captureStderr || options.stderrToStdout ? Channel{}
-                        : options.stderrIsTerminal ? TerminalChannel()
-                                                   : PipeChannel();
+                        : options.stderrIsTerminal                       ? TerminalChannel()
+                                                                         : PipeChannel();
     pid_ = fork();
     if (pid_ == 0)
         BecomeChild(program.c_str(), argp.data(), envp.data(), options, out.write, err.write);
@@ -256,7 +258,8 @@ bool ChildProcess::DrainUntil(Clock::time_point deadline)
             break;  // a grandchild holds the pipe open
         for (pollfd& fd : fds)
             if (fd.fd >= 0 && (fd.revents & (POLLIN | POLLHUP | POLLERR)))
-                while (ReadSome(fd.fd == out_ ? out_ : err_, fd.fd == out_ ? outBuffer_ : errText_)) {
+                while (
+                    ReadSome(fd.fd == out_ ? out_ : err_, fd.fd == out_ ? outBuffer_ : errText_)) {
                 }
     }
     return !killed;

@@ -16,9 +16,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <ctime>
 #include <condition_variable>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -187,10 +187,7 @@ public:
     // --- what libusb's calls need (the bus lock is held) ---
     const DeviceSpec& Spec() const { return spec_; }
     libusb_device* Current() { return current_.get(); }
-    bool Live(const libusb_device* device) const
-    {
-        return plugged_ && device->session == session_;
-    }
+    bool Live(const libusb_device* device) const { return plugged_ && device->session == session_; }
     std::size_t PacketSize() const { return spec_.kind == ChipKind::FT232H ? 512 : 64; }
     libusb_device_descriptor Descriptor() const;
     ConfigBlock* NewConfig() const;
@@ -211,10 +208,10 @@ public:
     }
     int Release(libusb_device_handle* handle);
     void Close(libusb_device_handle* handle);
-    int Control(std::uint8_t type, std::uint8_t request, std::uint16_t value,
-                std::uint16_t index, unsigned char* data, std::uint16_t length);
-    int BulkIn(std::unique_lock<std::mutex>& lock, const libusb_device* device,
-               unsigned char* data, int length, int* transferred, unsigned timeoutMs);
+    int Control(std::uint8_t type, std::uint8_t request, std::uint16_t value, std::uint16_t index,
+                unsigned char* data, std::uint16_t length);
+    int BulkIn(std::unique_lock<std::mutex>& lock, const libusb_device* device, unsigned char* data,
+               int length, int* transferred, unsigned timeoutMs);
     // Asynchronous bulk IN: transfers queue up at the chip and are filled one after another
     // without a gap, as the host controller does with several requests outstanding.
     int SubmitIn(libusb_transfer* transfer);
@@ -381,8 +378,7 @@ void ChipModel::PlugLocked()
     if (current_)
         gone_.push_back(std::move(current_));
     ++session_;
-    current_ = std::make_unique<libusb_device>(
-        libusb_device{this, session_, Bus().nextAddress++});
+    current_ = std::make_unique<libusb_device>(libusb_device{this, session_, Bus().nextAddress++});
     plugged_ = true;
     driverAttached_ = true;
     seen_ = ChipSeen{};
@@ -465,8 +461,8 @@ std::optional<std::string> ChipModel::String(std::uint8_t index) const
 {
     switch (index) {
     case 1: return std::string("FTDI");
-    case 2: return std::string(spec_.kind == ChipKind::FT232H ? "Single RS232-HS"
-                                                              : "FT232R USB UART");
+    case 2:
+        return std::string(spec_.kind == ChipKind::FT232H ? "Single RS232-HS" : "FT232R USB UART");
     case 3:
         if (!spec_.serial.empty())
             return spec_.serial;
@@ -679,8 +675,8 @@ int ChipModel::BulkIn(std::unique_lock<std::mutex>& lock, const libusb_device* d
     if (length < 2)
         return LIBUSB_ERROR_OVERFLOW;
     const Clock::time_point submitted = Clock::now();
-    const Clock::time_point deadline =
-        timeoutMs ? submitted + std::chrono::milliseconds(timeoutMs) : Clock::time_point::max();
+    const Clock::time_point deadline = timeoutMs ? submitted + std::chrono::milliseconds(timeoutMs)
+                                                 : Clock::time_point::max();
     Advance(submitted);
     Clock::time_point at = submitted;
     std::size_t filled = 0;
@@ -708,8 +704,7 @@ int ChipModel::BulkIn(std::unique_lock<std::mutex>& lock, const libusb_device* d
             return Live(device) ? LIBUSB_ERROR_TIMEOUT : LIBUSB_ERROR_NO_DEVICE;
         }
         const std::uint64_t version = version_;
-        BusChanged().wait_until(lock, next,
-                                [&] { return version_ != version || !Live(device); });
+        BusChanged().wait_until(lock, next, [&] { return version_ != version || !Live(device); });
         if (version_ != version)
             continue;  // a host write: the next event may come sooner
         at = next;
@@ -811,8 +806,8 @@ int ChipModel::BulkOut(std::unique_lock<std::mutex>& lock, const libusb_device* 
     WorkQueuedIn(now);
     Advance(now);
     const auto count = static_cast<std::size_t>(length);
-    const Clock::time_point arrives =
-        std::max(txFreeAt_, now) + ByteTime() * static_cast<std::int64_t>(count);
+    const Clock::time_point arrives = std::max(txFreeAt_, now) +
+                                      ByteTime() * static_cast<std::int64_t>(count);
     txFreeAt_ = arrives;
     toDisplay_.push_back({std::vector<std::uint8_t>(data, data + count), arrives, baud_});
     ++version_;
@@ -924,8 +919,8 @@ std::uint32_t DecodeBaudDivisor(ChipKind kind, std::uint16_t value, std::uint16_
     // 14 bits of whole divisor, 3 bits coding eighths, and on the H chips a bit that runs the
     // divisor from 120 MHz / 10 instead of 48 MHz / 16.
     const bool highSpeed = kind == ChipKind::FT232H;
-    const std::uint32_t encoded =
-        value | (highSpeed ? (std::uint32_t(index & 0xFF00) << 8) : (std::uint32_t(index & 1) << 16));
+    const std::uint32_t encoded = value | (highSpeed ? (std::uint32_t(index & 0xFF00) << 8)
+                                                     : (std::uint32_t(index & 1) << 16));
     const std::uint64_t base = highSpeed && (encoded & 0x20000) ? 12'000'000 : 3'000'000;
     const std::uint32_t whole = encoded & 0x3FFF;
     static constexpr std::uint32_t kEighths[8] = {0, 4, 2, 1, 3, 5, 6, 7};
@@ -945,7 +940,6 @@ std::uint32_t DecodeBaudDivisor(ChipKind kind, std::uint16_t value, std::uint16_
 
 using usbchip::Bus;
 using usbchip::BusMutex;
-
 
 #pragma GCC visibility push(default)
 extern "C" {
@@ -993,7 +987,9 @@ libusb_device* libusb_ref_device(libusb_device* device)
     return device;
 }
 
-void libusb_unref_device(libusb_device*) {}
+void libusb_unref_device(libusb_device*)
+{
+}
 
 int libusb_get_device_descriptor(libusb_device* device, libusb_device_descriptor* descriptor)
 {
@@ -1144,8 +1140,8 @@ int libusb_release_interface(libusb_device_handle* handle, int interface)
 }
 
 int libusb_control_transfer(libusb_device_handle* handle, uint8_t requestType, uint8_t request,
-                            uint16_t value, uint16_t index, unsigned char* data,
-                            uint16_t length, unsigned int)
+                            uint16_t value, uint16_t index, unsigned char* data, uint16_t length,
+                            unsigned int)
 {
     const usbchip::ModelCpuMeter meter;
     std::lock_guard lock(BusMutex());
@@ -1156,8 +1152,8 @@ int libusb_control_transfer(libusb_device_handle* handle, uint8_t requestType, u
     return handle->device->chip->Control(requestType, request, value, index, data, length);
 }
 
-int libusb_bulk_transfer(libusb_device_handle* handle, unsigned char endpoint,
-                         unsigned char* data, int length, int* transferred, unsigned int timeout)
+int libusb_bulk_transfer(libusb_device_handle* handle, unsigned char endpoint, unsigned char* data,
+                         int length, int* transferred, unsigned int timeout)
 {
     const usbchip::ModelCpuMeter meter;
     std::unique_lock lock(BusMutex());
@@ -1177,8 +1173,8 @@ int libusb_bulk_transfer(libusb_device_handle* handle, unsigned char endpoint,
 
 libusb_transfer* libusb_alloc_transfer(int isoPackets)
 {
-    const std::size_t size =
-        sizeof(libusb_transfer) + sizeof(libusb_iso_packet_descriptor) * std::size_t(isoPackets);
+    const std::size_t size = sizeof(libusb_transfer) +
+                             sizeof(libusb_iso_packet_descriptor) * std::size_t(isoPackets);
     return static_cast<libusb_transfer*>(calloc(1, size));
 }
 
@@ -1209,13 +1205,12 @@ int libusb_cancel_transfer(libusb_transfer* transfer)
 {
     std::lock_guard lock(BusMutex());
     return transfer->dev_handle->device->chip->CancelIn(transfer) ? LIBUSB_SUCCESS
-                                                                   : LIBUSB_ERROR_NOT_FOUND;
+                                                                  : LIBUSB_ERROR_NOT_FOUND;
 }
 
 // Works every chip's queued transfers up to now and calls back those that ended; without any,
 // waits for the next moment one could end, a change, or the time-out.
-int libusb_handle_events_timeout_completed(libusb_context*, struct timeval* timeout,
-                                           int* completed)
+int libusb_handle_events_timeout_completed(libusb_context*, struct timeval* timeout, int* completed)
 {
     using Clock = std::chrono::steady_clock;
     const auto limit = Clock::now() + (timeout ? std::chrono::seconds(timeout->tv_sec) +

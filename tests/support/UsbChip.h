@@ -30,9 +30,9 @@ struct DeviceSpec {
     std::string serial = "FT4RAVIK";  // empty: the chip has no serial number string
     std::uint8_t bus = 1;
     std::vector<std::uint8_t> ports{2};  // the port path from the root hub
-    bool permitted = true;   // false: opening fails with LIBUSB_ERROR_ACCESS
-    bool heldElsewhere = false;  // another program has claimed it: LIBUSB_ERROR_BUSY
-    int failingRequest = -1;     // this vendor request stalls (LIBUSB_ERROR_PIPE)
+    bool permitted = true;               // false: opening fails with LIBUSB_ERROR_ACCESS
+    bool heldElsewhere = false;          // another program has claimed it: LIBUSB_ERROR_BUSY
+    int failingRequest = -1;             // this vendor request stalls (LIBUSB_ERROR_PIPE)
 };
 
 struct ControlRequest {
@@ -45,17 +45,17 @@ struct ControlRequest {
 // What the chip was told, as it understood it.
 struct ChipSeen {
     std::vector<ControlRequest> requests;
-    std::uint32_t baud = 0;            // decoded from the last divisor set; 0: never set
-    std::uint16_t lineProperty = 0;    // bits | parity << 8 | stop bits << 11 | break << 14
+    std::uint32_t baud = 0;          // decoded from the last divisor set; 0: never set
+    std::uint16_t lineProperty = 0;  // bits | parity << 8 | stop bits << 11 | break << 14
     bool lineSet = false;
-    std::uint8_t latencyMs = 16;       // the chip's own default
+    std::uint8_t latencyMs = 16;  // the chip's own default
     int latencyReads = 0;
     int resets = 0;
     int rxPurges = 0;
     int txPurges = 0;
     int modemPolls = 0;
-    std::uint16_t eventChar = 0;       // char | enabled << 8
-    int overruns = 0;                  // times the receive FIFO overflowed
+    std::uint16_t eventChar = 0;  // char | enabled << 8
+    int overruns = 0;             // times the receive FIFO overflowed
     std::size_t bytesLost = 0;
     // Threads that sent control requests or bulk OUT transfers, and those that read bulk IN.
     int controlAndOutThreads = 0;

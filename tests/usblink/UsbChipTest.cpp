@@ -55,19 +55,25 @@ TEST(UsbChipTest, UnderstandsEveryRateLibftdiEncodes)
         std::uint32_t made;  // 0: libftdi refuses the rate for this chip
     };
     const Case cases[] = {
-        {ChipKind::FT232H, 8'000'000, 8'000'000}, {ChipKind::FT232H, 12'000'000, 12'000'000},
-        {ChipKind::FT232H, 3'000'000, 3'000'000}, {ChipKind::FT232H, 115'200, 115'246},
-        {ChipKind::FT232H, 9'600, 9'600},         {ChipKind::FT232H, 2'400, 2'400},
-        {ChipKind::FT232H, 300, 300},             {ChipKind::FT232R, 3'000'000, 3'000'000},
-        {ChipKind::FT232R, 115'200, 115'385},     {ChipKind::FT232R, 9'600, 9'600},
-        {ChipKind::FT232R, 2'400, 2'400},         {ChipKind::FT232R, 8'000'000, 0},
+        {ChipKind::FT232H, 8'000'000, 8'000'000},
+        {ChipKind::FT232H, 12'000'000, 12'000'000},
+        {ChipKind::FT232H, 3'000'000, 3'000'000},
+        {ChipKind::FT232H, 115'200, 115'246},
+        {ChipKind::FT232H, 9'600, 9'600},
+        {ChipKind::FT232H, 2'400, 2'400},
+        {ChipKind::FT232H, 300, 300},
+        {ChipKind::FT232R, 3'000'000, 3'000'000},
+        {ChipKind::FT232R, 115'200, 115'385},
+        {ChipKind::FT232R, 9'600, 9'600},
+        {ChipKind::FT232R, 2'400, 2'400},
+        {ChipKind::FT232R, 8'000'000, 0},
     };
     for (const Case& c : cases) {
         usbchip::ClearBus();
         usbchip::Chip& chip = usbchip::AddDevice({.kind = c.kind});
         std::unique_ptr<ftdi_context, FtdiFree> context(ftdi_new());
-        ASSERT_EQ(ftdi_usb_open(context.get(), 0x0403, c.kind == ChipKind::FT232H ? 0x6014 : 0x6001),
-                  0)
+        ASSERT_EQ(
+            ftdi_usb_open(context.get(), 0x0403, c.kind == ChipKind::FT232H ? 0x6014 : 0x6001), 0)
             << ftdi_get_error_string(context.get());
         const int result = ftdi_set_baudrate(context.get(), c.asked);
         if (c.made == 0) {

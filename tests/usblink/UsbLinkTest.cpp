@@ -135,13 +135,19 @@ TEST_F(UsbLinkTest, FailedOpensSayWhyAndGiveTheChipBack)
 {
     const OpenFailure cases[] = {
         {"no device", {}, LinkFailureKind::NoDevice, "no FTDI device"},
-        {"full-speed chip at 8,000,000", {{.kind = ChipKind::FT232R}},
-         LinkFailureKind::BaudUnsupported, "Unsupported baudrate"},
+        {"full-speed chip at 8,000,000",
+         {{.kind = ChipKind::FT232R}},
+         LinkFailureKind::BaudUnsupported,
+         "Unsupported baudrate"},
         {"no permission", {{.permitted = false}}, LinkFailureKind::NoPermission, "libusb_open"},
-        {"claimed by another program", {{.heldElsewhere = true}}, LinkFailureKind::InUse,
+        {"claimed by another program",
+         {{.heldElsewhere = true}},
+         LinkFailureKind::InUse,
          "unable to claim"},
-        {"latency timer refused after the claim", {{.failingRequest = 0x09}},
-         LinkFailureKind::Broken, "latency"},
+        {"latency timer refused after the claim",
+         {{.failingRequest = 0x09}},
+         LinkFailureKind::Broken,
+         "latency"},
     };
     for (const OpenFailure& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,7 +159,8 @@ TEST_F(UsbLinkTest, FailedOpensSayWhyAndGiveTheChipBack)
             chips.push_back(&usbchip::AddDevice(spec));
         EXPECT_FALSE(Connect());
         EXPECT_FALSE(port.IsOpen());
-        EXPECT_EQ(messages.lines, std::vector<std::string>{"InitConnect: Не удается создать порт!"});
+        EXPECT_EQ(messages.lines,
+                  std::vector<std::string>{"InitConnect: Не удается создать порт!"});
         const LinkFailure failure = LastLinkFailure();
         EXPECT_EQ(failure.kind, c.kind);
         EXPECT_NE(failure.detail.find(c.detail), std::string::npos) << failure.detail;
@@ -209,9 +216,9 @@ TEST_F(UsbLinkTest, EachFormOfTheChoiceOpensItsDevice)
         usbchip::Chip* opened;  // null: nothing matches
     };
     const Case cases[] = {
-        {"usb", &a},         {"usb:0", &a},       {"usb:1", &b},     {"usb:2", &c},
-        {"usb:1-3.1", &b},   {"usb:2-1", &c},     {"usb:FTCCC", &c}, {"usb:FTAAA", &a},
-        {"usb:3", nullptr},  {"usb:1-3", nullptr}, {"usb:FTZZZ", nullptr},
+        {"usb", &a},        {"usb:0", &a},        {"usb:1", &b},          {"usb:2", &c},
+        {"usb:1-3.1", &b},  {"usb:2-1", &c},      {"usb:FTCCC", &c},      {"usb:FTAAA", &a},
+        {"usb:3", nullptr}, {"usb:1-3", nullptr}, {"usb:FTZZZ", nullptr},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.device);
@@ -239,10 +246,10 @@ TEST_F(UsbLinkTest, EachFormOfTheChoiceOpensItsDevice)
 TEST_F(UsbLinkTest, DevicesAreListedWithoutTakingThem)
 {
     usbchip::Chip& a = usbchip::AddDevice({.serial = "FTAAA", .bus = 1, .ports = {2}});
-    usbchip::Chip& b = usbchip::AddDevice({.kind = ChipKind::FT232R, .serial = "", .bus = 3,
-                                           .ports = {1, 4}});
-    usbchip::Chip& c = usbchip::AddDevice({.serial = "FTCCC", .bus = 1, .ports = {5},
-                                           .permitted = false});
+    usbchip::Chip& b =
+        usbchip::AddDevice({.kind = ChipKind::FT232R, .serial = "", .bus = 3, .ports = {1, 4}});
+    usbchip::Chip& c =
+        usbchip::AddDevice({.serial = "FTCCC", .bus = 1, .ports = {5}, .permitted = false});
     std::string error = "stale";
     const auto devices = ListUsbDevices(error);
     EXPECT_EQ(error, "");

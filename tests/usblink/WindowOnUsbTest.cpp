@@ -1,9 +1,9 @@
 // The window's commands (offscreen) on the usb backend as shipped, against the chip double, with
 // the device chosen the way --device chooses it: what a user with the display on the bench sees.
 
-#include "GuiTestSupport.h"
 #include "BackendChoice.h"
 #include "Commands.h"
+#include "GuiTestSupport.h"
 #include "LinkFailure.h"
 #include "Main.h"
 #include "PictureArea.h"
@@ -30,10 +30,16 @@ TEST(WindowOnUsb, SnapshotShowsTheScreenOrSaysWhyAndAlwaysGivesTheChipBack)
 {
     const WindowCase cases[] = {
         {"a snapshot", {.serial = "FT4RAVIK"}, 0, "", ""},
-        {"a full-speed chip", {.kind = usbchip::ChipKind::FT232R, .serial = "FT4RAVIK"}, 0,
-         "Error 1!", "Порт не может работать на нужной дисплею скорости (ftdi_set_baudrate: "
-                     "Unsupported baudrate"},
-        {"unplugged in the middle", {.serial = "FT4RAVIK"}, 300'000, "Error 2!",
+        {"a full-speed chip",
+         {.kind = usbchip::ChipKind::FT232R, .serial = "FT4RAVIK"},
+         0,
+         "Error 1!",
+         "Порт не может работать на нужной дисплею скорости (ftdi_set_baudrate: "
+         "Unsupported baudrate"},
+        {"unplugged in the middle",
+         {.serial = "FT4RAVIK"},
+         300'000,
+         "Error 2!",
          "Связь прервалась посреди передачи (usb bulk read failed: LIBUSB_ERROR_NO_DEVICE)"},
     };
     for (const WindowCase& c : cases) {
