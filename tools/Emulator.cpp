@@ -1,9 +1,9 @@
 #include "Emulator.h"
 
 #include "BitmapFile.h"
+#include "ClockTime.h"
 #include "FileWriter.h"
 #include "FrameFormat.h"
-#include "Timespec.h"
 #include "WireTime.h"
 
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #include "LinkInterrupt.h"
 
-#include "Timespec.h"
+#include "ClockTime.h"
 
 #include <pthread.h>
 #include <signal.h>

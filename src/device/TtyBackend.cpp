@@ -3,9 +3,9 @@
 // with the kernel's <asm/termbits.h>.
 
 #include "BaudRate.h"
+#include "ClockTime.h"
 #include "LinkBackend.h"
 #include "LinkFailure.h"
-#include "Timespec.h"
 
 #include <asm/ioctls.h>
 #include <asm/termbits.h>

@@ -88,16 +88,25 @@ int DifferingPixels(const QImage& screenshot, std::pair<int, int> origin,
     return differing;
 }
 
+// openbox on the test's X server, so wmctrl can close a window the way a user does.
+class WindowManager {
+public:
+    WindowManager() : process_({"openbox", "--sm-disable"}, {.captureStderr = false}) {}
+
+    bool WaitUntilRunning() const
+    {
+        return WaitFor([] { return RunProcess({"wmctrl", "-m"}).exitCode == 0; }, 10s);
+    }
+
+private:
+    ChildProcess process_;
+};
+
 void SnapshotThroughTheWindow()
 {
     ScratchDirectory dir;
-    ChildProcess windowManager({"openbox", "--sm-disable"}, {.captureStderr = false});
-    ASSERT_TRUE(WaitFor(
-        [] {
-            return RunProcess({"wmctrl", "-m"}).exitCode == 0;
-        },
-        10s))
-        << "openbox did not start";
+    const WindowManager windowManager;
+    ASSERT_TRUE(windowManager.WaitUntilRunning()) << "openbox did not start";
 
     const std::vector<Colour> screen = DevicePicture(6);
     WriteBitmap(dir / "screen.bmp", kScreenWidth, kScreenHeight, screen);
@@ -157,13 +166,8 @@ void SnapshotThroughTheWindow()
 void SettingsFifoNeitherFreezesNorIsReplaced()
 {
     ScratchDirectory dir;
-    ChildProcess windowManager({"openbox", "--sm-disable"}, {.captureStderr = false});
-    ASSERT_TRUE(WaitFor(
-        [] {
-            return RunProcess({"wmctrl", "-m"}).exitCode == 0;
-        },
-        10s))
-        << "openbox did not start";
+    const WindowManager windowManager;
+    ASSERT_TRUE(windowManager.WaitUntilRunning()) << "openbox did not start";
     const fs::path settings = dir / "Settings.txt";
     ASSERT_EQ(RunProcess({"mkfifo", settings.string()}).exitCode, 0);
 
@@ -228,13 +232,8 @@ int FramesSentOnceQuiet(const fs::path& log)
 void LiveViewThroughTheWindow()
 {
     ScratchDirectory dir;
-    ChildProcess windowManager({"openbox", "--sm-disable"}, {.captureStderr = false});
-    ASSERT_TRUE(WaitFor(
-        [] {
-            return RunProcess({"wmctrl", "-m"}).exitCode == 0;
-        },
-        10s))
-        << "openbox did not start";
+    const WindowManager windowManager;
+    ASSERT_TRUE(windowManager.WaitUntilRunning()) << "openbox did not start";
     Emulator sim({"--log", (dir / "log.json").string()});
     ASSERT_FALSE(sim.Device().empty());
     const fs::path work = dir / "work";
