@@ -89,17 +89,26 @@ std::int32_t TSerialPort::Close()
     return static_cast<std::int32_t>(status);
 }
 
-std::int32_t TSerialPort::Read(void* buffer, std::int32_t count)
+// Clears the error of the last call; false, with the error set, when there is no open link or
+// a signal asked the command to stop.
+bool TSerialPort::ReadyToTransfer()
 {
     error_ = 0;
     if (!handle_) {
         error_ = PORT_ERR_NOT_OPEN;
-        return 0;
+        return false;
     }
     if (TransferInterrupted()) {
         error_ = PORT_ERR_DRIVER;
-        return 0;
+        return false;
     }
+    return true;
+}
+
+std::int32_t TSerialPort::Read(void* buffer, std::int32_t count)
+{
+    if (!ReadyToTransfer())
+        return 0;
     DWORD got = 0;
     if (FT_Read(handle_, buffer, static_cast<DWORD>(count), &got) != FT_OK) {
         error_ = PORT_ERR_DRIVER;
@@ -112,15 +121,8 @@ std::int32_t TSerialPort::Read(void* buffer, std::int32_t count)
 
 std::int32_t TSerialPort::Write(const void* buffer, std::int32_t count)
 {
-    error_ = 0;
-    if (!handle_) {
-        error_ = PORT_ERR_NOT_OPEN;
+    if (!ReadyToTransfer())
         return 0;
-    }
-    if (TransferInterrupted()) {
-        error_ = PORT_ERR_DRIVER;
-        return 0;
-    }
     DWORD written = 0;
     if (FT_Write(handle_, const_cast<void*>(buffer), static_cast<DWORD>(count), &written) !=
         FT_OK) {

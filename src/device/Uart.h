@@ -39,6 +39,7 @@ public:
     bool IsOpen() const { return handle_ != nullptr; }
 
 private:
+    bool ReadyToTransfer();
     bool QueueStatus(DWORD& rx, DWORD& tx);
 
     FT_HANDLE handle_ = nullptr;
