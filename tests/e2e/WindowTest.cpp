@@ -88,6 +88,16 @@ int DifferingPixels(const QImage& screenshot, std::pair<int, int> origin,
     return differing;
 }
 
+// The real program on the test's X server, working in `folder`.
+ProcessOptions OnX(const fs::path& folder)
+{
+    ProcessOptions options;
+    options.workingDirectory = folder;
+    options.environment = {{"QT_QPA_PLATFORM", "xcb"}};
+    options.captureStderr = false;
+    return options;
+}
+
 // openbox on the test's X server, so wmctrl can close a window the way a user does.
 class WindowManager {
 public:
@@ -115,11 +125,7 @@ void SnapshotThroughTheWindow()
 
     const fs::path work = dir / "work";
     fs::create_directory(work);
-    ProcessOptions onX;
-    onX.workingDirectory = work;
-    onX.environment = {{"QT_QPA_PLATFORM", "xcb"}};
-    onX.captureStderr = false;
-    ChildProcess window({DisplayProgram(), "--device", sim.Device()}, onX);
+    ChildProcess window({DisplayProgram(), "--device", sim.Device()}, OnX(work));
     std::optional<std::string> id;
     ASSERT_TRUE(WaitFor([&] { return (id = VisibleWindowNamed(kWindowTitle)).has_value(); }, 15s))
         << "no window titled " << kWindowTitle;
@@ -171,11 +177,7 @@ void SettingsFifoNeitherFreezesNorIsReplaced()
     const fs::path settings = dir / "Settings.txt";
     ASSERT_EQ(RunProcess({"mkfifo", settings.string()}).exitCode, 0);
 
-    ProcessOptions onX;
-    onX.workingDirectory = dir.Path();
-    onX.environment = {{"QT_QPA_PLATFORM", "xcb"}};
-    onX.captureStderr = false;
-    ChildProcess window({DisplayProgram(), "--device", "sim"}, onX);
+    ChildProcess window({DisplayProgram(), "--device", "sim"}, OnX(dir.Path()));
     ASSERT_TRUE(WaitFor([&] { return VisibleWindowNamed(kWindowTitle).has_value(); }, 15s))
         << "no window titled " << kWindowTitle;
     std::this_thread::sleep_for(500ms);  // activated, so the settings have been looked at
@@ -238,11 +240,7 @@ void LiveViewThroughTheWindow()
     ASSERT_FALSE(sim.Device().empty());
     const fs::path work = dir / "work";
     fs::create_directory(work);
-    ProcessOptions onX;
-    onX.workingDirectory = work;
-    onX.environment = {{"QT_QPA_PLATFORM", "xcb"}};
-    onX.captureStderr = false;
-    ChildProcess window({DisplayProgram(), "--device", sim.Device()}, onX);
+    ChildProcess window({DisplayProgram(), "--device", sim.Device()}, OnX(work));
     std::optional<std::string> id;
     ASSERT_TRUE(WaitFor([&] { return (id = VisibleWindowNamed(kWindowTitle)).has_value(); }, 15s))
         << "no window titled " << kWindowTitle;
