@@ -6,6 +6,7 @@
 #include "ClockTime.h"
 #include "LinkBackend.h"
 #include "LinkFailure.h"
+#include "WireTime.h"
 
 #include <asm/ioctls.h>
 #include <asm/termbits.h>
@@ -346,10 +347,10 @@ public:
     {
         if (writeTimeoutMs_ != 0)
             return writeTimeoutMs_;
-        constexpr std::uint64_t kBitsPerByte = 10;
-        constexpr std::uint64_t kGraceMs = 1000;
-        const std::uint64_t wireMs = std::uint64_t{count} * kBitsPerByte * 1000 / baudRate_;
-        return static_cast<std::uint32_t>(kGraceMs + 2 * wireMs);
+        constexpr auto kGrace = std::chrono::seconds(1);
+        const auto wire =
+            std::chrono::ceil<std::chrono::milliseconds>(WireByteTime(baudRate_) * count);
+        return static_cast<std::uint32_t>((kGrace + 2 * wire).count());
     }
 
     bool GetStatus(std::uint32_t& rxBytes, std::uint32_t& txBytes) override

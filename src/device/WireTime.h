@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdint>
 
-namespace ravik::sim {
+namespace ravik {
 
 inline constexpr std::int64_t kBitsPerByte = 10;
 
@@ -14,4 +14,4 @@ constexpr std::chrono::nanoseconds WireByteTime(std::uint32_t baud)
     return std::chrono::nanoseconds(1'000'000'000LL * kBitsPerByte / baud);
 }
 
-}  // namespace ravik::sim
+}  // namespace ravik

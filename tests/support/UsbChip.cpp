@@ -9,6 +9,8 @@
 
 #include "UsbChip.h"
 
+#include "WireTime.h"
+
 #include <libusb.h>
 
 #include <dlfcn.h>
@@ -58,7 +60,6 @@ using Nanos = std::chrono::nanoseconds;
 
 constexpr std::size_t kRxFifoBytes = 1024;
 constexpr std::size_t kTxFifoBytes = 1024;
-constexpr std::int64_t kBitsPerByte = 10;
 constexpr std::uint32_t kPowerOnBaud = 9'600;
 constexpr std::uint8_t kInEndpoint = 0x81;
 constexpr std::uint8_t kOutEndpoint = 0x02;
@@ -228,7 +229,7 @@ public:
 
 private:
     void PlugLocked();
-    Nanos ByteTime() const { return Nanos(1'000'000'000LL * kBitsPerByte / baud_); }
+    Nanos ByteTime() const { return ravik::WireByteTime(baud_); }
     Nanos Latency() const { return std::chrono::milliseconds(std::max<int>(seen_.latencyMs, 1)); }
     void NoteOutput(Clock::time_point sentFrom);
     void DropReceived(Clock::time_point now);
