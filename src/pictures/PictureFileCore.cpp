@@ -1,6 +1,6 @@
 #include "PictureFileCore.h"
 
-#include "Texts.h"
+#include "PictureTexts.h"
 
 #include "FileWriter.h"
 

@@ -1,11 +1,11 @@
 #include "CompareCommand.h"
 
-#include "CommandLine.h"
+#include "ExitStatus.h"
 #include "ImageSurface.h"
 #include "PictureFile.h"
 #include "PictureFileCore.h"
+#include "PictureTexts.h"
 #include "SnapshotOutput.h"
-#include "Texts.h"
 
 #include <QFile>
 #include <QFileInfo>

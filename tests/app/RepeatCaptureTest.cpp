@@ -2,7 +2,7 @@
 // after failures, stops at a link that cannot be opened, and ends between captures on Ctrl+C.
 
 #include "RepeatCapture.h"
-#include "CommandLine.h"
+#include "ExitStatus.h"
 #include "QtSupport.h"
 #include "SnapshotNames.h"
 

@@ -1,6 +1,6 @@
 #include "RepeatCapture.h"
 
-#include "CommandLine.h"
+#include "ExitStatus.h"
 #include "LinkInterrupt.h"
 #include "SnapshotNames.h"
 

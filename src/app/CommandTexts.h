@@ -1,5 +1,6 @@
 #pragma once
-// Every text the window shows or writes, in one place.
+// What a device command says when it fails or is stopped: the short error texts, the reason
+// lines and the logo command's message lines, shared by the command line and the window.
 
 #include "LinkFailure.h"
 
@@ -7,14 +8,6 @@
 #include <string_view>
 
 namespace ravik::texts {
-
-inline constexpr char kCaption[] = "Ravik Display";
-inline constexpr char kScreenButton[] = "Снимок";
-inline constexpr char kSaveScreenButton[] = "Сохранить";
-inline constexpr char kLogoProgButton[] = "Заставка";
-inline constexpr char kLogoOpenButton[] = "...";
-inline constexpr char kLogoLabel[] = "Logo_Label";
-inline constexpr char kMsgLabel[] = "MsgLabel";
 
 // What the user sees after a failed snapshot.
 inline constexpr char kLinkFailed[] = "Error 1!";
@@ -120,42 +113,6 @@ inline constexpr std::string_view kKbCommandNotWritten =
 inline constexpr std::string_view kNoLogoChosen = "Файл заставки не выбран";
 inline constexpr std::string_view kCannotOpenLogoBefore = "Не удается открыть файл '";
 inline constexpr std::string_view kCannotOpenLogoAfter = "'";
-
-// The save dialog's filters; the bitmap one comes first and is the default.
-inline constexpr char kBitmapFilter[] = "Bitmap (*.bmp)";
-inline constexpr char kPngFilter[] = "PNG (*.png)";
-
-// The picture area's context menu (the same actions have the keys Ctrl+C, Ctrl+S and F5).
-inline constexpr char kCopyAction[] = "Копировать";
-inline constexpr char kSaveNowAction[] = "Сохранить сейчас";
-inline constexpr char kLiveViewAction[] = "Живой просмотр";
-
-// Error reports; %1 is the file name, or the extension without its dot.
-inline constexpr char kUnknownExtension[] = "Unknown picture file extension (.%1)";
-inline constexpr char kCannotOpenFile[] = "Cannot open file %1";
-inline constexpr char kInvalidBitmap[] = "Bitmap image is not valid";
-inline constexpr char kCannotCreateFile[] = "Cannot create file %1";
-// %1 the text above, %2 the system's reason.
-inline constexpr char kFileErrorWithReason[] = "%1: %2";
-// What the command line adds to a file it could not write.
-inline constexpr char kChooseAnotherFile[] = "; choose another name or folder";
-
-// The buttons of the error report when the settings cannot be written at close.
-inline constexpr char kCloseWithoutSaving[] = "Закрыть без сохранения";
-inline constexpr char kKeepWindowOpen[] = "Не закрывать";
-
-// The command line's reasons why a picture file cannot be used; %1 is the file's name.
-inline constexpr char kPictureUnknownFormat[] =
-    "%1 is not a picture this program reads; convert it to PNG or BMP";
-inline constexpr char kPictureCannotRead[] = "cannot read %1: %2; check its name and permissions";
-inline constexpr char kPictureEmpty[] = "%1 is empty; choose a picture file";
-inline constexpr char kPictureIncomplete[] =
-    "%1 is damaged or cut short, so only part of it would be sent; use a complete picture file";
-// %1 and %2 the picture's width and height.
-inline constexpr char kPictureTooLarge[] = "picture too large (%1 × %2)";
-inline constexpr char kPictureFileTooLarge[] = "picture file too large";
-inline constexpr char kScaleItDown[] = "; scale it down first";
-inline constexpr char kTryFit[] = "; try --fit, or scale it down first";
 
 // The message line for a start-up picture that cannot be loaded: no file chosen, or the file
 // named in quotes.

@@ -1,6 +1,6 @@
 #include "CaptureAttempts.h"
 
-#include "CommandLine.h"
+#include "ExitStatus.h"
 #include "PictureComparison.h"
 
 #include <ostream>

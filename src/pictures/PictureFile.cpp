@@ -2,8 +2,8 @@
 
 #include "BitmapFile.h"
 #include "ImageSurface.h"
+#include "PictureTexts.h"
 #include "Rgb555File.h"
-#include "Texts.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,4 +1,4 @@
-// The command line's tests run with the application object its commands run with, so Qt's
+// The picture files' tests run with the application object the program runs with, so Qt's
 // picture format plugins load as they do there.
 
 #include <QCoreApplication>
