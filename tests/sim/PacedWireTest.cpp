@@ -46,9 +46,9 @@ TEST(PacedWire, ABlockStartsWhenHandedOverOrWhenTheWireIsFree)
     };
     constexpr std::size_t kBlock = 10242;
     const Clock::time_point firstEnds = t0 + kByte * static_cast<long>(kBlock);
-    for (const Case& c : {Case{"while the first is on the wire", -3ms, 0ms},
-                          Case{"just as the first ends", 0ms, 0ms},
-                          Case{"long after the first ended", 7ms, 7ms}}) {
+    for (const Case& c :
+         {Case{"while the first is on the wire", -3ms, 0ms},
+          Case{"just as the first ends", 0ms, 0ms}, Case{"long after the first ended", 7ms, 7ms}}) {
         SCOPED_TRACE(c.name);
         PacedWire wire = Wire();
         wire.Enqueue(kBlock, t0);
@@ -80,8 +80,7 @@ TEST(PacedWire, BurstsAreSpacedButTheLastByteGoesOnTime)
     for (const Case& c : {
              Case{"the first burst, a whole one later", 10242, 10242, 0us, kBurst},
              Case{"a burst in the middle", 10242, 10242, 4ms, 4ms + kBurst},
-             Case{"the last burst, when the wire time ends", 10242, 10242, 12600us,
-                  kByte * 10242},
+             Case{"the last burst, when the wire time ends", 10242, 10242, 12600us, kByte * 10242},
              Case{"a run cut short by a stall", 10242, 3000, 3500us, kByte * 3000},
              Case{"one byte: no burst to wait for", 1, 1, 0us, kByte},
          }) {
