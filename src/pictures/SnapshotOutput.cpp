@@ -122,7 +122,8 @@ bool EncodeSnapshot(const MemorySurface& frame, const OutputShape& shape,
                                [&](int y, std::span<Colour> row) { picture.ReadRow(y, row); });
         return true;
     }
-    const PngContent content = record ? CapturePngContent(frame, *record) : PngContent{};
+    PngContent content = record ? CapturePngContent(frame, *record) : PngContent{};
+    content.quick = shape.quick;
     return EncodePng(picture, content, bytes, error);
 }
 
@@ -151,6 +152,23 @@ bool WritePictureFile(const std::string& file, const MemorySurface& frame,
         surface.WriteRow(y, row);
     }
     if (!SaveEncodedFile(path, image, format.qtFormat, saveError)) {
+        error = saveError.toStdString();
+        return false;
+    }
+    return true;
+}
+
+bool WriteViewedPicture(const std::string& file, const MemorySurface& picture,
+                        const OutputFormat& format, std::string& error)
+{
+    if (format.ours != PictureFormat::Png)
+        return WritePictureFile(file, picture, format, 1, nullptr, error);
+    std::vector<std::uint8_t> bytes;
+    OutputShape shape{PictureFormat::Png, 1, true};
+    if (!EncodeSnapshot(picture, shape, nullptr, bytes, error))
+        return false;
+    QString saveError;
+    if (!SaveFileBytes(QFile::decodeName(QByteArray::fromStdString(file)), bytes, saveError)) {
         error = saveError.toStdString();
         return false;
     }

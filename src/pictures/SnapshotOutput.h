@@ -41,7 +41,8 @@ std::optional<OutputFormat> OutputFormatOf(const std::string& file,
 
 struct OutputShape {
     PictureFormat format = PictureFormat::Bmp;
-    int scale = 1;  // each pixel a scale x scale square; not for .rgb555
+    int scale = 1;       // each pixel a scale x scale square; not for .rgb555
+    bool quick = false;  // PNG at zlib's fastest level, unfiltered (PngContent::quick)
 };
 
 // The file's bytes. A PNG of a frame the device sent (`record` given) carries sBIT 5/5/5 and
@@ -55,5 +56,10 @@ bool EncodeSnapshot(const MemorySurface& frame, const OutputShape& shape,
 bool WritePictureFile(const std::string& file, const MemorySurface& frame,
                       const OutputFormat& format, int scale, const CaptureRecord* record,
                       std::string& error);
+
+// Writes a picture made to be looked at (a difference picture): PNG quickly (OutputShape::quick),
+// other formats as WritePictureFile writes them.
+bool WriteViewedPicture(const std::string& file, const MemorySurface& picture,
+                        const OutputFormat& format, std::string& error);
 
 }  // namespace ravik
