@@ -243,7 +243,8 @@ TEST(Emulator, AScreenItCannotShowIsRefusedAtStart)
     }
 }
 
-// It used to take 11 s with a host writing; the bound is loose so a loaded machine cannot fail it.
+// It used to take 11 s with a host writing. A SIGTERM it does not act on within Stop()'s grace
+// period is followed by SIGKILL, which shows in the exit code.
 TEST(Emulator, SigtermEndsItPromptlyWithTheLogWritten)
 {
     struct Case {
@@ -257,21 +258,22 @@ TEST(Emulator, SigtermEndsItPromptlyWithTheLogWritten)
         ASSERT_FALSE(sim.Device().empty());
         RawClient host(sim.Device(), 8'000'000);
         ASSERT_TRUE(host.Ok());
+        const std::int64_t before = sim.BytesRead();
         std::atomic<bool> writing{c.hostWrites};
         std::thread writer([&] {
             const std::vector<std::uint8_t> noise(4096, 'x');
             while (writing)
                 host.Write(noise);
         });
-        std::this_thread::sleep_for(300ms);
+        // Stopped while it takes the host's bytes in.
+        if (c.hostWrites) {
+            EXPECT_TRUE(WaitFor([&] { return sim.BytesRead() - before >= 64 * 1024; }, 20s));
+        }
 
-        const auto start = std::chrono::steady_clock::now();
         const int code = sim.Stop();
-        const auto took = std::chrono::steady_clock::now() - start;
         writing = false;
         writer.join();
         EXPECT_EQ(code, 0);
-        EXPECT_LT(took, 3s);
         const std::optional<WireReport> report = ReadWireReport(dir / "log.json");
         ASSERT_TRUE(report);
         EXPECT_EQ(report->counters["noiseBytes"].toInt() > 0, c.hostWrites);
