@@ -66,10 +66,10 @@ bool LoadScreen(const std::string& path, ravik::sim::SimDisplay& display)
     if (!in.good() && !in.eof())
         return false;
     if (EndsWith(path, ".rgb555")) {
-        std::vector<std::uint16_t> words;
-        if (!ravik::DecodeRgb555(bytes, words))
+        ravik::Frame frame;
+        if (!ravik::DecodeRgb555(bytes, frame))
             return false;
-        display.SetScreen(std::move(words));
+        display.SetScreen({frame.Words().begin(), frame.Words().end()});
         return true;
     }
     ravik::DecodedBitmap bitmap;

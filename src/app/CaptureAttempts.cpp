@@ -7,8 +7,7 @@
 
 namespace ravik {
 
-int CaptureWithRetries(const FrameCapture& capture, int retries, MemorySurface& frame,
-                       std::ostream& err)
+int CaptureWithRetries(const FrameCapture& capture, int retries, Frame& frame, std::ostream& err)
 {
     for (int attempt = 1;; ++attempt) {
         const int code = capture(frame);
@@ -19,10 +18,10 @@ int CaptureWithRetries(const FrameCapture& capture, int retries, MemorySurface& 
     }
 }
 
-StableResult CaptureUntilStable(const FrameCapture& capture, int maxFrames, MemorySurface& frame)
+StableResult CaptureUntilStable(const FrameCapture& capture, int maxFrames, Frame& frame)
 {
     StableResult result;
-    MemorySurface previous(0, 0);
+    Frame previous(0, 0);
     while (result.frames < maxFrames) {
         result.exitCode = capture(frame);
         if (result.exitCode != kExitOk)

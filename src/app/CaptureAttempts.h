@@ -2,7 +2,7 @@
 // Captures people can rely on: a failed transfer tried again over a fresh link (--retries), and
 // a screen captured until two frames in a row are the same (--stable).
 
-#include "MemorySurface.h"
+#include "Frame.h"
 
 #include <functional>
 #include <iosfwd>
@@ -14,12 +14,11 @@ inline constexpr int kMaxRetries = 100;
 
 // One capture over a fresh link into `frame`; says what went wrong on its own and returns the
 // command line's exit code (0 when the whole frame arrived).
-using FrameCapture = std::function<int(MemorySurface& frame)>;
+using FrameCapture = std::function<int(Frame& frame)>;
 
 // `capture`, and when its transfer fails (exit 2) again up to `retries` times, saying before
 // each new attempt that it comes. A link that cannot be opened is not retried.
-int CaptureWithRetries(const FrameCapture& capture, int retries, MemorySurface& frame,
-                       std::ostream& err);
+int CaptureWithRetries(const FrameCapture& capture, int retries, Frame& frame, std::ostream& err);
 
 struct StableResult {
     int exitCode = 0;      // of the capture that failed; 0 when every capture succeeded
@@ -29,6 +28,6 @@ struct StableResult {
 
 // Captures until two frames in a row are the same, at most `maxFrames` (2 or more); `frame`
 // ends as the last one captured.
-StableResult CaptureUntilStable(const FrameCapture& capture, int maxFrames, MemorySurface& frame);
+StableResult CaptureUntilStable(const FrameCapture& capture, int maxFrames, Frame& frame);
 
 }  // namespace ravik

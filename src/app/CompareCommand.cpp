@@ -1,7 +1,6 @@
 #include "CompareCommand.h"
 
 #include "ExitStatus.h"
-#include "ImageSurface.h"
 #include "PictureFile.h"
 #include "PictureFileCore.h"
 #include "PictureTexts.h"
@@ -22,8 +21,8 @@ QString PathOf(const std::string& file)
     return QFile::decodeName(QByteArray::fromStdString(file));
 }
 
-bool WritePicture(const std::string& file, const MemorySurface& picture,
-                  const CaptureRecord* record, std::ostream& err)
+bool WritePicture(const std::string& file, const Frame& picture, const CaptureRecord* record,
+                  std::ostream& err)
 {
     std::string error;
     const std::optional<OutputFormat> format = OutputFormatOf(file, std::nullopt, error);
@@ -33,9 +32,8 @@ bool WritePicture(const std::string& file, const MemorySurface& picture,
     return false;
 }
 
-bool WriteReference(const CompareRequest& request, const MemorySurface& actual,
-                    const CaptureRecord* record, std::string_view what, std::ostream& out,
-                    std::ostream& err)
+bool WriteReference(const CompareRequest& request, const Frame& actual, const CaptureRecord* record,
+                    std::string_view what, std::ostream& out, std::ostream& err)
 {
     if (!WritePicture(request.reference, actual, record, err))
         return false;
@@ -45,19 +43,12 @@ bool WriteReference(const CompareRequest& request, const MemorySurface& actual,
 
 }  // namespace
 
-bool LoadComparedPicture(const std::string& file, MemorySurface& picture, std::string& error)
+bool LoadComparedPicture(const std::string& file, Frame& picture, std::string& error)
 {
-    QImage image;
     QString reason;
-    if (!LoadPictureByContent(PathOf(file), false, image, reason)) {
+    if (!LoadFrameByContent(PathOf(file), picture, reason)) {
         error = reason.toStdString();
         return false;
-    }
-    picture = MemorySurface(image.width(), image.height());
-    std::vector<Colour> row(image.width());
-    for (int y = 0; y < image.height(); ++y) {
-        ReadPictureRow(image, y, row);
-        picture.WriteRow(y, row);
     }
     return true;
 }
@@ -65,7 +56,7 @@ bool LoadComparedPicture(const std::string& file, MemorySurface& picture, std::s
 int RunCompare(const CompareRequest& request, const std::string& actualFile, std::ostream& out,
                std::ostream& err)
 {
-    MemorySurface actual(0, 0);
+    Frame actual(0, 0);
     std::string error;
     if (!LoadComparedPicture(actualFile, actual, error)) {
         err << kPrefix << error << '\n';
@@ -74,10 +65,10 @@ int RunCompare(const CompareRequest& request, const std::string& actualFile, std
     return CompareWithReference(request, actual, nullptr, out, err);
 }
 
-int CompareWithReference(const CompareRequest& request, const MemorySurface& actual,
+int CompareWithReference(const CompareRequest& request, const Frame& actual,
                          const CaptureRecord* record, std::ostream& out, std::ostream& err)
 {
-    MemorySurface reference(0, 0);
+    Frame reference(0, 0);
     std::string error;
     if (request.update && !QFileInfo::exists(PathOf(request.reference)))
         return WriteReference(request, actual, record, "wrote the new reference ", out, err)
@@ -92,7 +83,7 @@ int CompareWithReference(const CompareRequest& request, const MemorySurface& act
         err << kPrefix << error << '\n';
         return kExitFileError;
     }
-    std::optional<MemorySurface> mask;
+    std::optional<Frame> mask;
     if (!request.mask.empty()) {
         mask.emplace(0, 0);
         if (!LoadComparedPicture(request.mask, *mask, error)) {
@@ -106,7 +97,7 @@ int CompareWithReference(const CompareRequest& request, const MemorySurface& act
             return kExitFileError;
         }
     }
-    const MemorySurface* maskPicture = mask ? &*mask : nullptr;
+    const Frame* maskPicture = mask ? &*mask : nullptr;
     const int tolerance = request.limits.tolerance;
     const Comparison result = ComparePictures(reference, actual, maskPicture, tolerance);
     if (!request.diff.empty() &&

@@ -3,7 +3,7 @@
 // with one line of result; `compare` and `snapshot --expect` share it.
 
 #include "CaptureRecord.h"
-#include "MemorySurface.h"
+#include "Frame.h"
 #include "PictureComparison.h"
 
 #include <iosfwd>
@@ -21,7 +21,7 @@ struct CompareRequest {
 
 // Loads a picture file for comparing: any file the window loads, .rgb555 frames included. On
 // failure returns false with the reason in `error`.
-bool LoadComparedPicture(const std::string& file, MemorySurface& picture, std::string& error);
+bool LoadComparedPicture(const std::string& file, Frame& picture, std::string& error);
 
 // compare REFERENCE ACTUAL: the exit code (0 equal within the limits, 4 not, 3 a file that
 // cannot be read or written). The result line goes to `out`, problems to `err`.
@@ -29,7 +29,7 @@ int RunCompare(const CompareRequest& request, const std::string& actualFile, std
                std::ostream& err);
 
 // The same for a picture in memory; `record`, when given, goes into a reference written as PNG.
-int CompareWithReference(const CompareRequest& request, const MemorySurface& actual,
+int CompareWithReference(const CompareRequest& request, const Frame& actual,
                          const CaptureRecord* record, std::ostream& out, std::ostream& err);
 
 }  // namespace ravik

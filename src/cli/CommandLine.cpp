@@ -5,11 +5,11 @@
 #include "CaptureAttempts.h"
 #include "CommandTexts.h"
 #include "DeviceCommands.h"
+#include "Frame.h"
 #include "ImageSurface.h"
 #include "LinkInterrupt.h"
 #include "LinkSteps.h"
 #include "LogoPreparation.h"
-#include "MemorySurface.h"
 #include "MessageList.h"
 #include "PictureFile.h"
 #include "PictureTexts.h"
@@ -61,16 +61,6 @@ bool IsOption(std::string_view arg)
 QString PathOf(const std::string& file)
 {
     return QFile::decodeName(QByteArray::fromStdString(file));
-}
-
-// Copies every row of `from` into `to`, which have the same size.
-void CopyRows(const PixelSurface& from, PixelSurface& to, int width, int height)
-{
-    std::vector<Colour> row(static_cast<std::size_t>(width));
-    for (int y = 0; y < height; ++y) {
-        from.ReadRow(y, row);
-        to.WriteRow(y, row);
-    }
 }
 
 std::optional<Command> CommandNamed(std::string_view name)
@@ -181,7 +171,7 @@ bool WriteToStream(std::span<const std::uint8_t> bytes, std::ostream& out, std::
 
 // Loads the logo's picture file and turns it into the frame the device receives. On failure
 // `error` holds the reason the picture could not be loaded.
-bool PrepareLogo(const Invocation& invocation, MemorySurface& frame, std::string& error)
+bool PrepareLogo(const Invocation& invocation, Frame& frame, std::string& error)
 {
     QImage picture;
     QString loadError;
@@ -189,19 +179,15 @@ bool PrepareLogo(const Invocation& invocation, MemorySurface& frame, std::string
         error = loadError.toStdString();
         return false;
     }
-    QImage prepared =
-        PrepareLogoFrame(picture, {.fit = invocation.fit, .dither = invocation.dither});
-    const ImageSurface surface(prepared);
-    CopyRows(surface, frame, frame.Width(), frame.Height());
+    frame = PrepareLogoFrame(picture, {.fit = invocation.fit, .dither = invocation.dither});
     return true;
 }
 
 // Writes `picture` to FILE, or to `out` for "-", in the form its name or --format asks for
 // (a bitmap when neither says; checked when the command line was read); a failed write
 // leaves no partial file. A frame the device sent comes with its `record`.
-int WriteSnapshot(const std::string& file, const MemorySurface& picture,
-                  const Invocation& invocation, const CaptureRecord* record, std::ostream& out,
-                  std::ostream& err)
+int WriteSnapshot(const std::string& file, const Frame& picture, const Invocation& invocation,
+                  const CaptureRecord* record, std::ostream& out, std::ostream& err)
 {
     std::string error;
     const std::optional<OutputFormat> format = OutputFormatOf(file, invocation.format, error);
@@ -219,11 +205,11 @@ int WriteSnapshot(const std::string& file, const MemorySurface& picture,
 
 // One capture: a fresh link at 8,000,000 baud, the frame into a white 640 x 480 picture, the
 // link closed. Says what went wrong on `err`.
-int CaptureFrame(MemorySurface& frame, std::ostream& err, TextProgressBar* progress)
+int CaptureFrame(Frame& frame, std::ostream& err, TextProgressBar* progress)
 {
     TSerialPort port;
     MessageLines messages;
-    frame = MemorySurface();  // white, 640 x 480
+    frame = Frame();  // white
     const DeviceCommandResult result = TakeSnapshot(port, frame, messages, progress, [progress] {
         if (progress)
             progress->SetPosition(0);
@@ -246,11 +232,11 @@ int CaptureFrame(MemorySurface& frame, std::ostream& err, TextProgressBar* progr
 int RunSnapshot(const std::string& file, const Invocation& invocation, std::ostream& out,
                 std::ostream& err, TextProgressBar* progress)
 {
-    const FrameCapture once = [&](MemorySurface& frame) {
-        return CaptureWithRetries([&](MemorySurface& f) { return CaptureFrame(f, err, progress); },
+    const FrameCapture once = [&](Frame& frame) {
+        return CaptureWithRetries([&](Frame& f) { return CaptureFrame(f, err, progress); },
                                   invocation.retries, frame, err);
     };
-    MemorySurface frame;
+    Frame frame;
     StableResult stable;
     if (invocation.stableFrames) {
         stable = CaptureUntilStable(once, *invocation.stableFrames, frame);
@@ -286,7 +272,7 @@ int RunLogo(const Invocation& invocation, std::ostream& out, std::ostream& err,
         err << texts::CannotOpenLogoLine(file) << '\n';
         return kExitFileError;
     }
-    MemorySurface picture;
+    Frame picture;
     std::string loadError;
     if (!PrepareLogo(invocation, picture, loadError)) {
         if (!loadError.empty())

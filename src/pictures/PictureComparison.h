@@ -1,9 +1,10 @@
 #pragma once
-// Comparing two pictures as the device sees them: each 8-bit channel taken as its top five
-// bits, so pictures saved by programs that widen the device's five bits to eight differently
-// (shifting, bit replication, rounding) compare equal.
+// Comparing two pictures as the device sees them: in the device's words, each 8-bit channel of
+// a picture file taken as its top five bits when it is loaded, so pictures saved by programs
+// that widen the device's five bits to eight differently (shifting, bit replication, rounding)
+// compare equal.
 
-#include "MemorySurface.h"
+#include "Frame.h"
 
 #include <optional>
 #include <string>
@@ -34,7 +35,7 @@ struct Comparison {
     std::optional<PixelBox> box;  // of the differing pixels
     int firstX = 0;               // the first differing pixel in row order
     int firstY = 0;
-    Colour firstExpected = 0;
+    Colour firstExpected = 0;  // as the device shows them
     Colour firstActual = 0;
 
     bool Passes(const ComparisonLimits& limits) const
@@ -43,22 +44,21 @@ struct Comparison {
     }
 };
 
-// True when a mask pixel says "ignore here": black as the device sees it.
-constexpr bool MaskIgnores(Colour mask)
+// True when a mask pixel says "ignore here": black.
+constexpr bool MaskIgnores(std::uint16_t mask)
 {
-    return ColorToDevice(mask) == 0;
+    return (mask & kPixelBits) == 0;
 }
 
-// True when some channel of the two colours differs by more than `tolerance` device levels.
-bool PixelsDiffer(Colour expected, Colour actual, int tolerance);
+// True when some channel of the two words differs by more than `tolerance` levels.
+bool PixelsDiffer(std::uint16_t expected, std::uint16_t actual, int tolerance);
 
 // `mask`, when given, has the pictures' size (the caller checks).
-Comparison ComparePictures(const MemorySurface& expected, const MemorySurface& actual,
-                           const MemorySurface* mask, int tolerance);
+Comparison ComparePictures(const Frame& expected, const Frame& actual, const Frame* mask,
+                           int tolerance);
 
 // The actual picture dimmed, its differing pixels in full red, for people to see where.
-MemorySurface DiffPicture(const MemorySurface& expected, const MemorySurface& actual,
-                          const MemorySurface* mask, int tolerance);
+Frame DiffPicture(const Frame& expected, const Frame& actual, const Frame* mask, int tolerance);
 
 // "#rrggbb".
 std::string ColourText(Colour colour);
