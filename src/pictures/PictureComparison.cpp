@@ -7,19 +7,6 @@
 namespace ravik {
 namespace {
 
-int Channel(std::uint16_t word, int shift)
-{
-    return (word >> shift) & 31;
-}
-
-// Each channel a quarter of its brightness, so red stands out on any picture.
-constexpr std::uint16_t Dimmed(std::uint16_t word)
-{
-    return static_cast<std::uint16_t>((word >> 2) & 0x1CE7u);  // 0b00111'00111'00111
-}
-
-constexpr std::uint16_t kDiffRed = 0x001F;
-
 template <typename OnDifference>
 void ForEachDifference(const Frame& expected, const Frame& actual, const Frame* mask, int tolerance,
                        OnDifference onDifference)
@@ -31,7 +18,7 @@ void ForEachDifference(const Frame& expected, const Frame& actual, const Frame* 
         const std::span<const std::uint16_t> m = mask ? mask->Row(y) : e;
         for (int x = 0; x < width; ++x) {
             const auto i = static_cast<std::size_t>(x);
-            if (!(mask && MaskIgnores(m[i])) && PixelsDiffer(e[i], a[i], tolerance))
+            if (!(mask && MaskIgnores(m[i])) && WordsDiffer(e[i], a[i], tolerance))
                 onDifference(x, y, e[i], a[i]);
         }
     }
@@ -43,18 +30,6 @@ std::string Plural(long n, const char* one, const char* many)
 }
 
 }  // namespace
-
-bool PixelsDiffer(std::uint16_t expected, std::uint16_t actual, int tolerance)
-{
-    const std::uint16_t e = expected & kPixelBits;
-    const std::uint16_t a = actual & kPixelBits;
-    if (e == a)
-        return false;
-    for (int shift : {0, 5, 10})
-        if (std::abs(Channel(e, shift) - Channel(a, shift)) > tolerance)
-            return true;
-    return false;
-}
 
 Comparison ComparePictures(const Frame& expected, const Frame& actual, const Frame* mask,
                            int tolerance)
@@ -87,7 +62,7 @@ Comparison ComparePictures(const Frame& expected, const Frame& actual, const Fra
 Frame DiffPicture(const Frame& expected, const Frame& actual, const Frame* mask, int tolerance)
 {
     Frame diff = actual;
-    std::transform(diff.Words().begin(), diff.Words().end(), diff.Words().begin(), Dimmed);
+    std::transform(diff.Words().begin(), diff.Words().end(), diff.Words().begin(), DimmedWord);
     if (expected.Width() == actual.Width() && expected.Height() == actual.Height())
         ForEachDifference(expected, actual, mask, tolerance,
                           [&](int x, int y, std::uint16_t, std::uint16_t) {

@@ -6,6 +6,7 @@
 
 #include "Frame.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -50,8 +51,31 @@ constexpr bool MaskIgnores(std::uint16_t mask)
     return (mask & kPixelBits) == 0;
 }
 
-// True when some channel of the two words differs by more than `tolerance` levels.
-bool PixelsDiffer(std::uint16_t expected, std::uint16_t actual, int tolerance);
+// The largest per-channel difference of the two words, in device levels (0-31); bit 15
+// counts for nothing.
+constexpr int WordDistance(std::uint16_t expected, std::uint16_t actual)
+{
+    int largest = 0;
+    for (int shift : {0, 5, 10}) {
+        const int d = ((expected >> shift) & 31) - ((actual >> shift) & 31);
+        largest = std::max(largest, d < 0 ? -d : d);
+    }
+    return largest;
+}
+
+// True when some channel of the two words differs by more than `tolerance` device levels.
+constexpr bool WordsDiffer(std::uint16_t expected, std::uint16_t actual, int tolerance)
+{
+    return ((expected ^ actual) & kPixelBits) != 0 && WordDistance(expected, actual) > tolerance;
+}
+
+// A difference picture shows the actual picture with each channel at a quarter of its
+// brightness, so the differing pixels stand out in full red on any picture.
+constexpr std::uint16_t DimmedWord(std::uint16_t word)
+{
+    return static_cast<std::uint16_t>((word >> 2) & 0x1CE7u);  // 0b00111'00111'00111
+}
+inline constexpr std::uint16_t kDiffRed = 0x001F;
 
 // `mask`, when given, has the pictures' size (the caller checks).
 Comparison ComparePictures(const Frame& expected, const Frame& actual, const Frame* mask,
