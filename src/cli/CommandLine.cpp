@@ -6,6 +6,7 @@
 #include "CommandTexts.h"
 #include "DeviceCommands.h"
 #include "ImageSurface.h"
+#include "LinkBackend.h"
 #include "LinkInterrupt.h"
 #include "LinkSteps.h"
 #include "LogoPreparation.h"
@@ -132,26 +133,35 @@ int Interrupted(int signal, std::string_view whatBecameOfIt, std::ostream& err)
     return InterruptedExitCode(signal);
 }
 
-// The device's own lines, the error caption, then why in plain words. `stopped` is what became
-// of the command, should a signal be what ended it.
-int Failed(const MessageLines& messages, const char* caption, bool linkOpened, int exitCode,
-           std::string_view stopped, std::ostream& err)
+// What every port of one run is made with: the backend --device chose (shared, so the
+// simulated display stays the same one from capture to capture) and the --verbose sink.
+struct LinkSetup {
+    std::shared_ptr<LinkBackend> backend;
+    LinkStepSink steps;
+};
+
+// The device's own lines, the error caption, then why in plain words, as the port noted it.
+// `stopped` is what became of the command, should a signal be what ended it.
+int Failed(const MessageLines& messages, const TSerialPort& port, const char* caption,
+           bool linkOpened, int exitCode, std::string_view stopped, std::ostream& err)
 {
     if (const int signal = TransferInterrupted())
         return Interrupted(signal, stopped, err);
     PrintLines(messages, err);
-    err << caption << '\n' << texts::ReasonLine(LastLinkFailure(), linkOpened) << '\n';
+    err << caption << '\n' << texts::ReasonLine(port.Failure(), linkOpened) << '\n';
     return exitCode;
 }
 
-int LinkFailed(const MessageLines& messages, std::string_view stopped, std::ostream& err)
+int LinkFailed(const MessageLines& messages, const TSerialPort& port, std::string_view stopped,
+               std::ostream& err)
 {
-    return Failed(messages, texts::kLinkFailed, false, kExitNoLink, stopped, err);
+    return Failed(messages, port, texts::kLinkFailed, false, kExitNoLink, stopped, err);
 }
 
-int TransferFailed(const MessageLines& messages, std::string_view stopped, std::ostream& err)
+int TransferFailed(const MessageLines& messages, const TSerialPort& port, std::string_view stopped,
+                   std::ostream& err)
 {
-    return Failed(messages, texts::kTransferFailed, true, kExitTransferFailed, stopped, err);
+    return Failed(messages, port, texts::kTransferFailed, true, kExitTransferFailed, stopped, err);
 }
 
 // A command that ran to its end, unless a signal came before.
@@ -219,9 +229,10 @@ int WriteSnapshot(const std::string& file, const MemorySurface& picture,
 
 // One capture: a fresh link at 8,000,000 baud, the frame into a white 640 x 480 picture, the
 // link closed. Says what went wrong on `err`.
-int CaptureFrame(MemorySurface& frame, std::ostream& err, TextProgressBar* progress)
+int CaptureFrame(const LinkSetup& link, MemorySurface& frame, std::ostream& err,
+                 TextProgressBar* progress)
 {
-    TSerialPort port;
+    TSerialPort port(link.backend, link.steps);
     MessageLines messages;
     frame = MemorySurface();  // white, 640 x 480
     const DeviceCommandResult result = TakeSnapshot(port, frame, messages, progress, [progress] {
@@ -229,11 +240,11 @@ int CaptureFrame(MemorySurface& frame, std::ostream& err, TextProgressBar* progr
             progress->SetPosition(0);
     });
     if (result == DeviceCommandResult::NoLink)
-        return LinkFailed(messages, texts::kSnapshotStopped, err);
+        return LinkFailed(messages, port, texts::kSnapshotStopped, err);
     if (progress)
         progress->Finish();
     if (result == DeviceCommandResult::TransferFailed)
-        return TransferFailed(messages, texts::kSnapshotStopped, err);
+        return TransferFailed(messages, port, texts::kSnapshotStopped, err);
     // A signal that came after the last block still means nothing is written.
     if (const int signal = TransferInterrupted())
         return Interrupted(signal, texts::kSnapshotStopped, err);
@@ -243,12 +254,13 @@ int CaptureFrame(MemorySurface& frame, std::ostream& err, TextProgressBar* progr
 // The snapshot command's device path: the frame captured (tried again after a failed
 // transfer with --retries, until two frames agree with --stable), then written to `file`, then
 // compared with --expect's reference. Nothing is written unless a whole frame arrived.
-int RunSnapshot(const std::string& file, const Invocation& invocation, std::ostream& out,
-                std::ostream& err, TextProgressBar* progress)
+int RunSnapshot(const LinkSetup& link, const std::string& file, const Invocation& invocation,
+                std::ostream& out, std::ostream& err, TextProgressBar* progress)
 {
     const FrameCapture once = [&](MemorySurface& frame) {
-        return CaptureWithRetries([&](MemorySurface& f) { return CaptureFrame(f, err, progress); },
-                                  invocation.retries, frame, err);
+        return CaptureWithRetries(
+            [&](MemorySurface& f) { return CaptureFrame(link, f, err, progress); },
+            invocation.retries, frame, err);
     };
     MemorySurface frame;
     StableResult stable;
@@ -278,8 +290,8 @@ int RunSnapshot(const std::string& file, const Invocation& invocation, std::ostr
 
 // The logo command's device path: the picture over a link at 8,000,000 baud, then the closing
 // command over a fresh link at 2,400 baud. A dry run writes the frame instead and opens no link.
-int RunLogo(const Invocation& invocation, std::ostream& out, std::ostream& err,
-            TextProgressBar* progress)
+int RunLogo(const LinkSetup& link, const Invocation& invocation, std::ostream& out,
+            std::ostream& err, TextProgressBar* progress)
 {
     const std::string& file = invocation.file;
     if (file.empty()) {
@@ -297,19 +309,19 @@ int RunLogo(const Invocation& invocation, std::ostream& out, std::ostream& err,
     if (!invocation.dryRunFile.empty())
         return WriteSnapshot(invocation.dryRunFile, picture, invocation, nullptr, out, err);
 
-    TSerialPort port;
+    TSerialPort port(link.backend, link.steps);
     MessageLines messages;
     const DeviceCommandResult result = ProgramLogo(port, picture, messages, progress);
     if (progress)
         progress->Finish();
     if (result == DeviceCommandResult::NoLink)
-        return LinkFailed(messages, texts::kLogoStopped, err);
+        return LinkFailed(messages, port, texts::kLogoStopped, err);
     if (result == DeviceCommandResult::TransferFailed)
-        return TransferFailed(messages, texts::kLogoStopped, err);
+        return TransferFailed(messages, port, texts::kLogoStopped, err);
     if (result == DeviceCommandResult::CommandNotWritten) {
         if (!TransferInterrupted())
             err << texts::kKbCommandNotWritten << '\n';
-        return TransferFailed(messages, texts::kLogoStopped, err);
+        return TransferFailed(messages, port, texts::kLogoStopped, err);
     }
     return Done(kExitOk, texts::kLogoStopped, err);
 }
@@ -798,11 +810,11 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     std::optional<InterruptHold> interruptHold;
     if (invocation->dryRunFile.empty() && !invocation->repeat)
         interruptHold.emplace(InterruptHold::Transfers::Stop);
+    LinkSetup link;
     if (invocation->dryRunFile.empty())
-        UseLinkBackend(ChooseBackend(DeviceOf(*invocation)));
-    std::optional<ScopedLinkStepSink> stepLines;
+        link.backend = ChooseBackend(DeviceOf(*invocation));
     if (invocation->verbose)
-        stepLines.emplace([&err](std::string_view line) { err << line << '\n' << std::flush; });
+        link.steps = [&err](std::string_view line) { err << line << '\n' << std::flush; };
     std::optional<TextProgressBar> bar;
     if (progressBar)
         bar.emplace(err);
@@ -810,14 +822,14 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     if (invocation->command == Command::Snapshot && invocation->repeat)
         return RunRepeatedCaptures(
             invocation->file, *invocation->repeat, [&](const std::string& file) {
-                const int code = RunSnapshot(file, *invocation, out, err, progress);
+                const int code = RunSnapshot(link, file, *invocation, out, err, progress);
                 if (code == kExitOk)
                     out << file << std::endl;  // one name a capture
                 return code;
             });
     if (invocation->command == Command::Snapshot)
-        return RunSnapshot(invocation->file, *invocation, out, err, progress);
-    return RunLogo(*invocation, out, err, progress);
+        return RunSnapshot(link, invocation->file, *invocation, out, err, progress);
+    return RunLogo(link, *invocation, out, err, progress);
 }
 
 }  // namespace ravik

@@ -5,7 +5,6 @@
 #include "LogoPreparation.h"
 #include "FrameFormat.h"
 #include "ImageSurface.h"
-#include "LinkBackendGuard.h"
 #include "MessageList.h"
 #include "SimBackend.h"
 #include "SimDisplay.h"
@@ -218,9 +217,7 @@ TEST(Dither, DiffusesAFlatColourIntoTheTwoNearestLevels)
 std::vector<std::uint16_t> Upload(QImage picture)
 {
     auto display = std::make_shared<sim::SimDisplay>();
-    const test::LinkBackendGuard link(
-        sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
-    TSerialPort port;
+    TSerialPort port(sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
     MessageLines messages;
     EXPECT_TRUE(InitConnect(port, kTransferBaudRate, kLogoReadTimeoutMs, 0, 0, messages));
     const ImageSurface surface(picture);
