@@ -1,0 +1,21 @@
+#include "CommandLink.h"
+
+#include "BackendChoice.h"
+
+namespace ravik {
+
+CommandLink::CommandLink(std::string_view device, CommandReport& report) : device_(device)
+{
+    if (device_.empty())
+        device_ = kDefaultDevice;
+    if (report.WantsLinkSteps())
+        steps_ = [&report](std::string_view line) { report.LinkStep(line); };
+    backend_ = ChooseBackend(device_);
+}
+
+std::unique_ptr<TSerialPort> CommandLink::NewPort()
+{
+    return std::make_unique<TSerialPort>(backend_, steps_);
+}
+
+}  // namespace ravik
