@@ -8,8 +8,8 @@
 
 #include "ReliabilitySupport.h"
 
+#include "Frame.h"
 #include "FrameFormat.h"
-#include "MemorySurface.h"
 #include "SimBackend.h"
 #include "SimDisplay.h"
 #include "Transfers.h"
@@ -156,7 +156,7 @@ TEST(SimDisplayLongRun, TenThousandSnapshotsKeepMemoryAndReportBounded)
     auto display = std::make_shared<sim::SimDisplay>();
     TSerialPort port(sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
     MessageLines messages;
-    MemorySurface surface;
+    Frame surface;
 
     long settled = 0;
     long highest = 0;
