@@ -1,0 +1,48 @@
+#include "JpegEncoder.h"
+
+#include <turbojpeg.h>
+
+#include <memory>
+
+namespace ravik::service {
+namespace {
+
+struct TjFree {
+    void operator()(void* handle) const { tjDestroy(handle); }
+};
+struct TjBufferFree {
+    void operator()(unsigned char* buffer) const { tjFree(buffer); }
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeJpeg(const MemorySurface& frame, int quality)
+{
+    const int width = frame.Width();
+    const int height = frame.Height();
+    // Colour is 0x00BBGGRR: red in the low byte.
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
+    std::vector<Colour> row(static_cast<std::size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        frame.ReadRow(y, row);
+        unsigned char* out = rgb.data() + static_cast<std::size_t>(y) * width * 3;
+        for (const Colour colour : row) {
+            *out++ = static_cast<unsigned char>(colour & 0xFF);
+            *out++ = static_cast<unsigned char>((colour >> 8) & 0xFF);
+            *out++ = static_cast<unsigned char>((colour >> 16) & 0xFF);
+        }
+    }
+    const std::unique_ptr<void, TjFree> handle(tjInitCompress());
+    if (!handle)
+        return {};
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    const int result = tjCompress2(handle.get(), rgb.data(), width, 0, height, TJPF_RGB, &buffer,
+                                   &size, TJSAMP_444, quality, TJFLAG_FASTDCT);
+    const std::unique_ptr<unsigned char, TjBufferFree> owned(buffer);
+    if (result != 0 || !buffer)
+        return {};
+    return std::vector<std::uint8_t>(buffer, buffer + size);
+}
+
+}  // namespace ravik::service
