@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The commands the README tells people to run; CMake does the building.
 BUILD ?= build
 PREFIX ?= /usr/local
@@ -7,7 +8,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
 export RAVIK_WERROR := $(WERROR)
 
-.PHONY: all build test deps check sanitize fuzz demo install deb bench clean
+.PHONY: all build test deps build-deps check sanitize fuzz demo install deb bench clean
 
 all: build
 
@@ -22,8 +23,13 @@ build: $(BUILD)/CMakeCache.txt
 test: build
 	ctest --test-dir $(BUILD) -L unit --output-on-failure -j $(JOBS)
 
+# Everything `make check` needs: the build, the test tool chain, ser2net, X for the window tests.
 deps:
 	scripts/install-deps
+
+# Only what building the Debian packages needs: debian/control's Build-Depends.
+build-deps:
+	scripts/install-build-deps
 
 # Seconds each fuzz target runs: briefly in check, longer in fuzz.
 FUZZ_CHECK_SECONDS ?= 20
@@ -53,7 +59,7 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The Debian packages, built by dpkg-buildpackage from a copy of the checkout, into $(BUILD)/deb.
-deb: deps
+deb: build-deps
 	JOBS=$(JOBS) scripts/build-deb $(BUILD)/deb
 
 clean:
@@ -63,5 +69,5 @@ clean:
 # bench/RESULTS.md (bench/run-benchmarks). Never part of `make check`.
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
-	cmake --build build-bench -j $(JOBS) --target bench-frame bench-save bench-compare bench-usb-buffer bench-usb-snapshot bench-startup bench-core-snapshot ravik-display ravik-display-sim
+	cmake --build build-bench -j $(JOBS) --target bench-frame bench-save bench-compare bench-usb-buffer bench-usb-snapshot bench-startup bench-core-snapshot bench-floor-client ravik-display ravik-display-sim
 	bench/run-benchmarks build-bench

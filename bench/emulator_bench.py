@@ -1,17 +1,19 @@
 #!/usr/bin/env python3
 """End-to-end snapshot figures against ravik-display-sim on a pseudo-terminal.
 
-paced    ravik-display snapshot against `ravik-display-sim --pace`, one fresh emulator a
-         run: wall time of the whole process (exec to exit) divided by the wire time of the
-         bytes the emulator logged (10 bits a byte at the baud they crossed at).
-unpaced  ravik-display snapshot and the plain Python client (ravik_snapshot.py) against
-         one unpaced emulator, alternating A B A B: median of each, ratio of medians, and
-         the ratio of each pair. Both files must be the same bitmap.
+paced    ravik-display snapshot and the floor (bench-floor-client: a plain C client that reads
+         the exchange and writes nothing) against `ravik-display-sim --pace`, one fresh
+         emulator a run, alternating A F A F: wall time of each whole process (exec to exit)
+         divided by the wire time of the bytes the emulator logged (10 bits a byte at the
+         baud they crossed at), and ours / floor of each pair.
+unpaced  against one unpaced emulator, in turn: ravik-display snapshot into a .bmp and into
+         a .rgb555, the floor client, the plain Python client (ravik_snapshot.py): median of
+         each, ratios of medians. Our bitmap and the script's must be the same file.
 
     emulator_bench.py BUILD_DIR [--runs N] [--json FILE] [--only paced|unpaced] [--probe]
 
---probe also runs bench-core-snapshot after each ravik-display run: the same link
-path and bitmap in a program that loads no Qt library, to show what start-up costs.
+--probe also runs bench-core-snapshot in each turn: the same link path and bitmap in a
+program that loads no Qt library, to show what start-up costs.
 """
 
 import argparse
@@ -66,13 +68,11 @@ def wire_seconds(log_path):
     return seconds, moved
 
 
-def paced_run(sim, program, workdir, name):
+def paced_run(sim, command, workdir, name):
     log = os.path.join(workdir, f"{name}.json")
     emulator = Emulator(sim, ["--pace", "--log", log, "--exit-after", "1"])
     try:
-        wall = timed([program, "snapshot", "--device", emulator.pty,
-                      os.path.join(workdir, "paced.bmp")] if program.endswith("ravik-display")
-                     else [program, "--device", emulator.pty, os.path.join(workdir, "probe.bmp")])
+        wall = timed(command(emulator.pty))
         emulator.wait()
     finally:
         emulator.stop()
@@ -80,59 +80,102 @@ def paced_run(sim, program, workdir, name):
     return {"wall_s": wall, "wire_s": wire, "bytes": moved, "ratio": wall / wire}
 
 
-def paced(build, runs, workdir, probe=False):
+def clients(build, workdir):
+    """Each client as a function of the device path, by name."""
+    bench = os.path.join(build, "bench")
     display = os.path.join(build, "ravik-display")
+    return {
+        "ours": lambda pty: [display, "snapshot", "--device", pty,
+                             os.path.join(workdir, "ours.bmp")],
+        "ours_rgb555": lambda pty: [display, "snapshot", "--device", pty,
+                                    os.path.join(workdir, "ours.rgb555")],
+        "floor": lambda pty: [os.path.join(bench, "bench-floor-client"), pty],
+        "probe": lambda pty: [os.path.join(bench, "bench-core-snapshot"), "--device", pty,
+                              os.path.join(workdir, "probe.bmp")],
+        "script": lambda pty: [sys.executable, os.path.join(HERE, "ravik_snapshot.py"), pty,
+                               os.path.join(workdir, "script.bmp")],
+    }
+
+
+def paced(build, runs, workdir, probe=False):
     sim = os.path.join(build, "ravik-display-sim")
-    core = os.path.join(build, "bench", "bench-core-snapshot")
-    rows = []
-    probe_rows = []
+    command = clients(build, workdir)
+    names = ["ours", "floor"] + (["probe"] if probe else [])
+    rows = {name: [] for name in names}
     for run in range(runs):
-        rows.append(paced_run(sim, display, workdir, f"paced-{run}"))
-        if probe:
-            probe_rows.append(paced_run(sim, core, workdir, f"probe-{run}"))
-    ratios = [r["ratio"] for r in rows]
-    extra = {}
+        for name in names:
+            rows[name].append(paced_run(sim, command[name], workdir, f"{name}-{run}"))
+    pairs = [o["wall_s"] / f["wall_s"] for o, f in zip(rows["ours"], rows["floor"])]
+    result = {"runs": rows["ours"], "floor_runs": rows["floor"],
+              "median_ratio": statistics.median(r["ratio"] for r in rows["ours"]),
+              "median_floor_ratio": statistics.median(r["ratio"] for r in rows["floor"]),
+              "median_wall_s": statistics.median(r["wall_s"] for r in rows["ours"]),
+              "median_floor_wall_s": statistics.median(r["wall_s"] for r in rows["floor"]),
+              "ours_over_floor": pairs,
+              "median_ours_over_floor": statistics.median(pairs),
+              "wire_s": rows["ours"][0]["wire_s"], "bytes": rows["ours"][0]["bytes"]}
     if probe:
-        extra = {"probe_runs": probe_rows,
-                 "probe_median_ratio": statistics.median(r["ratio"] for r in probe_rows)}
-    return {"runs": rows, "median_ratio": statistics.median(ratios),
-            "median_wall_s": statistics.median(r["wall_s"] for r in rows),
-            "wire_s": rows[0]["wire_s"], "bytes": rows[0]["bytes"], **extra}
+        result["probe_runs"] = rows["probe"]
+        result["probe_median_ratio"] = statistics.median(r["ratio"] for r in rows["probe"])
+    return result
 
 
 def unpaced(build, runs, workdir, probe=False):
-    display = os.path.join(build, "ravik-display")
     sim = os.path.join(build, "ravik-display-sim")
-    ours_file = os.path.join(workdir, "ours.bmp")
-    script_file = os.path.join(workdir, "script.bmp")
-    ours_cmd = lambda pty: [display, "snapshot", "--device", pty, ours_file]
-    script_cmd = lambda pty: [sys.executable, os.path.join(HERE, "ravik_snapshot.py"), pty,
-                              script_file]
-    core_cmd = lambda pty: [os.path.join(build, "bench", "bench-core-snapshot"), "--device", pty,
-                            os.path.join(workdir, "probe.bmp")]
+    command = clients(build, workdir)
+    names = ["ours", "ours_rgb555", "floor", "script"] + (["probe"] if probe else [])
+    times = {name: [] for name in names}
     emulator = Emulator(sim, [])
-    pairs = []
     try:
-        timed(ours_cmd(emulator.pty))      # one warm-up each: page cache, emulator
-        timed(script_cmd(emulator.pty))
+        for name in names:              # one warm-up each: page cache, emulator
+            timed(command[name](emulator.pty))
         for _ in range(runs):
-            a = timed(ours_cmd(emulator.pty))
-            b = timed(script_cmd(emulator.pty))
-            pairs.append({"ours_s": a, "script_s": b, "ratio": b / a})
-            if probe:
-                pairs[-1]["probe_s"] = timed(core_cmd(emulator.pty))
+            for name in names:
+                times[name].append(timed(command[name](emulator.pty)))
     finally:
         emulator.stop()
-    if not filecmp.cmp(ours_file, script_file, shallow=False):
+    if not filecmp.cmp(os.path.join(workdir, "ours.bmp"), os.path.join(workdir, "script.bmp"),
+                       shallow=False):
         raise RuntimeError("the two clients wrote different bitmaps")
-    ours = statistics.median(p["ours_s"] for p in pairs)
-    script = statistics.median(p["script_s"] for p in pairs)
-    extra = {}
+    median = {name: statistics.median(values) for name, values in times.items()}
+    pairs = [{"ours_s": a, "script_s": b, "ratio": b / a}
+             for a, b in zip(times["ours"], times["script"])]
+    result = {"pairs": pairs, "times_s": times, "medians_s": median,
+              "median_ours_s": median["ours"], "median_script_s": median["script"],
+              "ratio_of_medians": median["script"] / median["ours"],
+              "rgb555_over_floor": median["ours_rgb555"] / median["floor"],
+              "same_bitmap": True}
     if probe:
-        extra["median_probe_s"] = statistics.median(p["probe_s"] for p in pairs)
-        extra["probe_ratio_of_medians"] = script / extra["median_probe_s"]
-    return {"pairs": pairs, "median_ours_s": ours, "median_script_s": script,
-            "ratio_of_medians": script / ours, "same_bitmap": True, **extra}
+        result["median_probe_s"] = median["probe"]
+        result["probe_ratio_of_medians"] = median["script"] / median["probe"]
+    return result
+
+
+def print_paced(p):
+    print(f"paced: {p['bytes']} bytes, wire {p['wire_s'] * 1000:.1f} ms; A = ravik-display, "
+          "F = the floor client, A F A F, a fresh emulator each")
+    for r, f, q in zip(p["runs"], p["floor_runs"], p["ours_over_floor"]):
+        print(f"  A {r['wall_s'] * 1000:7.1f} ms  A/wire {r['ratio']:.4f}   "
+              f"F {f['wall_s'] * 1000:7.1f} ms  F/wire {f['ratio']:.4f}   A/F {q:.4f}")
+    print(f"  medians: A/wire {p['median_ratio']:.4f}, F/wire {p['median_floor_ratio']:.4f}, "
+          f"A/F {p['median_ours_over_floor']:.4f} (target A/F <= 1.010)")
+    if "probe_runs" in p:
+        print("  the same path loading no Qt (bench-core-snapshot): ratios to the wire " +
+              ", ".join(f"{r['ratio']:.4f}" for r in p["probe_runs"]) +
+              f"; median {p['probe_median_ratio']:.4f}")
+
+
+def print_unpaced(u):
+    m = u["medians_s"]
+    print("unpaced, one emulator, in turn: A = ravik-display into .bmp, R = into .rgb555, "
+          "F = the floor client, B = ravik_snapshot.py; same bitmap A and B: yes")
+    for name, label in (("ours", "A"), ("ours_rgb555", "R"), ("floor", "F"), ("script", "B"),
+                        ("probe", "P")):
+        if name in u["times_s"]:
+            print(f"  {label} ms: " + ", ".join(f"{t * 1000:.1f}" for t in u["times_s"][name]) +
+                  f"; median {m[name] * 1000:.1f}")
+    print(f"  B/A {u['ratio_of_medians']:.1f}x (target >= 10x); R/F "
+          f"{u['rgb555_over_floor']:.2f} (target <= 1.5)")
 
 
 def main():
@@ -148,29 +191,10 @@ def main():
     with tempfile.TemporaryDirectory(prefix="ravik-bench-") as workdir:
         if args.only in (None, "paced"):
             results["paced"] = paced(args.build, args.runs, workdir, args.probe)
-            p = results["paced"]
-            print(f"paced: {p['bytes']} bytes, wire {p['wire_s'] * 1000:.1f} ms")
-            for r in p["runs"]:
-                print(f"  wall {r['wall_s'] * 1000:7.1f} ms  ratio {r['ratio']:.4f}")
-            print(f"  median ratio {p['median_ratio']:.4f} (target <= 1.03)")
-            if args.probe:
-                print("  the same path loading no Qt (bench-core-snapshot): ratios " +
-                      ", ".join(f"{r['ratio']:.4f}" for r in p["probe_runs"]) +
-                      f"; median {p['probe_median_ratio']:.4f}")
+            print_paced(results["paced"])
         if args.only in (None, "unpaced"):
             results["unpaced"] = unpaced(args.build, args.runs, workdir, args.probe)
-            u = results["unpaced"]
-            print("unpaced (A = ravik-display, B = ravik_snapshot.py), same bitmap: yes")
-            for p in u["pairs"]:
-                print(f"  A {p['ours_s'] * 1000:7.1f} ms  B {p['script_s'] * 1000:7.1f} ms"
-                      f"  B/A {p['ratio']:.1f}")
-            print(f"  medians A {u['median_ours_s'] * 1000:.1f} ms, B "
-                  f"{u['median_script_s'] * 1000:.1f} ms: ratio {u['ratio_of_medians']:.1f}x"
-                  " (target >= 5x)")
-            if args.probe:
-                print(f"  the same path loading no Qt (bench-core-snapshot), run after each pair:"
-                      f" median {u['median_probe_s'] * 1000:.1f} ms, script / it "
-                      f"{u['probe_ratio_of_medians']:.1f}x")
+            print_unpaced(results["unpaced"])
     if args.json:
         with open(args.json, "w") as f:
             json.dump(results, f, indent=2)

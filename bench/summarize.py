@@ -130,24 +130,28 @@ def emulator_section(path):
         data = json.load(f)
     p = data["paced"]
     print(f"Figure 2: snapshot over a pty, paced emulator: wire {p['wire_s'] * 1000:.1f} ms "
-          f"for {p['bytes']} bytes")
-    print("  ratios per run: " + ", ".join(f"{r['ratio']:.4f}" for r in p["runs"]))
-    print(f"  median wall {p['median_wall_s'] * 1000:.1f} ms, median ratio "
-          f"{p['median_ratio']:.4f} (target <= 1.03)")
+          f"for {p['bytes']} bytes; ravik-display (A) and the floor client (F) alternating")
+    print("  A / wire per run: " + ", ".join(f"{r['ratio']:.4f}" for r in p["runs"]))
+    print("  F / wire per run: " + ", ".join(f"{r['ratio']:.4f}" for r in p["floor_runs"]))
+    print("  A / F per pair:   " + ", ".join(f"{q:.4f}" for q in p["ours_over_floor"]))
+    print(f"  medians: A {p['median_wall_s'] * 1000:.1f} ms, F {p['median_floor_wall_s'] * 1000:.1f}"
+          f" ms; A / wire {p['median_ratio']:.4f}, F / wire {p['median_floor_ratio']:.4f}, "
+          f"A / F {p['median_ours_over_floor']:.4f} (target A / F <= 1.010)")
     if "probe_runs" in p:
-        print("  same path, no Qt loaded (bench-core-snapshot), ratios per run: " +
+        print("  same path, no Qt loaded (bench-core-snapshot), / wire per run: " +
               ", ".join(f"{r['ratio']:.4f}" for r in p["probe_runs"]) +
               f"; median {p['probe_median_ratio']:.4f}")
     u = data["unpaced"]
-    print("Figure 3: unpaced, ravik-display (A) against ravik_snapshot.py (B), A B A B")
-    print("  A ms: " + ", ".join(f"{q['ours_s'] * 1000:.1f}" for q in u["pairs"]))
-    print("  B ms: " + ", ".join(f"{q['script_s'] * 1000:.1f}" for q in u["pairs"]))
-    print("  B/A per pair: " + ", ".join(f"{q['ratio']:.1f}" for q in u["pairs"]))
-    print(f"  medians A {u['median_ours_s'] * 1000:.1f} ms, B {u['median_script_s'] * 1000:.1f} ms,"
-          f" ratio of medians {u['ratio_of_medians']:.1f}x (target >= 5x)")
-    if "median_probe_s" in u:
-        print(f"  same path, no Qt loaded (bench-core-snapshot): median "
-              f"{u['median_probe_s'] * 1000:.1f} ms, B / it {u['probe_ratio_of_medians']:.1f}x")
+    m = u["medians_s"]
+    print("Figure 3: unpaced, one emulator, in turn: ravik-display into .bmp (A) and .rgb555 (R),"
+          " the floor client (F), ravik_snapshot.py (B)")
+    for name, label in (("ours", "A"), ("ours_rgb555", "R"), ("floor", "F"), ("script", "B"),
+                        ("probe", "P, no Qt loaded")):
+        if name in u["times_s"]:
+            print(f"  {label} ms: " + ", ".join(f"{t * 1000:.1f}" for t in u["times_s"][name]) +
+                  f"; median {m[name] * 1000:.1f}")
+    print(f"  B / A {u['ratio_of_medians']:.1f}x (target >= 10x), R / F "
+          f"{u['rgb555_over_floor']:.2f} (target <= 1.5)")
 
 
 def network_section(path):

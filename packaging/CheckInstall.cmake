@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Run by ctest: installs the build into PREFIX, checks what landed where, runs the installed
 # programs once, and removes PREFIX again.
 file(REMOVE_RECURSE ${PREFIX})
@@ -13,6 +14,7 @@ set(expected
   ${DATADIR}/applications/ravik-display.desktop
   ${DATADIR}/icons/hicolor/scalable/apps/ravik-display.svg
   lib/udev/rules.d/70-ravik-display.rules
+  ${DOCDIR}/README.md
   ${DOCDIR}/examples/ser2net.yaml)
 # The manual pages, the icon in every size, Tab completion and the AppStream metainfo.
 list(APPEND expected
@@ -70,5 +72,41 @@ if(NOT latency OR rules MATCHES "0666" OR NOT rules MATCHES "TAG\\+=\"uaccess\""
   message(FATAL_ERROR "the udev rule lost its access settings, or its latency timer is not "
                       "the program's ${latency} ms")
 endif()
+# The USB device goes to plugdev; the serial port keeps the group and mode the system gives it
+# (dialout), so users of every other FTDI cable keep their access.
+string(REGEX MATCHALL "[^\n]*SUBSYSTEM==\"(usb|tty)\"[^\n]*" node_rules "${rules}")
+foreach(rule IN LISTS node_rules)
+  if(rule MATCHES "SUBSYSTEM==\"tty\"" AND rule MATCHES "(GROUP|MODE|OWNER)=")
+    message(FATAL_ERROR "the udev rule takes the serial port from its group: ${rule}")
+  endif()
+  if(rule MATCHES "SUBSYSTEM==\"usb\"" AND NOT rule MATCHES "GROUP=\"plugdev\", MODE=\"0660\"")
+    message(FATAL_ERROR "the udev rule no longer gives the USB device to plugdev: ${rule}")
+  endif()
+endforeach()
+
+# The manual page: the latency it names is the rule's, and its synopsis has every form --help
+# lists.
+file(READ ${PREFIX}/${DATADIR}/man/man1/ravik-display.1 page)
+string(REGEX MATCHALL "latency\n?[ a-z\n]*timer[^.]*[0-9]+ ms" page_latencies "${page}")
+if(NOT page_latencies)
+  message(FATAL_ERROR "ravik-display(1) names no latency timer")
+endif()
+foreach(said IN LISTS page_latencies)
+  if(NOT said MATCHES "[^0-9]${latency} ms$")
+    message(FATAL_ERROR "ravik-display(1) says \"${said}\"; the rule sets ${latency} ms")
+  endif()
+endforeach()
+string(REGEX MATCH "\n[.]SH SYNOPSIS\n.*\n[.]SH DESCRIPTION" synopsis "${page}")
+execute_process(COMMAND ${PREFIX}/${BINDIR}/ravik-display --help OUTPUT_VARIABLE help)
+string(REGEX MATCHALL "\n  ravik-display [a-z][a-z-]*" help_commands "${help}")
+foreach(command IN LISTS help_commands)
+  string(REGEX REPLACE ".* " "" command "${command}")
+  string(REPLACE "-" "\\-" roff_command "${command}")
+  string(FIND "${synopsis}" "ravik\\-display ${roff_command}\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "ravik-display(1) has no SYNOPSIS line for the command ${command}: add "
+                        "it to packaging/man/ravik-display.h2m")
+  endif()
+endforeach()
 
 file(REMOVE_RECURSE ${PREFIX})

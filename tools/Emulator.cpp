@@ -26,8 +26,9 @@ using namespace std::chrono_literals;
 constexpr auto kQuietPeriod = 200ms;
 // Upper bound of one wait, so a signal or a link open is noticed soon.
 constexpr auto kLongestWait = 50ms;
-// A paced wire hands its bytes over in bursts at least this far apart.
-constexpr auto kShortestWait = 500us;
+// A paced wire hands its bytes over in bursts at least this far apart; the last byte of a run
+// goes over the moment its wire time ends.
+constexpr auto kBurst = 500us;
 constexpr std::size_t kChunkBytes = 64 * 1024;
 constexpr int kReadsPerTurn = 16;
 // Answers waiting beyond this many bytes (more than a whole frame) stop us taking requests.
@@ -42,10 +43,8 @@ Emulator::Emulator(SimDisplay& display, PtyLine& line, const EmulatorOptions& op
     // --exit-after N: the device itself stops at N, so a client quick to start exchange N + 1
     // before we notice the end gets no answer instead of a whole exchange.
     display_.SetExchangeLimit(options_.exitAfter);
-    // Taken before the path is published, so the first client's settings count as a change.
-    settings_ = line_.Settings();
-    if (settings_)
-        baud_ = settings_->baud;
+    if (const std::optional<LineSettings> settings = line_.Settings())
+        baud_ = settings->baud;
 }
 
 Emulator::Clock::duration Emulator::ByteTime() const
@@ -61,28 +60,31 @@ bool Emulator::AllExchangesServed() const
 }
 
 // A pseudo-terminal does not tell us when a client opens the slave, since our own descriptor
-// keeps it open. Two things give an open away: our tty client (and most others) claims the
-// line with TIOCEXCL, and a client sets its line settings right after opening. Either one,
-// before the host has sent a byte on the new link, counts as one link open.
+// keeps it open. The client's exclusive claim (TIOCEXCL, which our tty client and most others
+// make right after opening) gives the open away; line settings do not, since a client also
+// changes them at close when it puts back the ones it found. Looked at after each read, a
+// claim comes before the bytes just read.
 void Emulator::NoticeLinkOpen()
 {
-    bool opened = line_.TakeExclusiveClaim();
-    const std::optional<LineSettings> settings = line_.Settings();
-    if (settings && settings_ && !(*settings == *settings_))
-        opened = true;
-    if (settings) {
-        settings_ = settings;
+    const bool opened = line_.TakeExclusiveClaim();
+    if (const std::optional<LineSettings> settings = line_.Settings(); settings) {
         baud_ = settings->baud;
+        toDevice_.SetByteTime(ByteTime());
+        toHost_.SetByteTime(ByteTime());
     }
-    if (!opened || linkFresh_)
+    if (!opened)
         return;
-    linkFresh_ = true;
+    const Clock::time_point now = Clock::now();
     fromHost_.clear();
+    toDevice_.Clear();
     stallUntil_.reset();
+    hostFull_ = false;
     if (options_.faultyLinks > 0 && display_.Count().linkOpens >= options_.faultyLinks)
         display_.Faults() = FaultPlan{};
     display_.LinkOpened();
-    lastActivity_ = Clock::now();
+    toHost_.Clear();
+    toHost_.Enqueue(display_.Output().Size(), now);
+    lastActivity_ = now;
     reportDue_ = true;
 }
 
@@ -90,96 +92,110 @@ void Emulator::NoticeLinkOpen()
 // wait for the wire; a host that asks without reading waits the same way, as on a real line.
 bool Emulator::TakesHostBytes() const
 {
-    if (options_.paced && fromHost_.size() >= kChunkBytes)
+    if (toDevice_.Paced() && fromHost_.size() >= kChunkBytes)
         return false;
     return display_.Output().Size() < kAnswerBacklog;
 }
 
 void Emulator::ReadFromHost()
 {
+    if (!TakesHostBytes()) {
+        NoticeLinkOpen();
+        return;
+    }
     std::uint8_t buffer[kChunkBytes];
     // A bounded number of reads a turn, so a host that never stops writing still lets us see
     // a signal or send answers.
     for (int turn = 0; turn < kReadsPerTurn && TakesHostBytes(); ++turn) {
         const ssize_t n = read(line_.MasterFd(), buffer, sizeof buffer);
+        NoticeLinkOpen();
         if (n <= 0)
             return;
-        linkFresh_ = false;
         const Clock::time_point now = Clock::now();
         // Once the last exchange has begun, only our answers keep us going: a host that goes
         // on asking in vain does not keep us from ending.
         if (!AllExchangesServed())
             lastActivity_ = now;
         reportDue_ = true;
-        if (options_.paced && baud_ != 0) {
-            if (fromHost_.empty())
-                inWireFreeAt_ = std::max(inWireFreeAt_, now);
-            fromHost_.insert(fromHost_.end(), buffer, buffer + n);
+        const std::span<const std::uint8_t> bytes(buffer, static_cast<std::size_t>(n));
+        if (toDevice_.Paced()) {
+            fromHost_.insert(fromHost_.end(), bytes.begin(), bytes.end());
+            toDevice_.Enqueue(bytes.size(), now);
         } else {
-            display_.HostSends(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(n)),
-                               baud_);
+            HandToDevice(bytes, now);
         }
     }
 }
 
+// The device answers a request once it has arrived, never sooner: its answer starts on the
+// wire no earlier than the moment the request's last byte arrived.
+void Emulator::HandToDevice(std::span<const std::uint8_t> bytes, Clock::time_point arrived)
+{
+    const std::size_t before = display_.Output().Size();
+    display_.HostSends(bytes, baud_);
+    const std::size_t after = display_.Output().Size();
+    if (after > before)
+        toHost_.Enqueue(after - before, arrived);
+}
+
 void Emulator::DeliverToDevice(Clock::time_point now)
 {
-    if (fromHost_.empty())
-        return;
-    const Clock::duration byteTime = ByteTime();
-    std::size_t count = fromHost_.size();
-    if (byteTime > Clock::duration::zero()) {
-        const auto arrived = (now - inWireFreeAt_) / byteTime;
-        count = std::min<std::size_t>(count, arrived > 0 ? static_cast<std::size_t>(arrived) : 0);
-        inWireFreeAt_ += byteTime * static_cast<long>(count);
-    }
+    const std::size_t count = std::min(toDevice_.ArrivedBy(now), fromHost_.size());
     if (count == 0)
         return;
+    const Clock::time_point arrived = toDevice_.ArrivalOf(count);
+    toDevice_.Leave(count);
     scratch_.assign(fromHost_.begin(), fromHost_.begin() + static_cast<long>(count));
     fromHost_.erase(fromHost_.begin(), fromHost_.begin() + static_cast<long>(count));
-    display_.HostSends(scratch_, baud_);
+    HandToDevice(scratch_, arrived);
+}
+
+// The display's output changes only through HandToDevice and a link open, which tell the wire;
+// should anything else ever queue or drop answers, they go out from now on.
+void Emulator::KeepOutputWireInStep(Clock::time_point now)
+{
+    const std::size_t size = display_.Output().Size();
+    if (toHost_.Queued() > size) {
+        toHost_.Clear();
+        toHost_.Enqueue(size, now);
+    } else if (toHost_.Queued() < size) {
+        toHost_.Enqueue(size - toHost_.Queued(), now);
+    }
 }
 
 void Emulator::SendToHost(Clock::time_point now)
 {
     OutputQueue& output = display_.Output();
-    if (output.Empty()) {
-        sending_ = false;
+    KeepOutputWireInStep(now);
+    if (output.Empty())
         return;
-    }
     if (stallUntil_) {
         if (now < *stallUntil_)
             return;
         stallUntil_.reset();
-        sending_ = false;  // the wire was idle during the stall
     }
     if (output.StallsNow()) {
+        // The stall begins once the bytes before it are over the wire.
         output.ClearStall();
-        stallUntil_ = now + std::chrono::milliseconds(options_.pauseMs);
+        stallUntil_ = (toHost_.Paced() ? toHost_.StartOfNext() : now) +
+                      std::chrono::milliseconds(options_.pauseMs);
+        toHost_.HoldUntil(*stallUntil_);
         return;
-    }
-    if (!sending_) {
-        sending_ = true;
-        outWireFreeAt_ = std::max(outWireFreeAt_, now);
     }
 
     // Up to the next stall, as much as the wire has carried by now.
-    std::span<const std::uint8_t> bytes = output.PendingBytes();
-    std::size_t limit = std::min(bytes.size(), kChunkBytes);
-    const Clock::duration byteTime = ByteTime();
-    if (byteTime > Clock::duration::zero()) {
-        const auto sent = (now - outWireFreeAt_) / byteTime;
-        limit = std::min<std::size_t>(limit, sent > 0 ? static_cast<std::size_t>(sent) : 0);
-    }
+    const std::span<const std::uint8_t> bytes = output.PendingBytes();
+    const std::size_t limit = std::min({bytes.size(), kChunkBytes, toHost_.ArrivedBy(now)});
     if (limit == 0)
         return;
     const ssize_t written = write(line_.MasterFd(), bytes.data(), limit);
+    hostFull_ = written < static_cast<ssize_t>(limit);
     if (written <= 0)
         return;  // the client has not read what we sent; try again when the line takes more
     const auto count = static_cast<std::size_t>(written);
     display_.DeviceSent(bytes.first(count), baud_);
     output.Consume(count);
-    outWireFreeAt_ += byteTime * static_cast<long>(count);
+    toHost_.Leave(count);
     lastActivity_ = now;
     reportDue_ = true;
 }
@@ -251,16 +267,16 @@ void Emulator::AfterQuietPeriod(Clock::time_point now)
 Emulator::Clock::time_point Emulator::NextWake(Clock::time_point now) const
 {
     Clock::time_point wake = now + kLongestWait;
-    const Clock::duration byteTime = ByteTime();
-    if (!fromHost_.empty() && byteTime > Clock::duration::zero())
-        wake = std::min(wake, inWireFreeAt_ + byteTime);
+    if (!fromHost_.empty() && toDevice_.Paced())
+        wake = std::min(wake, toDevice_.NextHandOver(now, fromHost_.size(), kBurst));
+    const OutputQueue& output = display_.Output();
     if (stallUntil_)
         wake = std::min(wake, *stallUntil_);
-    else if (!display_.Output().Empty() && byteTime > Clock::duration::zero())
-        wake = std::min(wake, outWireFreeAt_ + byteTime);
+    else if (!output.Empty() && toHost_.Paced() && !hostFull_)
+        wake = std::min(wake, toHost_.NextHandOver(now, output.PendingBytes().size(), kBurst));
     if (reportDue_)
         wake = std::min(wake, lastActivity_ + kQuietPeriod);
-    return std::max(wake, now + kShortestWait);
+    return wake;
 }
 
 int Emulator::Serve(const volatile std::sig_atomic_t& stopRequested)
@@ -268,7 +284,6 @@ int Emulator::Serve(const volatile std::sig_atomic_t& stopRequested)
     sigset_t unblocked;
     sigemptyset(&unblocked);
     while (!stopRequested && !done_) {
-        NoticeLinkOpen();
         ReadFromHost();
         Clock::time_point now = Clock::now();
         DeliverToDevice(now);
@@ -281,12 +296,11 @@ int Emulator::Serve(const volatile std::sig_atomic_t& stopRequested)
 
         now = Clock::now();
         const bool unsent = !display_.Output().Empty() && !stallUntil_;
-        const bool wirePaced = options_.paced && baud_ != 0;
         pollfd fd{line_.MasterFd(), 0, 0};
         if (TakesHostBytes())
             fd.events |= POLLIN;
-        if (unsent && !wirePaced)
-            fd.events |= POLLOUT;  // paced output waits for its wire time instead
+        if (unsent && (!toHost_.Paced() || hostFull_))
+            fd.events |= POLLOUT;  // paced output waits for its wire time, unless the line is full
         const timespec timeout = ToTimespec(NextWake(now) - now);
         if (ppoll(&fd, 1, &timeout, &unblocked) < 0 && errno != EINTR) {
             std::perror("ravik-display-sim: ppoll");

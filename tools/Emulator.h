@@ -4,6 +4,7 @@
 // speed.
 
 #include "EmulatorOptions.h"
+#include "PacedWire.h"
 #include "PtyLine.h"
 #include "SimDisplay.h"
 
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace ravik::sim {
@@ -35,6 +37,8 @@ private:
     bool TakesHostBytes() const;
     void ReadFromHost();
     void DeliverToDevice(Clock::time_point now);
+    void HandToDevice(std::span<const std::uint8_t> bytes, Clock::time_point arrived);
+    void KeepOutputWireInStep(Clock::time_point now);
     void SendToHost(Clock::time_point now);
     void SaveNewStartupPicture();
     void ChangeScreenAfterFrame();
@@ -48,13 +52,11 @@ private:
     const EmulatorOptions& options_;
 
     std::uint32_t baud_ = 0;
-    std::optional<LineSettings> settings_;
-    bool linkFresh_ = false;  // a link open was noticed and the host has sent nothing since
 
-    std::deque<std::uint8_t> fromHost_;  // read from the line, not yet "arrived" (paced)
-    Clock::time_point inWireFreeAt_{};
-    bool sending_ = false;
-    Clock::time_point outWireFreeAt_{};
+    std::deque<std::uint8_t> fromHost_;  // read from the line, not yet arrived (paced)
+    PacedWire toDevice_;                 // when each byte of fromHost_ arrives
+    PacedWire toHost_;                   // when each byte of the display's output arrives
+    bool hostFull_ = false;              // the line took less than we wrote: wait until it takes
     std::optional<Clock::time_point> stallUntil_;
 
     Clock::time_point lastActivity_{};

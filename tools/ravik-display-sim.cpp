@@ -11,6 +11,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 
 #include <algorithm>
 #include <cctype>
@@ -139,6 +140,9 @@ int main(int argc, char** argv)
     }
 
     CatchStopSignals();
+    // A paced wire wakes us when a byte's time is over, a microsecond or so after a request;
+    // the usual 50 us of timer slack would be added to every such wake.
+    prctl(PR_SET_TIMERSLACK, 1UL);
     ravik::sim::PtyLine line;
     if (!line.Open(error)) {
         std::cerr << "ravik-display-sim: " << error << '\n';

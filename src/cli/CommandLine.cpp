@@ -3,6 +3,7 @@
 #include "BackendChoice.h"
 #include "BitmapFile.h"
 #include "CaptureAttempts.h"
+#include "CommandTexts.h"
 #include "DeviceCommands.h"
 #include "ImageSurface.h"
 #include "LinkInterrupt.h"
@@ -11,7 +12,7 @@
 #include "MemorySurface.h"
 #include "MessageList.h"
 #include "PictureFile.h"
-#include "Texts.h"
+#include "PictureTexts.h"
 #include "Uart.h"
 #include "UsbDevices.h"
 

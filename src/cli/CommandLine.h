@@ -4,6 +4,7 @@
 // picture files; no window and no display.
 
 #include "CompareCommand.h"
+#include "ExitStatus.h"
 #include "RepeatCapture.h"
 #include "Serve.h"
 #include "SnapshotOutput.h"
@@ -38,15 +39,6 @@ struct Invocation {
     bool fromMenu = false;  // the window's --from-menu: Settings.txt in the user's config folder
     service::ServeOptions serve;  // serve --listen, --token-file, --allow-logo
 };
-
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitNoLink = 1;          // the link could not be opened
-inline constexpr int kExitTransferFailed = 2;  // the device did not complete the transfer
-inline constexpr int kExitFileError = 3;       // a picture file could not be read or written
-inline constexpr int kExitPicturesDiffer = 4;  // the picture is not the reference, within limits
-inline constexpr int kExitNotStable = 5;       // the screen did not settle (--stable)
-inline constexpr int kExitUsage = 64;          // the arguments make no sense (as sysexits.h)
-inline constexpr int kExitNoDisplay = 1;       // the window was asked for with no display
 
 // Parses the arguments that follow the program's name. On a usage error returns nothing and
 // puts a one-line hint into `error`.

@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "CommandTexts.h"
 #include "DeviceCommands.h"
 #include "ImageSurface.h"
 #include "LinkFailure.h"
@@ -7,7 +8,6 @@
 #include "PictureArea.h"
 #include "PictureFile.h"
 #include "PictureFill.h"
-#include "Texts.h"
 
 #include <QCoreApplication>
 #include <QLabel>

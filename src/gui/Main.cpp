@@ -5,7 +5,7 @@
 #include "PictureArea.h"
 #include "PictureFile.h"
 #include "QuickSave.h"
-#include "Texts.h"
+#include "WindowTexts.h"
 
 #include <QAction>
 #include <QCloseEvent>

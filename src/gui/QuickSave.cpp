@@ -3,8 +3,8 @@
 #include "Main.h"
 #include "PictureArea.h"
 #include "PictureFile.h"
+#include "PictureTexts.h"
 #include "SnapshotNames.h"
-#include "Texts.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "UserDialogs.h"
 
-#include "Texts.h"
+#include "WindowTexts.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,12 +1,12 @@
 #include "LogoRequest.h"
 
-#include "CommandLine.h"
+#include "ExitStatus.h"
 #include "DeviceCommands.h"
 #include "ImageSurface.h"
 #include "MemorySurface.h"
 #include "MessageList.h"
 #include "PictureFile.h"
-#include "Texts.h"
+#include "CommandTexts.h"
 
 #include <QByteArray>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "ServiceJson.h"
 
-#include "Texts.h"
+#include "CommandTexts.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

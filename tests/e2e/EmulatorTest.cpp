@@ -12,7 +12,13 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "FrameFormat.h"
+#include "Uart.h"
+#include "WireTime.h"
+
+#include <algorithm>
 #include <atomic>
+#include <iostream>
 #include <thread>
 
 namespace ravik::e2e {
@@ -26,8 +32,9 @@ public:
     RawClient(const std::string& path, unsigned baud)
         : fd_(open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK))
     {
+        // Claimed, as a serial program claims its line: that is how the emulator sees an open.
         termios2 t{};
-        if (fd_ < 0 || ioctl(fd_, TCGETS2, &t) != 0)
+        if (fd_ < 0 || ioctl(fd_, TIOCEXCL) != 0 || ioctl(fd_, TCGETS2, &t) != 0)
             return;
         t.c_iflag = t.c_oflag = t.c_lflag = 0;
         t.c_cflag = BOTHER | CS8 | CREAD | CLOCAL;
@@ -41,6 +48,23 @@ public:
     }
     bool Ok() const { return fd_ >= 0; }
     void Send(std::uint8_t byte) { ASSERT_EQ(write(fd_, &byte, 1), 1); }
+    // Reads `count` bytes, each within 1 s of the one before; `onRead(total)` is told how
+    // many have come after each read returns.
+    template <typename OnRead>
+    bool ReceiveExactly(std::size_t count, OnRead onRead)
+    {
+        std::vector<std::uint8_t> buffer(count);
+        std::size_t got = 0;
+        pollfd p{fd_, POLLIN, 0};
+        while (got < count && poll(&p, 1, 1000) > 0) {
+            const ssize_t n = read(fd_, buffer.data() + got, count - got);
+            if (n <= 0)
+                return false;
+            got += static_cast<std::size_t>(n);
+            onRead(got);
+        }
+        return got == count;
+    }
     // As much of `bytes` as the line takes within 10 ms.
     void Write(const std::vector<std::uint8_t>& bytes)
     {
@@ -94,6 +118,51 @@ TEST(Emulator, AnswersOnlyAtTheDevicesRate)
     EXPECT_EQ(report->counters["noiseBytes"].toInt(), 1);
     EXPECT_EQ(report->counters["snapshotRequests"].toInt(), 1);
     EXPECT_GE(report->counters["linkOpens"].toInt(), 2);
+}
+
+// Paced, the emulator is a wire: no byte of a group reaches the client sooner than the wire
+// could carry the request and the bytes before it, however fast the client asks. How much
+// later than that each group's last byte came is shown, not checked (the machine decides).
+TEST(Emulator, PacedNoByteArrivesBeforeItsWireTime)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::duration byteTime = WireByteTime(kTransferBaudRate);
+    constexpr std::size_t kAnswer = kGroupBytes + kSumBytes;
+    Emulator sim({"--pace"});
+    ASSERT_FALSE(sim.Device().empty());
+    RawClient host(sim.Device(), kTransferBaudRate);
+    ASSERT_TRUE(host.Ok());
+    host.Send('w');
+    ASSERT_EQ(host.Receive(300ms).size(), 1u);
+
+    std::vector<Clock::duration> lateness;
+    std::size_t early = 0;  // reads that found a byte before its wire time
+    for (int g = 0; g < kGroupCount; ++g) {
+        const Clock::time_point asked = Clock::now();
+        host.Send('A');
+        ASSERT_TRUE(host.ReceiveExactly(kAnswer,
+                                        [&](std::size_t got) {
+                                            // The request's byte, then `got` answer bytes, one byte
+                                            // time each.
+                                            const Clock::duration earliest =
+                                                byteTime * static_cast<long>(1 + got);
+                                            const Clock::duration took = Clock::now() - asked;
+                                            if (took < earliest)
+                                                ++early;
+                                            if (got == kAnswer)
+                                                lateness.push_back(took - earliest);
+                                        }))
+            << "group " << g;
+    }
+    EXPECT_EQ(early, 0u) << "bytes came sooner than a wire carries them";
+    std::sort(lateness.begin(), lateness.end());
+    const auto us = [](Clock::duration d) {
+        return std::chrono::duration_cast<std::chrono::microseconds>(d).count();
+    };
+    std::cout << "each group's last byte after its wire time: median "
+              << us(lateness[lateness.size() / 2]) << " us, least " << us(lateness.front())
+              << " us, most " << us(lateness.back()) << " us\n";
+    EXPECT_EQ(sim.Stop(), 0);
 }
 
 TEST(Emulator, HelpNamesEveryFaultAndBadOptionsAreUsageErrors)

@@ -1,0 +1,127 @@
+#include "RepeatCapture.h"
+
+#include "ExitStatus.h"
+#include "LinkInterrupt.h"
+#include "SnapshotNames.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <charconv>
+#include <cmath>
+
+namespace ravik {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void ReplaceAll(std::string& text, std::string_view field, std::string_view value)
+{
+    for (std::size_t at = text.find(field); at != std::string::npos;
+         at = text.find(field, at + value.size()))
+        text.replace(at, field.size(), value);
+}
+
+std::string ZeroPadded(int number, int width)
+{
+    std::string digits = std::to_string(number);
+    if (static_cast<int>(digits.size()) < width)
+        digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
+    return digits;
+}
+
+// The name of a time-stamped capture: the first of it, its -2, -3, ... variants
+// that is free, claimed by creating it empty. Nothing when it cannot be created; the capture
+// then reports that itself.
+std::optional<std::string> ClaimCaptureName(const std::string& name)
+{
+    const std::optional<QString> claimed = ClaimFreshFileName(QFile::decodeName(name.c_str()));
+    if (!claimed)
+        return std::nullopt;
+    return QFile::encodeName(*claimed).toStdString();
+}
+
+// A capture that failed wrote nothing: the empty file that claimed its name goes again.
+void ReleaseCaptureName(const std::string& name)
+{
+    const QString path = QFile::decodeName(name.c_str());
+    if (QFileInfo(path).size() == 0)
+        QFile::remove(path);
+}
+
+}  // namespace
+
+std::optional<int> ParseRepeatCount(std::string_view text)
+{
+    int count = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || count < 0)
+        return std::nullopt;
+    return count;
+}
+
+std::optional<std::chrono::milliseconds> ParseIntervalSeconds(std::string_view text)
+{
+    // Up to a day, in milliseconds, as a plain decimal number.
+    constexpr double kLongestSeconds = 86'400;
+    double seconds = 0;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), seconds, std::chars_format::fixed);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+        !std::isfinite(seconds) || seconds < 0 || seconds > kLongestSeconds)
+        return std::nullopt;
+    return std::chrono::milliseconds(std::llround(seconds * 1000));
+}
+
+bool NamesEachCapture(std::string_view fileTemplate)
+{
+    return fileTemplate.find(kNumberField) != std::string_view::npos ||
+           fileTemplate.find(kTimeStampField) != std::string_view::npos;
+}
+
+std::string ExpandCaptureName(std::string_view fileTemplate, int number, int count,
+                              std::string_view timeStamp)
+{
+    std::string name(fileTemplate);
+    const int width = count > 0 ? static_cast<int>(std::to_string(count).size()) : 1;
+    ReplaceAll(name, kNumberField, ZeroPadded(number, width));
+    ReplaceAll(name, kTimeStampField, timeStamp);
+    return name;
+}
+
+int RunRepeatedCaptures(const std::string& fileTemplate, const RepeatOptions& options,
+                        const CaptureFunction& capture)
+{
+    // A capture under way is never cut short: Ctrl+C or SIGTERM ends the run between captures.
+    InterruptHold interrupt(InterruptHold::Transfers::Finish);
+    // Only time-stamped names can meet again (twice in one second, or from an earlier run).
+    const bool claimNames = fileTemplate.find(kNumberField) == std::string::npos &&
+                            fileTemplate.find(kTimeStampField) != std::string::npos;
+    int result = kExitOk;
+    Clock::time_point nextStart = Clock::now();
+    for (int number = 1; options.count == 0 || number <= options.count; ++number) {
+        if (number > 1 && interrupt.WaitUntil(nextStart))
+            break;
+        nextStart = std::max(nextStart + options.interval, Clock::now());
+
+        std::string name =
+            ExpandCaptureName(fileTemplate, number, options.count,
+                              SnapshotTimeStamp(QDateTime::currentDateTime()).toStdString());
+        std::optional<std::string> claimed;
+        if (claimNames && (claimed = ClaimCaptureName(name)))
+            name = *claimed;
+        const int code = capture(name);
+        if (code != kExitOk && claimed)
+            ReleaseCaptureName(name);
+        if (result == kExitOk)
+            result = code;
+        // Without a link, or with a file that cannot be written, the next capture fares no
+        // better.
+        if (code == kExitNoLink || code == kExitFileError)
+            break;
+    }
+    return result;
+}
+
+}  // namespace ravik

@@ -1,0 +1,378 @@
+#include "PictureFile.h"
+
+#include "BitmapFile.h"
+#include "ImageSurface.h"
+#include "PictureTexts.h"
+#include "Rgb555File.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QtEndian>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace ravik {
+namespace {
+
+constexpr char kRgb555Extension[] = "rgb555";
+
+// Every format the picture area takes, by extension; metafiles have no reader here.
+const QStringList& KnownExtensions()
+{
+    static const QStringList extensions = {"bmp", "png", "jpg", "jpeg", "gif", "ico",
+                                           "ppm", "pgm", "pbm", "xbm",  "xpm", kRgb555Extension};
+    return extensions;
+}
+
+bool HasReader(const QString& extension)
+{
+    return extension == QLatin1String(kRgb555Extension) ||
+           QImageReader::supportedImageFormats().contains(extension.toLatin1());
+}
+
+// The device's words as they are, each shown as the device shows it.
+bool ReadRgb555(const QByteArray& bytes, QImage& picture)
+{
+    std::vector<std::uint16_t> words;
+    if (!DecodeRgb555(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                static_cast<std::size_t>(bytes.size())),
+                      words))
+        return false;
+    picture = QImage(kScreenWidth, kScreenHeight, kPictureFormat);
+    for (int y = 0; y < kScreenHeight; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        const std::uint16_t* row = words.data() + static_cast<std::size_t>(y) * kScreenWidth;
+        for (int x = 0; x < kScreenWidth; ++x)
+            line[x] = RgbFromColour(DeviceToColor(row[x]));
+    }
+    return true;
+}
+
+// A picture file larger than this is not read: no picture the device can show comes near it.
+constexpr qint64 kLargestPictureFileBytes = qint64(512) << 20;
+
+// A bitmap's header promises its pixels: without compression they take rows of whole 32-bit
+// words, all of which the file must hold (a cut-short file would decode with a black rest).
+bool BitmapHoldsItsPixels(const QByteArray& bytes)
+{
+    const auto u16 = [&bytes](int at) {
+        return qFromLittleEndian<quint16>(bytes.constData() + at);
+    };
+    const auto u32 = [&bytes](int at) {
+        return qFromLittleEndian<quint32>(bytes.constData() + at);
+    };
+    constexpr int kCoreHeaderEnd = 26;  // file header and the smallest information header
+    if (bytes.size() < kCoreHeaderEnd)
+        return false;
+    const quint32 pixelsAt = u32(10);
+    const quint32 headerSize = u32(14);
+    qint64 width = 0;
+    qint64 height = 0;
+    int bitsPerPixel = 0;
+    if (headerSize == 12) {  // the old OS/2 header: no compression
+        width = u16(18);
+        height = u16(20);
+        bitsPerPixel = u16(24);
+    } else {
+        if (bytes.size() < 34)
+            return false;
+        constexpr quint32 kUncompressed = 0;
+        constexpr quint32 kBitFields = 3;
+        const quint32 compression = u32(30);
+        if (compression != kUncompressed && compression != kBitFields)
+            return true;  // run-length data has no fixed size to check; its decoder checks it
+        width = static_cast<qint32>(u32(18));
+        height = static_cast<qint32>(u32(22));
+        bitsPerPixel = u16(28);
+    }
+    const qint64 rowBytes = (std::abs(width) * bitsPerPixel + 31) / 32 * 4;
+    return qint64(pixelsAt) + rowBytes * std::abs(height) <= bytes.size();
+}
+
+// A JPEG ends with its end-of-image marker after the last scan. Inside scan data a 0xFF byte
+// is always followed by 0x00 or a restart marker, so the marker cannot appear there by chance.
+bool JpegHasItsEnd(const QByteArray& bytes)
+{
+    const qsizetype lastScan = bytes.lastIndexOf(QByteArrayView("\xFF\xDA", 2));
+    return lastScan >= 0 && bytes.indexOf(QByteArrayView("\xFF\xD9", 2), lastScan) > lastScan;
+}
+
+bool HoldsTheWholePicture(const QByteArray& bytes, const QByteArray& format)
+{
+    if (format == "bmp")
+        return BitmapHoldsItsPixels(bytes);
+    if (format == "jpeg" || format == "jpg")
+        return JpegHasItsEnd(bytes);
+    return true;
+}
+
+// Whether a failed read is one of size: the picture, as decoded, above Qt's allocation limit.
+bool TakesTooMuchMemory(QSize size, QSize decodedSize, const QImageReader& reader)
+{
+    constexpr qint64 kBytesPerPixel = 4;
+    const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
+    // A reader that cannot decode scaled decodes the whole picture first.
+    const QSize decoded = reader.supportsOption(QImageIOHandler::ScaledSize) ? decodedSize : size;
+    return limit > 0 && qint64(decoded.width()) * decoded.height() * kBytesPerPixel > limit;
+}
+
+QImage ToPictureFormat(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return image.convertToFormat(kPictureFormat);
+    QImage opaque(image.size(), kPictureFormat);
+    opaque.fill(Qt::white);
+    QPainter painter(&opaque);
+    painter.drawImage(0, 0, image);
+    return opaque;
+}
+
+}  // namespace
+
+QStringList PictureFileExtensions()
+{
+    QStringList available;
+    for (const QString& extension : KnownExtensions())
+        if (HasReader(extension))
+            available << extension;
+    return available;
+}
+
+PictureOutcome ReadPictureBytes(const QString& path, QByteArray& bytes)
+{
+    QFile file;
+    const bool opened = path == QLatin1String(kStandardStreamName)
+                            ? file.open(stdin, QIODevice::ReadOnly)
+                            : (file.setFileName(path), file.open(QIODevice::ReadOnly));
+    if (!opened)
+        return {PictureProblem::CannotOpen, {}, file.errorString()};
+    // In pieces until the end: a pipe hands over only what it holds at each read.
+    constexpr qint64 kPieceBytes = qint64(1) << 20;
+    QByteArray read;
+    for (;;) {
+        const QByteArray piece = file.read(kPieceBytes);
+        if (file.error() != QFileDevice::NoError)
+            return {PictureProblem::CannotOpen, {}, file.errorString()};
+        if (piece.isEmpty())
+            break;
+        read += piece;
+        if (read.size() > kLargestPictureFileBytes)
+            break;
+    }
+    if (read.size() > kLargestPictureFileBytes)
+        return {PictureProblem::TooLarge, {}, {}};
+    if (read.isEmpty())
+        return {PictureProblem::Empty, {}, {}};
+    bytes = std::move(read);
+    return {};
+}
+
+PictureOutcome DecodePicture(const QByteArray& bytes, const PictureDecoding& how, QImage& picture)
+{
+    if (bytes.isEmpty())
+        return {PictureProblem::Empty, {}, {}};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const bool byContent = how.format.isEmpty();
+    QImageReader reader(&buffer, byContent ? how.formatHint : how.format);
+    reader.setAutoDetectImageFormat(byContent);
+    reader.setAutoTransform(false);
+    if (byContent && !how.formatHint.isEmpty() && !reader.canRead()) {
+        // The hint was wrong (PNG data named .bmp): let the content alone decide.
+        buffer.seek(0);
+        reader.setDevice(&buffer);
+        reader.setFormat(QByteArray());
+    }
+    if (!reader.canRead())
+        return {byContent ? PictureProblem::UnknownFormat : PictureProblem::Invalid, {}, {}};
+    const QByteArray format = reader.format();
+    const QSize size = reader.size();
+    QSize decodedSize = size;
+    if (how.fitInto.isValid() && size.isValid() &&
+        (size.width() > how.fitInto.width() || size.height() > how.fitInto.height())) {
+        decodedSize = size.scaled(how.fitInto, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        reader.setScaledSize(decodedSize);
+    }
+    QImage loaded;
+    if (!reader.read(&loaded) || loaded.isNull()) {
+        if (size.isValid() && TakesTooMuchMemory(size, decodedSize, reader))
+            return {PictureProblem::TooLarge, size, {}};
+        return {PictureProblem::Invalid, size, {}};
+    }
+    if ((decodedSize.isValid() && loaded.size() != decodedSize) ||
+        !HoldsTheWholePicture(bytes, format))
+        return {PictureProblem::Invalid, size, {}};
+    // A reader that could not tell the size beforehand decoded it whole.
+    if (how.fitInto.isValid() && !QRect(QPoint(), how.fitInto).contains(loaded.rect()))
+        loaded = loaded.scaled(how.fitInto, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    picture = ToPictureFormat(loaded);
+    return {PictureProblem::None, size, {}};
+}
+
+namespace {
+
+QString Described(const PictureOutcome& outcome, const QString& path, bool fit)
+{
+    const auto text = [](const char* utf8) { return QString::fromUtf8(utf8); };
+    switch (outcome.problem) {
+    case PictureProblem::None: break;
+    case PictureProblem::UnknownFormat: return text(texts::kPictureUnknownFormat).arg(path);
+    case PictureProblem::CannotOpen:
+        return text(texts::kPictureCannotRead).arg(path, outcome.reason);
+    case PictureProblem::Empty: return text(texts::kPictureEmpty).arg(path);
+    case PictureProblem::Invalid: return text(texts::kPictureIncomplete).arg(path);
+    case PictureProblem::TooLarge: {
+        const QString tooLarge =
+            outcome.size.isValid()
+                ? text(texts::kPictureTooLarge).arg(outcome.size.width()).arg(outcome.size.height())
+                : text(texts::kPictureFileTooLarge);
+        return tooLarge +
+               text(fit || !outcome.size.isValid() ? texts::kScaleItDown : texts::kTryFit);
+    }
+    }
+    return {};
+}
+
+}  // namespace
+
+bool LoadPictureByContent(const QString& path, bool fit, QImage& picture, QString& reason)
+{
+    // The decoders' own warnings ("premature end of data segment") would come before our line,
+    // which says the same in the words of this program.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
+    QByteArray bytes;
+    PictureOutcome outcome = ReadPictureBytes(path, bytes);
+    // A raw frame has no signature to know it by: its name says what it is.
+    const bool rawFrame = QFileInfo(path).suffix().toLower() == QLatin1String(kRgb555Extension);
+    if (outcome && rawFrame && !ReadRgb555(bytes, picture))
+        outcome = {PictureProblem::Invalid, {}, {}};
+    if (outcome && !rawFrame) {
+        PictureDecoding byContent;
+        byContent.formatHint = QFileInfo(path).suffix().toLower().toLatin1();
+        if (fit)
+            byContent.fitInto = QSize(kScreenWidth, kScreenHeight);
+        outcome = DecodePicture(bytes, byContent, picture);
+    }
+    if (!outcome)
+        reason = Described(outcome, path, fit);
+    return bool(outcome);
+}
+
+bool LoadPictureFile(const QString& path, QImage& picture, QString& error)
+{
+    const QString extension = QFileInfo(path).suffix();
+    const QString format = extension.toLower();
+    if (!KnownExtensions().contains(format) || !HasReader(format)) {
+        error = QString::fromUtf8(texts::kUnknownExtension).arg(extension);
+        return false;
+    }
+    QByteArray bytes;
+    const PictureOutcome read = ReadPictureBytes(path, bytes);
+    if (read.problem == PictureProblem::CannotOpen) {
+        error = QString::fromUtf8(texts::kCannotOpenFile).arg(path);
+        return false;
+    }
+    if (format == QLatin1String(kRgb555Extension)) {
+        if (!read || !ReadRgb555(bytes, picture)) {
+            error = QString::fromUtf8(texts::kInvalidBitmap);
+            return false;
+        }
+        return true;
+    }
+    // The extension alone decides the format, so a PNG named .bmp is a damaged bitmap.
+    PictureDecoding byExtension;
+    byExtension.format = format.toLatin1();
+    if (!read || !DecodePicture(bytes, byExtension, picture)) {
+        error = QString::fromUtf8(texts::kInvalidBitmap);
+        return false;
+    }
+    return true;
+}
+
+bool SaveBitmapFile(const QString& path, const QImage& picture, QString& error)
+{
+    const QImage image =
+        picture.format() == kPictureFormat ? picture : picture.convertToFormat(kPictureFormat);
+    const std::vector<std::uint8_t> bytes =
+        EncodeBitmap24(image.width(), image.height(),
+                       [&image](int y, std::span<Colour> row) { ReadPictureRow(image, y, row); });
+    return SaveFileBytes(path, bytes, error);
+}
+
+std::optional<QByteArray> OutputFormatFor(const QString& path)
+{
+    const QByteArray extension = QFileInfo(path).suffix().toLower().toLatin1();
+    if (extension.isEmpty() || extension == "bmp")
+        return QByteArray("bmp");
+    if (QImageWriter::supportedImageFormats().contains(extension))
+        return extension;
+    return std::nullopt;
+}
+
+bool SaveEncodedFile(const QString& path, const QImage& picture, const QByteArray& format,
+                     QString& error)
+{
+    const QImage image =
+        picture.format() == kPictureFormat ? picture : picture.convertToFormat(kPictureFormat);
+    // Encoded in memory first: Qt's writers do not all report a failed write to their device,
+    // so the file is written (and checked) in one piece.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QImageWriter writer(&buffer, format);
+    if (!buffer.open(QIODevice::WriteOnly) || !writer.write(image)) {
+        error = QString::fromUtf8(texts::kCannotCreateFile).arg(path);
+        return false;
+    }
+    return SaveFileBytes(path,
+                         std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                   static_cast<std::size_t>(bytes.size())),
+                         error);
+}
+
+bool SavePngFile(const QString& path, const QImage& picture, QString& error)
+{
+    return SaveEncodedFile(path, picture, "png", error);
+}
+
+bool SavePictureFile(const QString& path, const QImage& picture, QString& error)
+{
+    if (IsPngFileName(path))
+        return SavePngFile(path, picture, error);
+    return SaveBitmapFile(path, picture, error);
+}
+
+QString SavePictureFilters()
+{
+    return QStringList{QString::fromUtf8(texts::kBitmapFilter),
+                       QString::fromUtf8(texts::kPngFilter)}
+        .join(QLatin1String(";;"));
+}
+
+QImage WhiteScreenPicture()
+{
+    QImage picture(kScreenWidth, kScreenHeight, kPictureFormat);
+    picture.fill(Qt::white);
+    return picture;
+}
+
+void FitPictureToScreen(QImage& picture)
+{
+    if (picture.width() == kScreenWidth && picture.height() == kScreenHeight &&
+        picture.format() == kPictureFormat)
+        return;
+    QImage fitted = WhiteScreenPicture();
+    if (!picture.isNull()) {
+        QPainter painter(&fitted);
+        painter.drawImage(0, 0, picture);
+    }
+    picture = fitted;
+}
+
+}  // namespace ravik

@@ -1,0 +1,217 @@
+// Repeated snapshots: the names a template gives, the options' values, and how a run goes on
+// after failures, stops at a link that cannot be opened, and ends between captures on Ctrl+C.
+
+#include "RepeatCapture.h"
+#include "ExitStatus.h"
+#include "QtSupport.h"
+#include "SnapshotNames.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <set>
+#include <thread>
+
+namespace ravik {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct NameCase {
+    const char* fileTemplate;
+    int number;
+    int count;
+    const char* expected;
+};
+
+TEST(CaptureNames, FillNumberAndTimeStamp)
+{
+    const NameCase cases[] = {
+        {"shot-{n}.bmp", 3, 12, "shot-03.bmp"},
+        {"shot-{n}.bmp", 12, 12, "shot-12.bmp"},
+        {"shot-{n}.bmp", 7, 100, "shot-007.bmp"},
+        {"shot-{n}.bmp", 7, 9, "shot-7.bmp"},
+        {"shot-{n}.bmp", 1234, 0, "shot-1234.bmp"},  // until interrupted: no padding
+        {"{ts}/{n}-{n}.png", 2, 10, "20240131-235959/02-02.png"},
+        {"plain.bmp", 5, 10, "plain.bmp"},
+        {"{N}{t}{ts", 1, 1, "{N}{t}{ts"},
+    };
+    for (const NameCase& c : cases)
+        EXPECT_EQ(ExpandCaptureName(c.fileTemplate, c.number, c.count, "20240131-235959"),
+                  c.expected)
+            << c.fileTemplate << " " << c.number << " of " << c.count;
+    EXPECT_TRUE(NamesEachCapture("a-{n}.bmp"));
+    EXPECT_TRUE(NamesEachCapture("a-{ts}.bmp"));
+    EXPECT_FALSE(NamesEachCapture("a.bmp"));
+}
+
+TEST(RepeatOptionValues, TakeWholeCountsAndDecimalSeconds)
+{
+    EXPECT_EQ(ParseRepeatCount("0"), 0);
+    EXPECT_EQ(ParseRepeatCount("25"), 25);
+    for (const char* bad : {"", "-1", "x", "3x", " 3", "1.5", "99999999999"})
+        EXPECT_EQ(ParseRepeatCount(bad), std::nullopt) << bad;
+
+    EXPECT_EQ(ParseIntervalSeconds("0"), 0ms);
+    EXPECT_EQ(ParseIntervalSeconds("0.25"), 250ms);
+    EXPECT_EQ(ParseIntervalSeconds("2"), 2000ms);
+    for (const char* bad : {"", "-1", "abc", "1e3", "inf", "nan", "1,5", "100000", "2s"})
+        EXPECT_EQ(ParseIntervalSeconds(bad), std::nullopt) << bad;
+}
+
+// A run whose captures answer with the given exit codes in turn (0 after the list).
+struct ScriptedRun {
+    explicit ScriptedRun(std::vector<int> answers = {}) : codes(std::move(answers)) {}
+
+    std::vector<int> codes;
+    std::vector<std::string> names;
+    std::function<void()> during = [] {};
+
+    int operator()(const std::string& name)
+    {
+        names.push_back(name);
+        during();
+        const std::size_t i = names.size() - 1;
+        return i < codes.size() ? codes[i] : kExitOk;
+    }
+};
+
+int RunCaptures(const std::string& fileTemplate, RepeatOptions options, ScriptedRun& run)
+{
+    return RunRepeatedCaptures(fileTemplate, options, [&](const std::string& n) { return run(n); });
+}
+
+TEST(RepeatedCaptures, GoOnAfterAFailedTransferAndReportTheFirstFailure)
+{
+    ScriptedRun run({kExitOk, kExitTransferFailed, kExitOk, kExitTransferFailed});
+    EXPECT_EQ(RunCaptures("s-{n}.bmp", {.count = 4, .interval = 0ms}, run), kExitTransferFailed);
+    EXPECT_EQ(run.names, (std::vector<std::string>{"s-1.bmp", "s-2.bmp", "s-3.bmp", "s-4.bmp"}));
+
+    ScriptedRun allWell;
+    EXPECT_EQ(RunCaptures("s-{n}.bmp", {.count = 3, .interval = 0ms}, allWell), kExitOk);
+    EXPECT_EQ(allWell.names.size(), 3u);
+}
+
+TEST(RepeatedCaptures, EndWhenTheLinkCannotBeOpened)
+{
+    ScriptedRun run({kExitOk, kExitNoLink, kExitOk});
+    EXPECT_EQ(RunCaptures("s-{n}.bmp", {.count = 0, .interval = 0ms}, run), kExitNoLink);
+    EXPECT_EQ(run.names.size(), 2u);
+}
+
+// A run that cannot go on ends at once, and its exit code is that of the first failure.
+TEST(RepeatedCaptures, EndAtAFileErrorOrNoLinkWithTheFirstFailuresCode)
+{
+    struct Case {
+        std::vector<int> codes;
+        int exitCode;
+        std::size_t captures;
+    };
+    for (const Case& c : {
+             Case{{kExitOk, kExitFileError, kExitOk}, kExitFileError, 2},
+             Case{{kExitTransferFailed, kExitFileError, kExitOk}, kExitTransferFailed, 2},
+             Case{{kExitTransferFailed, kExitOk, kExitNoLink, kExitOk}, kExitTransferFailed, 3},
+         }) {
+        ScriptedRun run(c.codes);
+        EXPECT_EQ(RunCaptures("s-{n}.bmp", {.count = 0, .interval = 0ms}, run), c.exitCode);
+        EXPECT_EQ(run.names.size(), c.captures);
+    }
+}
+
+TEST(RepeatedCaptures, KeepTheirPace)
+{
+    ScriptedRun run;
+    const auto start = std::chrono::steady_clock::now();
+    RunCaptures("s-{n}.bmp", {.count = 3, .interval = 150ms}, run);
+    // Two waits between three captures; an upper bound would only measure the machine.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
+}
+
+TEST(RepeatedCaptures, TimeStampedNamesNeverReplaceAFile)
+{
+    const test::ScratchWorkingDirectory directory;
+    // Files of this second and the next two are there already, as from an earlier run.
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList earlier;
+    for (int s = 0; s < 3; ++s) {
+        const QString name = "shot-" + SnapshotTimeStamp(now.addSecs(s)) + ".bmp";
+        test::WriteBytes(directory.File(name), "earlier");
+        earlier << name;
+    }
+    const std::string fileTemplate =
+        QFile::encodeName(directory.File("shot-{ts}.bmp")).toStdString();
+    ScriptedRun run({kExitOk, kExitTransferFailed, kExitOk, kExitOk});
+    QStringList written;
+    run.during = [&] {
+        // A capture that succeeds fills its file; one that fails writes nothing.
+        const QString path = QFile::decodeName(run.names.back().c_str());
+        if (run.names.size() != 2) {
+            test::WriteBytes(path, "picture");
+            written << QFileInfo(path).fileName();
+        }
+    };
+    EXPECT_EQ(RunCaptures(fileTemplate, {.count = 4, .interval = 0ms}, run), kExitTransferFailed);
+    EXPECT_EQ(written.size(), 3);
+    for (const QString& name : earlier)
+        EXPECT_EQ(test::ReadBytes(directory.File(name)), "earlier") << name.toStdString();
+    QStringList expected = earlier + written;
+    expected.sort();
+    EXPECT_EQ(QDir(directory.Path()).entryList(QDir::Files, QDir::Name), expected);
+}
+
+// Whether Ctrl+C and SIGTERM are held back: 1 both, 0 neither, -1 only one of them.
+int InterruptBlocked()
+{
+    sigset_t mask;
+    pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    const int held = (sigismember(&mask, SIGINT) == 1) + (sigismember(&mask, SIGTERM) == 1);
+    return held == 1 ? -1 : held / 2;
+}
+
+TEST(RepeatedCaptures, CtrlCDuringACaptureEndsTheRunOnceItIsDone)
+{
+    ScriptedRun run;
+    run.during = [&] {
+        EXPECT_EQ(InterruptBlocked(), 1);  // a transfer is never cut short
+        if (run.names.size() == 3)
+            raise(SIGINT);
+    };
+    EXPECT_EQ(RunCaptures("s-{n}.bmp", {.count = 0, .interval = 10ms}, run), kExitOk);
+    EXPECT_EQ(run.names.size(), 3u);
+    EXPECT_EQ(InterruptBlocked(), 0);  // the program's own handling is back
+
+    // Ctrl+C or SIGTERM in the last capture is taken too, rather than ending the program.
+    for (const int signal : {SIGINT, SIGTERM}) {
+        ScriptedRun single;
+        single.during = [signal] { raise(signal); };
+        EXPECT_EQ(RunCaptures("one.bmp", {.count = 1, .interval = 0ms}, single), kExitOk);
+        EXPECT_EQ(InterruptBlocked(), 0);
+    }
+}
+
+TEST(RepeatedCaptures, CtrlCWhileWaitingForTheNextCaptureEndsTheRunAtOnce)
+{
+    const pthread_t runner = pthread_self();
+    std::jthread pressCtrlC;
+    ScriptedRun run;
+    run.during = [&] {
+        pressCtrlC = std::jthread([runner] {
+            std::this_thread::sleep_for(100ms);
+            pthread_kill(runner, SIGINT);
+        });
+    };
+    const auto start = std::chrono::steady_clock::now();
+    // Were Ctrl+C lost in the wait, the next capture would come only after ten minutes.
+    EXPECT_EQ(RunCaptures("s-{n}.bmp", {.count = 0, .interval = 600s}, run), kExitOk);
+    EXPECT_EQ(run.names.size(), 1u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 300s);
+}
+
+}  // namespace
+}  // namespace ravik
