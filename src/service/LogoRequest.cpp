@@ -1,12 +1,12 @@
 #include "LogoRequest.h"
 
-#include "ExitStatus.h"
+#include "CommandTexts.h"
 #include "DeviceCommands.h"
+#include "ExitStatus.h"
 #include "ImageSurface.h"
 #include "MemorySurface.h"
 #include "MessageList.h"
 #include "PictureFile.h"
-#include "CommandTexts.h"
 
 #include <QByteArray>
 #include <QJsonArray>
