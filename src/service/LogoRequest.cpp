@@ -1,5 +1,8 @@
 #include "LogoRequest.h"
 
+#include "CommandFailures.h"
+#include "CommandOutcome.h"
+#include "CommandReport.h"
 #include "CommandTexts.h"
 #include "DeviceCommands.h"
 #include "ExitStatus.h"
@@ -7,13 +10,12 @@
 #include "MemorySurface.h"
 #include "MessageList.h"
 #include "PictureFile.h"
+#include "ResultJson.h"
 
 #include <QByteArray>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <chrono>
+#include <csignal>
 
 namespace ravik::service {
 namespace {
@@ -22,38 +24,29 @@ constexpr std::string_view kNotAPicture =
     "the request's body is not a picture this program reads; send a PNG or BMP file";
 constexpr std::string_view kPictureTooLarge =
     "the picture is larger than 640 x 480; add ?fit to scale it down";
+constexpr std::string_view kStopping =
+    "the service is stopping; the start-up picture was not programmed";
 
-struct Outcome {
-    int status = kExitOk;
-    std::string reason;
+// The command's lines have no one watching here: the answer carries the reason.
+class QuietReport final : public CommandReport {
+public:
+    void Note(std::string_view) override {}
+    bool Result(std::string_view, std::string&) override { return true; }
+    bool WriteStandardOutput(std::span<const std::uint8_t>, std::string&) override { return true; }
 };
 
-std::string Json(const Outcome& outcome, const std::string& device,
-                 std::chrono::steady_clock::duration took)
+int HttpStatusOf(const CommandOutcome& outcome)
 {
-    QJsonObject object{
-        {"command", "logo"},
-        {"status", outcome.status},
-        {"result", outcome.status == kExitOk ? "ok" : "failed"},
-        {"device", QString::fromStdString(device)},
-        {"milliseconds",
-         static_cast<qint64>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count())},
-    };
-    if (outcome.status != kExitOk)
-        object.insert("reason", QString::fromStdString(outcome.reason));
-    return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+    switch (outcome.failure) {
+    case Failure::None: return 200;
+    case Failure::File: return 422;
+    default: return 503;
+    }
 }
 
-int HttpStatusOf(int status)
-{
-    if (status == kExitOk)
-        return 200;
-    if (status == kExitFileError)
-        return 422;
-    return 503;
-}
-
-Outcome Program(CaptureLoop& loop, const std::string& body, LogoPreparation how)
+// The frame the device would receive for the picture in `body`; nothing when it is none.
+std::optional<MemorySurface> LogoFrame(const std::string& body, LogoPreparation how,
+                                       CommandOutcome& outcome)
 {
     const QByteArray bytes =
         QByteArray::fromRawData(body.data(), static_cast<qsizetype>(body.size()));
@@ -62,10 +55,12 @@ Outcome Program(CaptureLoop& loop, const std::string& body, LogoPreparation how)
         decoding.fitInto = QSize(kScreenWidth, kScreenHeight);
     QImage picture;
     const PictureOutcome decoded = DecodePicture(bytes, decoding, picture);
-    if (!decoded)
-        return {kExitFileError,
-                std::string(decoded.problem == PictureProblem::TooLarge ? kPictureTooLarge
-                                                                        : kNotAPicture)};
+    if (!decoded) {
+        outcome.Fail(Failure::File,
+                     std::string(decoded.problem == PictureProblem::TooLarge ? kPictureTooLarge
+                                                                             : kNotAPicture));
+        return std::nullopt;
+    }
     QImage prepared = PrepareLogoFrame(picture, how);
     const ImageSurface surface(prepared);
     MemorySurface frame;
@@ -74,20 +69,28 @@ Outcome Program(CaptureLoop& loop, const std::string& body, LogoPreparation how)
         surface.ReadRow(y, row);
         frame.WriteRow(y, row);
     }
-    Outcome outcome;
+    return frame;
+}
+
+CommandOutcome Program(CaptureLoop& loop, const std::string& body, LogoPreparation how)
+{
+    CommandOutcome outcome;
+    const std::optional<MemorySurface> frame = LogoFrame(body, how, outcome);
+    if (!frame)
+        return outcome;
     const bool ran = loop.RunDeviceCommand([&](TSerialPort& port) {
         MessageLines messages;
-        const DeviceCommandResult result = ProgramLogo(port, frame, messages, nullptr);
-        if (result == DeviceCommandResult::Done)
-            return;
-        const bool opened = result != DeviceCommandResult::NoLink;
-        outcome.status = opened ? kExitTransferFailed : kExitNoLink;
-        outcome.reason = result == DeviceCommandResult::CommandNotWritten
-                             ? std::string(ravik::texts::kKbCommandNotWritten)
-                             : ravik::texts::ReasonLine(LastLinkFailure(), opened);
+        QuietReport report;
+        const DeviceCommandResult result = ProgramLogo(port, *frame, messages, nullptr);
+        if (result == DeviceCommandResult::CommandNotWritten)
+            outcome.Fail(Failure::TransferFailed, std::string(ravik::texts::kKbCommandNotWritten));
+        else if (result != DeviceCommandResult::Done)
+            outcome = DeviceCommandFailed(result, messages, ravik::texts::kLogoStopped, report);
     });
-    if (!ran)
-        return {kExitNoLink, "the service is stopping; the start-up picture was not programmed"};
+    if (!ran) {
+        outcome.Fail(Failure::Stopped, std::string(kStopping));
+        outcome.stopSignal = SIGTERM;
+    }
     return outcome;
 }
 
@@ -97,9 +100,19 @@ LogoAnswer ProgramLogoFromRequest(CaptureLoop& loop, const std::string& device,
                                   const std::string& body, LogoPreparation how)
 {
     const auto started = std::chrono::steady_clock::now();
-    const Outcome outcome = Program(loop, body, how);
-    return {HttpStatusOf(outcome.status),
-            Json(outcome, device, std::chrono::steady_clock::now() - started)};
+    CommandOutcome outcome = Program(loop, body, how);
+    outcome.device = device;
+    outcome.milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - started)
+                               .count();
+    ResultRecord record;
+    record.command = "logo";
+    record.status = ExitStatusOf(outcome);
+    record.result = std::string(ResultKindName(outcome.result));
+    record.reason = outcome.reason;
+    record.device = outcome.device;
+    record.milliseconds = outcome.milliseconds;
+    return {HttpStatusOf(outcome), ResultJson(record)};
 }
 
 }  // namespace ravik::service
