@@ -3,7 +3,7 @@
 // each channel mean something (the sBIT chunk): a device frame has five, so a reader can
 // recover the device's words exactly. Text chunks (tEXt) carry where the picture came from.
 
-#include "MemorySurface.h"
+#include "Frame.h"
 
 #include <cstdint>
 #include <span>
@@ -24,7 +24,7 @@ struct PngContent {
 
 // The file's bytes: 8 bits a channel, RGB, no interlacing. On failure returns nothing and
 // puts libpng's reason into `error`.
-bool EncodePng(const MemorySurface& picture, const PngContent& content,
-               std::vector<std::uint8_t>& bytes, std::string& error);
+bool EncodePng(const Frame& picture, const PngContent& content, std::vector<std::uint8_t>& bytes,
+               std::string& error);
 
 }  // namespace ravik
