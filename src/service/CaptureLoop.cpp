@@ -108,7 +108,7 @@ bool CaptureLoop::TakeFrame()
         return false;
     }
     const Clock::time_point started = Clock::now();
-    MemorySurface pixels;  // white, 640 x 480
+    Frame pixels;  // white, 640 x 480
     if (!ReceiveImage(port_, pixels, &messages, nullptr)) {
         Fail(true);
         return false;

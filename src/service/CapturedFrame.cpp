@@ -24,7 +24,7 @@ std::vector<std::uint8_t> Encode(const CapturedFrame& frame, FrameEncoding encod
 
 }  // namespace
 
-CapturedFrame::CapturedFrame(std::uint64_t number, MemorySurface pixels, CaptureRecord record,
+CapturedFrame::CapturedFrame(std::uint64_t number, Frame pixels, CaptureRecord record,
                              std::chrono::steady_clock::time_point started)
     : number_(number), pixels_(std::move(pixels)), record_(std::move(record)),
       sha256_(FrameSha256(pixels_)), started_(started)

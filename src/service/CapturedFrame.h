@@ -3,8 +3,8 @@
 // and its encodings, each made once on first use and then shared by every client.
 
 #include "CaptureRecord.h"
+#include "Frame.h"
 #include "LinkFailure.h"
-#include "MemorySurface.h"
 
 #include <chrono>
 #include <cstdint>
@@ -27,13 +27,13 @@ class CapturedFrame {
 public:
     // `started`: when its transfer began, so a client can ask for a frame taken wholly after
     // it asked.
-    CapturedFrame(std::uint64_t number, MemorySurface pixels, CaptureRecord record,
+    CapturedFrame(std::uint64_t number, Frame pixels, CaptureRecord record,
                   std::chrono::steady_clock::time_point started);
 
     std::uint64_t Number() const { return number_; }
     const std::string& Sha256() const { return sha256_; }
     const CaptureRecord& Record() const { return record_; }
-    const MemorySurface& Pixels() const { return pixels_; }
+    const Frame& Pixels() const { return pixels_; }
     std::chrono::steady_clock::time_point Started() const { return started_; }
 
     // The frame's bytes in `encoding`: made by the first caller, shared after. Empty only when
@@ -47,7 +47,7 @@ private:
     };
 
     std::uint64_t number_;
-    MemorySurface pixels_;
+    Frame pixels_;
     CaptureRecord record_;
     std::string sha256_;
     std::chrono::steady_clock::time_point started_;

@@ -16,17 +16,16 @@ struct TjBufferFree {
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeJpeg(const MemorySurface& frame, int quality)
+std::vector<std::uint8_t> EncodeJpeg(const Frame& frame, int quality)
 {
     const int width = frame.Width();
     const int height = frame.Height();
     // Colour is 0x00BBGGRR: red in the low byte.
     std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
-    std::vector<Colour> row(static_cast<std::size_t>(width));
+    unsigned char* out = rgb.data();
     for (int y = 0; y < height; ++y) {
-        frame.ReadRow(y, row);
-        unsigned char* out = rgb.data() + static_cast<std::size_t>(y) * width * 3;
-        for (const Colour colour : row) {
+        for (const std::uint16_t word : frame.Row(y)) {
+            const Colour colour = DeviceToColor(word);
             *out++ = static_cast<unsigned char>(colour & 0xFF);
             *out++ = static_cast<unsigned char>((colour >> 8) & 0xFF);
             *out++ = static_cast<unsigned char>((colour >> 16) & 0xFF);

@@ -1,7 +1,7 @@
 #pragma once
 // A frame as a baseline JPEG, through libjpeg-turbo: what the motion-JPEG stream sends.
 
-#include "MemorySurface.h"
+#include "Frame.h"
 
 #include <cstdint>
 #include <vector>
@@ -12,6 +12,6 @@ namespace ravik::service {
 inline constexpr int kJpegQuality = 90;
 
 // Empty when the encoder fails.
-std::vector<std::uint8_t> EncodeJpeg(const MemorySurface& frame, int quality = kJpegQuality);
+std::vector<std::uint8_t> EncodeJpeg(const Frame& frame, int quality = kJpegQuality);
 
 }  // namespace ravik::service

@@ -6,8 +6,6 @@
 #include "CommandTexts.h"
 #include "DeviceCommands.h"
 #include "ExitStatus.h"
-#include "ImageSurface.h"
-#include "MemorySurface.h"
 #include "MessageList.h"
 #include "PictureFile.h"
 #include "ResultJson.h"
@@ -45,8 +43,8 @@ int HttpStatusOf(const CommandOutcome& outcome)
 }
 
 // The frame the device would receive for the picture in `body`; nothing when it is none.
-std::optional<MemorySurface> LogoFrame(const std::string& body, LogoPreparation how,
-                                       CommandOutcome& outcome)
+std::optional<Frame> LogoFrame(const std::string& body, LogoPreparation how,
+                               CommandOutcome& outcome)
 {
     const QByteArray bytes =
         QByteArray::fromRawData(body.data(), static_cast<qsizetype>(body.size()));
@@ -61,21 +59,13 @@ std::optional<MemorySurface> LogoFrame(const std::string& body, LogoPreparation 
                                                                              : kNotAPicture));
         return std::nullopt;
     }
-    QImage prepared = PrepareLogoFrame(picture, how);
-    const ImageSurface surface(prepared);
-    MemorySurface frame;
-    std::vector<Colour> row(kScreenWidth);
-    for (int y = 0; y < kScreenHeight; ++y) {
-        surface.ReadRow(y, row);
-        frame.WriteRow(y, row);
-    }
-    return frame;
+    return PrepareLogoFrame(picture, how);
 }
 
 CommandOutcome Program(CaptureLoop& loop, const std::string& body, LogoPreparation how)
 {
     CommandOutcome outcome;
-    const std::optional<MemorySurface> frame = LogoFrame(body, how, outcome);
+    const std::optional<Frame> frame = LogoFrame(body, how, outcome);
     if (!frame)
         return outcome;
     const bool ran = loop.RunDeviceCommand([&](TSerialPort& port) {

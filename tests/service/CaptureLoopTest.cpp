@@ -73,13 +73,11 @@ TEST_F(CaptureLoopTest, TakesFramesOnlyWhileWantedAndClosesTheLinkAfter)
     EXPECT_EQ(hub_.View().frame->Number(), frames) << "no frame once no client wanted one";
 
     EXPECT_EQ(frame->Record().device, "sim");
-    std::vector<Colour> row(kScreenWidth);
     const std::vector<std::uint16_t>& screen = display_->Screen();
-    for (int y = 0; y < kScreenHeight; ++y) {
-        frame->Pixels().ReadRow(y, row);
+    for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x)
-            ASSERT_EQ(row[x], DeviceToColor(screen[y * kScreenWidth + x])) << x << "," << y;
-    }
+            ASSERT_EQ(frame->Pixels().Word(x, y), screen[y * kScreenWidth + x] & 0x7FFF)
+                << x << "," << y;
 }
 
 TEST_F(CaptureLoopTest, EveryEncodingHoldsTheFrame)
@@ -127,7 +125,7 @@ TEST_F(CaptureLoopTest, ADeviceCommandRunsBetweenFramesOnTheLoopsLink)
     const FrameHub::Demand demand(hub_);
     ASSERT_TRUE(WaitForFrameAfter(hub_, 0));
 
-    MemorySurface logo(kScreenWidth, kScreenHeight, 0x0000F8);  // red
+    const Frame logo(kScreenWidth, kScreenHeight, ColorToDevice(0x0000F8));  // red
     DeviceCommandResult result = DeviceCommandResult::NoLink;
     ASSERT_TRUE(loop_.RunDeviceCommand([&](TSerialPort& port) {
         MessageLines messages;

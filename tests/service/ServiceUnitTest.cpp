@@ -121,7 +121,7 @@ TEST(FrameHub, WaitsEndWithAFrameAStateOrTheClose)
 
     const std::uint64_t before = hub.View().version;
     std::thread publisher([&] {
-        hub.Publish(std::make_shared<const CapturedFrame>(7, MemorySurface(), CaptureRecord{},
+        hub.Publish(std::make_shared<const CapturedFrame>(7, Frame(), CaptureRecord{},
                                                           std::chrono::steady_clock::now()));
     });
     const HubView view = hub.WaitForChange(before, FrameHub::Clock::now() + 30s);
