@@ -64,6 +64,10 @@ bool WriteAll(png_structp png, png_infop info, const Frame& picture, const PngCo
     png_set_IHDR(png, info, static_cast<png_uint_32>(picture.Width()),
                  static_cast<png_uint_32>(picture.Height()), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (content.quick) {
+        png_set_compression_level(png, 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    }
     if (content.deviceBits) {
         png_color_8 bits{};
         bits.red = bits.green = bits.blue = 5;

@@ -20,6 +20,9 @@ struct PngTextChunk {
 struct PngContent {
     bool deviceBits = false;  // sBIT 5/5/5: the low three bits of each channel carry nothing
     std::vector<PngTextChunk> texts;
+    // zlib's fastest level and no row filters: for a picture looked at once (a difference
+    // picture, a report's), written in a fraction of the time, a little larger.
+    bool quick = false;
 };
 
 // The file's bytes: 8 bits a channel, RGB, no interlacing. On failure returns nothing and

@@ -114,7 +114,8 @@ bool EncodeSnapshot(const Frame& frame, const OutputShape& shape, const CaptureR
             });
         return true;
     }
-    const PngContent content = record ? CapturePngContent(frame, *record) : PngContent{};
+    PngContent content = record ? CapturePngContent(frame, *record) : PngContent{};
+    content.quick = shape.quick;
     return EncodePng(picture, content, bytes, error);
 }
 
@@ -135,6 +136,23 @@ bool WritePictureFile(const std::string& file, const Frame& frame, const OutputF
     }
     const QImage image = PictureOfFrame(ScalePicture(frame, scale));
     if (!SaveEncodedFile(path, image, format.qtFormat, saveError)) {
+        error = saveError.toStdString();
+        return false;
+    }
+    return true;
+}
+
+bool WriteViewedPicture(const std::string& file, const MemorySurface& picture,
+                        const OutputFormat& format, std::string& error)
+{
+    if (format.ours != PictureFormat::Png)
+        return WritePictureFile(file, picture, format, 1, nullptr, error);
+    std::vector<std::uint8_t> bytes;
+    OutputShape shape{PictureFormat::Png, 1, true};
+    if (!EncodeSnapshot(picture, shape, nullptr, bytes, error))
+        return false;
+    QString saveError;
+    if (!SaveFileBytes(QFile::decodeName(QByteArray::fromStdString(file)), bytes, saveError)) {
         error = saveError.toStdString();
         return false;
     }

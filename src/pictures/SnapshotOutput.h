@@ -41,7 +41,8 @@ std::optional<OutputFormat> OutputFormatOf(const std::string& file,
 
 struct OutputShape {
     PictureFormat format = PictureFormat::Bmp;
-    int scale = 1;  // each pixel a scale x scale square; not for .rgb555
+    int scale = 1;       // each pixel a scale x scale square; not for .rgb555
+    bool quick = false;  // PNG at zlib's fastest level, unfiltered (PngContent::quick)
 };
 
 // The file's bytes. A PNG of a frame the device sent (`record` given) carries sBIT 5/5/5 and
@@ -53,5 +54,10 @@ bool EncodeSnapshot(const Frame& frame, const OutputShape& shape, const CaptureR
 // file only once the new one is complete. On failure returns false with the reason in `error`.
 bool WritePictureFile(const std::string& file, const Frame& frame, const OutputFormat& format,
                       int scale, const CaptureRecord* record, std::string& error);
+
+// Writes a picture made to be looked at (a difference picture): PNG quickly (OutputShape::quick),
+// other formats as WritePictureFile writes them.
+bool WriteViewedPicture(const std::string& file, const MemorySurface& picture,
+                        const OutputFormat& format, std::string& error);
 
 }  // namespace ravik
