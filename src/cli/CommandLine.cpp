@@ -223,7 +223,7 @@ int CaptureFrame(MemorySurface& frame, std::ostream& err, TextProgressBar* progr
 {
     TSerialPort port;
     MessageLines messages;
-    frame = MemorySurface();  // white, 640 x 480
+    frame.Clear();  // white: a fresh frame already is, one drawn before is filled again
     const DeviceCommandResult result = TakeSnapshot(port, frame, messages, progress, [progress] {
         if (progress)
             progress->SetPosition(0);

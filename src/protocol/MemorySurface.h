@@ -11,8 +11,18 @@ namespace ravik {
 class MemorySurface final : public PixelSurface {
 public:
     MemorySurface(int width = kScreenWidth, int height = kScreenHeight, Colour fill = 0xFFFFFF)
-        : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, fill)
+        : width_(width), height_(height), fill_(fill),
+          pixels_(static_cast<std::size_t>(width) * height, fill)
     {
+    }
+
+    // Back to the colour it was made with; nothing to do when nothing was drawn since, so a
+    // capture into a fresh surface fills it once.
+    void Clear()
+    {
+        if (drawn_)
+            std::fill(pixels_.begin(), pixels_.end(), fill_);
+        drawn_ = false;
     }
 
     int Width() const { return width_; }
@@ -25,6 +35,7 @@ public:
     {
         if (Contains(x, y))
             pixels_[Index(x, y)] = colour;
+        drawn_ = true;
     }
 
     void WriteRow(int y, std::span<const Colour> row) override
@@ -33,6 +44,7 @@ public:
             return;
         const int n = std::min<int>(width_, static_cast<int>(row.size()));
         std::copy_n(row.begin(), n, pixels_.begin() + Index(0, y));
+        drawn_ = true;
     }
     void ReadRow(int y, std::span<Colour> row) const override
     {
@@ -49,7 +61,9 @@ private:
 
     int width_;
     int height_;
+    Colour fill_;
     std::vector<Colour> pixels_;
+    bool drawn_ = false;
 };
 
 }  // namespace ravik
