@@ -1,0 +1,27 @@
+#pragma once
+// How a device command's failure is told: the device's own lines, the error caption and why in
+// plain words; or, when a stop request ended it, one line saying what became of the command.
+
+#include "CommandOutcome.h"
+#include "CommandReport.h"
+#include "DeviceCommands.h"
+#include "MessageList.h"
+
+#include <optional>
+#include <string_view>
+
+namespace ravik {
+
+// The outcome of a command that a stop request (`signal`) ended; `whatBecameOfIt` follows the
+// signal's name on the line noted.
+CommandOutcome StoppedOutcome(int signal, std::string_view whatBecameOfIt, CommandReport& report);
+
+// The stopped outcome when a stop was requested during the command, otherwise nothing.
+std::optional<CommandOutcome> StopRequested(std::string_view whatBecameOfIt, CommandReport& report);
+
+// A device command that failed with `result` (NoLink or TransferFailed): its lines noted, unless
+// a stop request was what ended it.
+CommandOutcome DeviceCommandFailed(DeviceCommandResult result, const MessageLines& messages,
+                                   std::string_view whatBecameOfIt, CommandReport& report);
+
+}  // namespace ravik

@@ -1,0 +1,84 @@
+#include "LogoCommand.h"
+
+#include "CommandFailures.h"
+#include "CommandLink.h"
+#include "CommandTexts.h"
+#include "DeviceCommands.h"
+#include "Frame.h"
+#include "LinkInterrupt.h"
+#include "LogoPreparation.h"
+#include "PictureFile.h"
+
+#include <QFile>
+
+#include <chrono>
+
+namespace ravik {
+namespace {
+
+// Loads the logo's picture file and turns it into the frame the device receives. On failure
+// `error` holds the reason the picture could not be loaded.
+bool PrepareLogo(const LogoOptions& options, Frame& frame, std::string& error)
+{
+    QImage picture;
+    QString loadError;
+    if (!LoadPictureByContent(QFile::decodeName(QByteArray::fromStdString(options.file)),
+                              options.fit, picture, loadError)) {
+        error = loadError.toStdString();
+        return false;
+    }
+    frame = PrepareLogoFrame(picture, {.fit = options.fit, .dither = options.dither});
+    return true;
+}
+
+// The picture over a link at 8,000,000 baud, then the closing command over a fresh link at
+// 2,400 baud.
+CommandOutcome Program(const LogoOptions& options, const Frame& picture, CommandReport& report)
+{
+    CommandLink link(options.device, report);
+    const std::unique_ptr<TSerialPort> port = link.NewPort();
+    MessageLines messages;
+    const DeviceCommandResult result = ProgramLogo(*port, picture, messages, report.Progress());
+    report.ProgressEnded();
+    CommandOutcome outcome;
+    if (result == DeviceCommandResult::NoLink || result == DeviceCommandResult::TransferFailed) {
+        outcome = DeviceCommandFailed(result, messages, texts::kLogoStopped, report);
+    } else if (result == DeviceCommandResult::CommandNotWritten) {
+        if (!TransferInterrupted())
+            report.Note(texts::kKbCommandNotWritten);
+        outcome = DeviceCommandFailed(DeviceCommandResult::TransferFailed, messages,
+                                      texts::kLogoStopped, report);
+    } else if (std::optional<CommandOutcome> stopped = StopRequested(texts::kLogoStopped, report)) {
+        outcome = *stopped;
+    }
+    outcome.device = link.Device();
+    outcome.attempts = 1;
+    return outcome;
+}
+
+}  // namespace
+
+CommandOutcome RunLogoCommand(const LogoOptions& options, CommandReport& report)
+{
+    const auto start = std::chrono::steady_clock::now();
+    CommandOutcome outcome;
+    Frame picture;
+    std::string loadError;
+    if (options.file.empty() || !PrepareLogo(options, picture, loadError)) {
+        if (!loadError.empty())
+            report.Note(loadError);
+        const std::string line = texts::CannotOpenLogoLine(options.file);
+        report.Note(line);
+        outcome.Fail(Failure::File, loadError.empty() ? line : loadError);
+    } else if (!options.dryRunFile.empty()) {
+        WriteCommandPicture(options.dryRunFile, picture, options.shape, nullptr, report, outcome);
+    } else {
+        outcome = Program(options, picture, report);
+    }
+    outcome.milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - start)
+                               .count();
+    return outcome;
+}
+
+}  // namespace ravik
