@@ -14,10 +14,7 @@ public:
         count = 0;
         return true;
     }
-    std::unique_ptr<LinkDevice> OpenDevice(int, LinkContext& /*link*/) override
-    {
-        return nullptr;
-    }
+    std::unique_ptr<LinkDevice> OpenDevice(int, LinkContext& /*link*/) override { return nullptr; }
 };
 
 }  // namespace
