@@ -109,11 +109,14 @@ CommandOutcome CompareWithReference(const CompareRequest& request, const MemoryS
         outcome.frameSha256 = FrameSha256(actual);
     MemorySurface reference(0, 0);
     std::string error;
-    if (request.update && !QFileInfo::exists(PathOf(request.reference))) {
+    // "-" is the reference on standard input, which is there to be read.
+    const bool referenceExists = request.reference == kStandardStreamName ||
+                                 QFileInfo::exists(PathOf(request.reference));
+    if (request.update && !referenceExists) {
         WriteReference(request, actual, record, "wrote the new reference ", as, report, outcome);
         return outcome;
     }
-    if (!QFileInfo::exists(PathOf(request.reference)))
+    if (!referenceExists)
         return FileFailure(std::string(kPrefix) + "the reference " + request.reference +
                                " does not exist; check its name, or run with --update to write "
                                "it from the picture",
