@@ -73,7 +73,7 @@ class Result:
     """One command's JSON result. The fields are attributes in Python's spelling
     (``frame_sha256``, ``differing_pixels``) and items in the JSON's (``result["frameSha256"]``);
     a field the command did not give is None. ``box`` is a :class:`Box`, ``position`` a
-    :class:`Position` (``positions`` lists every one found)."""
+    :class:`Position` (``positions`` lists every one ``find(all=True)`` found)."""
 
     FIELDS = {
         "command": "command",
@@ -97,13 +97,14 @@ class Result:
         for json_name, name in self.FIELDS.items():
             setattr(self, name, self.data.get(json_name))
         self.box = _box(self.box)
-        raw_position = self.data.get("position")
-        if isinstance(raw_position, list) and raw_position and not _position(raw_position):
-            self.positions = [p for p in map(_position, raw_position) if p is not None]
+        self.position = _position(self.data.get("position"))
+        listed = self.data.get("positions")
+        if isinstance(listed, list):
+            self.positions = [p for p in map(_position, listed) if p is not None]
         else:
-            single = _position(raw_position)
-            self.positions = [single] if single else []
-        self.position = self.positions[0] if self.positions else None
+            self.positions = [self.position] if self.position else []
+        if self.position is None and self.positions:
+            self.position = self.positions[0]
 
     @property
     def ok(self):
@@ -144,7 +145,10 @@ class Display:
     differences) go to ``workdir``, a new temporary folder when none is given; they are kept,
     so a failed comparison can be looked at. ``update`` makes :meth:`expect` accept the actual
     picture as the new reference instead of failing. ``timeout`` bounds each command, in
-    seconds (for :meth:`wait`, on top of its own time-out)."""
+    seconds (for :meth:`wait`, on top of its own time-out).
+
+    The methods hide their own frames from pytest's tracebacks (``__tracebackhide__``), so a
+    failed assertion shows the test's line and the program's message."""
 
     def __init__(self, device=None, program=None, *, workdir=None, update=False,
                  timeout=DEFAULT_COMMAND_TIMEOUT, environment=None):
@@ -184,6 +188,7 @@ class Display:
 
     def snapshot(self, path=None, *, retries=None, stable=None, format=None, scale=None):
         """Captures the screen into ``path`` (by default a new PNG in ``workdir``)."""
+        __tracebackhide__ = True
         path = Path(path) if path is not None else self._new_path("snapshot", ".png")
         args = self._device_args() + self._options(retries=retries, stable=stable,
                                                    format=format, scale=scale)
@@ -194,6 +199,7 @@ class Display:
                actual=None, diff=True, retries=None, update=None):
         """Captures the screen and compares it with ``reference`` (a picture, an ``.rgb555``
         frame or a region reference). Raises :class:`ScreenMismatch` when it differs."""
+        __tracebackhide__ = True
         reference = Path(reference)
         actual = Path(actual) if actual is not None else self._new_path(reference.stem + "-actual",
                                                                         ".png")
@@ -215,6 +221,7 @@ class Display:
     def compare(self, reference, actual, *, tolerance=None, max_diff_pixels=None, mask=None,
                 diff=True):
         """Compares two picture files; no device is involved."""
+        __tracebackhide__ = True
         reference, actual = Path(reference), Path(actual)
         difference = self._difference_path(diff, reference.stem)
         args = self._options(tolerance=tolerance, max_diff_pixels=max_diff_pixels, mask=mask,
@@ -229,6 +236,7 @@ class Display:
         """Takes snapshots until the screen matches one of ``references`` (a path or a list of
         them); the result's ``matched`` says which. Raises :class:`WaitTimeout` when none
         appeared within ``timeout`` seconds."""
+        __tracebackhide__ = True
         if isinstance(references, (str, os.PathLike)):
             references = [references]
         references = [Path(r) for r in references]
@@ -243,7 +251,10 @@ class Display:
                            timeout=self.timeout + float(timeout),
                            written=[("actual", save), ("difference", difference)],
                            used=[("reference", r) for r in references])
-        closest = self._reported_file(result, "reference")
+        # The closest reference is the one the program compared last, named among its files.
+        named = {str(r): r for r in references}
+        listed = result.files if isinstance(result.files, list) else []
+        closest = next((named[f] for f in listed if f in named), None)
         if closest is None and len(references) == 1:
             closest = references[0]
         return self._check(result, actual=save, reference=closest, difference=difference)
@@ -251,6 +262,7 @@ class Display:
     def find(self, template, screen=None, *, tolerance=None, region=None, all=False):
         """Where ``template`` is on the screen (a fresh snapshot, or the picture file
         ``screen``): the result's ``position``. Raises :class:`NotFound` when it is nowhere."""
+        __tracebackhide__ = True
         template = Path(template)
         args = [] if screen is not None else self._device_args()
         if region is not None and not isinstance(region, str):
@@ -270,6 +282,7 @@ class Display:
     def logo(self, path, *, fit=False, crop=False, dither=False, dry_run=None):
         """Programs the picture ``path`` as the device's start-up picture; with ``dry_run=OUT``
         writes the frame the device would receive to OUT instead, with no device."""
+        __tracebackhide__ = True
         args = [] if dry_run is not None else self._device_args()
         for flag, wanted in (("--fit", fit), ("--crop", crop), ("--dither", dither)):
             if wanted:
@@ -284,6 +297,7 @@ class Display:
 
     def devices(self):
         """The FTDI devices the program sees, as the list of its JSON result's ``devices``."""
+        __tracebackhide__ = True
         result = self._check(self._run("devices", []))
         listed = result.get("devices")
         return listed if isinstance(listed, list) else []
@@ -315,14 +329,8 @@ class Display:
             return self._new_path(stem + "-difference", ".png")
         return Path(diff) if diff else None
 
-    @staticmethod
-    def _reported_file(result, role):
-        files = result.files
-        if isinstance(files, dict) and isinstance(files.get(role), str):
-            return Path(files[role])
-        return None
-
     def _run(self, command, args, *, timeout=None, written=(), used=()):
+        __tracebackhide__ = True
         argv = [self.program, command, *args, "--json"]
         environment = None
         if self.environment is not None:
@@ -363,6 +371,7 @@ class Display:
             return process.communicate()
 
     def _parse(self, command, status, out, stderr):
+        __tracebackhide__ = True
         text = out.decode(errors="replace").strip()
         said = _last_line(stderr)
         if not text and status == STATUS_USAGE:
@@ -398,6 +407,7 @@ class Display:
     # From a result to a return or an exception.
 
     def _check(self, result, *, actual=None, reference=None, difference=None):
+        __tracebackhide__ = True
         if result.ok:
             return result
         line = result.reason or _last_line(result.stderr) or (

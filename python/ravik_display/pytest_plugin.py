@@ -100,6 +100,8 @@ def _attachments(item, call):
     for label, path in getattr(mismatch, "pictures", []):
         if os.path.isfile(path):
             pictures.append((label, path))
+    rank = {"actual": 0, "reference": 1, "difference": 2}
+    pictures.sort(key=lambda picture: rank.get(picture[0], len(rank)))
     seen, unique = set(), []
     for label, path in pictures:
         path = os.path.abspath(path)
@@ -120,21 +122,22 @@ def pytest_runtest_makereport(item, call):
         return
     report.sections.append(
         ("ravik-display pictures", "\n".join(f"{label}: {path}" for label, path in pictures)))
-    _attach_to_junit(item.config, report, [path for _, path in pictures])
+    _attach_to_junit(item, report, [path for _, path in pictures])
 
 
-def _attach_to_junit(config, report, paths):
+def _attach_to_junit(item, report, paths):
     try:
         from _pytest.junitxml import xml_key
     except ImportError:
         return
-    junit = config.stash.get(xml_key, None)
+    junit = item.config.stash.get(xml_key, None)
     if junit is None:
         return
     lines = "".join(f"[[ATTACHMENT|{path}]]\n" for path in paths)
     if junit.logging in ("system-out", "out-err", "all"):
-        # pytest writes the captured output as the test case's system-out: join it there.
-        report.sections.append(("Captured stdout call", lines))
+        # pytest writes the test's captured output as its system-out, from the last report it
+        # gets (teardown's): join the output there.
+        item.add_report_section("call", "stdout", lines)
     else:
         node = ElementTree.Element("system-out")
         node.text = lines
