@@ -14,6 +14,7 @@ set(expected
   ${DATADIR}/applications/ravik-display.desktop
   ${DATADIR}/icons/hicolor/scalable/apps/ravik-display.svg
   lib/udev/rules.d/70-ravik-display.rules
+  lib/systemd/system/ravik-display-serve@.service
   ${DOCDIR}/README.md
   ${DOCDIR}/examples/ser2net.yaml)
 # The manual pages, the icon in every size, Tab completion and the AppStream metainfo.

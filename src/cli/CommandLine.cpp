@@ -33,6 +33,8 @@ constexpr CommandSpec kCommands[] = {
     {"compare", Command::Compare, "compare REFERENCE ACTUAL",
      "check a picture against a reference"},
     {"devices", Command::Devices, "devices", "list the FTDI devices the usb backend sees"},
+    {"serve", Command::Serve, "serve [--device DEV] [--listen HOST:PORT]",
+     "share the device over HTTP: the\nframe, a video stream, a web page"},
 };
 constexpr std::size_t kSynopsisWidth = 45;
 
@@ -70,9 +72,18 @@ std::string Quoted(std::string_view text)
 
 std::string SynopsisLine(const CommandSpec& command)
 {
+    const std::string indent(kSynopsisWidth + 2, ' ');
     std::string line = "  " + std::string(kProgramName) + " " + std::string(command.synopsis);
-    line.resize(std::max(line.size() + 1, kSynopsisWidth + 2), ' ');
-    return line + std::string(command.what) + "\n";
+    if (line.size() + 1 > indent.size())
+        line += "\n" + indent;
+    else
+        line.resize(indent.size(), ' ');
+    for (const char c : command.what) {
+        line += c;
+        if (c == '\n')
+            line += indent;
+    }
+    return line + "\n";
 }
 
 std::string UnknownOption(std::string_view name)
@@ -212,6 +223,10 @@ std::optional<std::string> OperandProblem(Command command, const std::vector<std
         if (!operands.empty())
             return "devices takes no arguments";
         return std::nullopt;
+    case Command::Serve:
+        if (!operands.empty())
+            return "serve takes no arguments, only options";
+        return std::nullopt;
     case Command::Compare:
         if (operands.size() != 2)
             return "compare takes REFERENCE and ACTUAL, two picture files";
@@ -235,6 +250,8 @@ std::optional<std::string> CombinationProblem(const Invocation& invocation,
     const OptionValues& v = options.values;
     if (options.Has("--device") && options.Has("--dry-run"))
         return "--device has no effect with --dry-run, which opens no link";
+    if (invocation.command == Command::Serve)
+        return service::ServeOptionsProblem(invocation.serve);
     const SnapshotOptions& snapshot = invocation.snapshot;
     if (invocation.command == Command::Snapshot) {
         if (v.repeatCount && *v.repeatCount != 1 && !NamesEachCapture(snapshot.file))
@@ -306,6 +323,14 @@ void FillIn(Invocation& invocation, const std::vector<std::string>& operands, co
     case Command::Compare:
         request.reference = operands[0];
         invocation.compare = {.request = request, .actual = operands[1]};
+        break;
+    case Command::Serve:
+        invocation.serve.device = v.device;
+        if (!v.listen.empty())
+            invocation.serve.listen = v.listen;
+        invocation.serve.tokenFile = v.tokenFile;
+        invocation.serve.allowLogo = v.allowLogo;
+        invocation.serve.verbose = v.verbose;
         break;
     case Command::Window:
     case Command::Devices:
@@ -474,6 +499,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         err << Hint("the window is not started from here") << '\n';
         return kExitUsage;
     case Command::Compare: return ExitStatusOf(RunCompareCommand(invocation->compare, report));
+    case Command::Serve: return service::RunServe(invocation->serve, out, err);
     case Command::Snapshot:
     case Command::Logo: break;
     }

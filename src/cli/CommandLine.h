@@ -7,6 +7,7 @@
 #include "ExitStatus.h"
 #include "LogoCommand.h"
 #include "OptionTable.h"
+#include "Serve.h"
 #include "SnapshotCommand.h"
 
 #include <iosfwd>
@@ -26,7 +27,8 @@ struct Invocation {
     bool fromMenu = false;  // the window's --from-menu: Settings.txt in the user's config folder
     SnapshotOptions snapshot;
     LogoOptions logo;
-    CompareOptions compare;  // compare REFERENCE ACTUAL
+    CompareOptions compare;       // compare REFERENCE ACTUAL
+    service::ServeOptions serve;  // serve --listen, --token-file, --allow-logo
 };
 
 // Parses the arguments that follow the program's name. On a usage error returns nothing and

@@ -78,12 +78,12 @@ const std::vector<OptionSpec> kOptions = {
      [](std::string_view, OptionValues&, std::string&) { return true; }},
     {"--version", "", OptionValue::None, kEveryForm, "", 0, "", "", HelpSection::None, "",
      [](std::string_view, OptionValues&, std::string&) { return true; }},
-    {"--device", "DEV", OptionValue::Required, kWindowForm | kSnapshotForm | kLogoForm, "", 0,
-     "the window, snapshot and logo",
+    {"--device", "DEV", OptionValue::Required, kWindowForm | kSnapshotForm | kLogoForm | kServeForm,
+     "", 0, "the window, snapshot, logo and serve",
      "--device needs a value (usb, usb:N, sim, a device path or rfc2217://HOST:PORT)",
      HelpSection::EveryForm,
      "the device (DEV below; default usb): for the window,\n"
-     "snapshot and logo",
+     "snapshot, logo and serve",
      TakeDevice},
     {"--verbose", "", OptionValue::None, kEveryForm, "", 0, "", "", HelpSection::EveryForm,
      "each step of the link on standard error: open, reset, line\n"
@@ -167,6 +167,23 @@ const std::vector<OptionSpec> kOptions = {
      kComparisonForms, "", HelpSection::Compare,
      "write the reference when it is missing or differs",
      [](std::string_view, OptionValues& v, std::string&) { return v.update = true; }},
+    {"--listen", "HOST:PORT", OptionValue::Required, kServeForm, "", 0, "serve",
+     "--listen needs HOST:PORT, such as 127.0.0.1:8080", HelpSection::Serve,
+     "where to listen (default 127.0.0.1:8080; port 0: any free\n"
+     "port, the first line on standard output says which)",
+     [](std::string_view value, OptionValues& v, std::string&) {
+         return TakeName(value, v.listen);
+     }},
+    {"--token-file", "FILE", OptionValue::Required, kServeForm, "", 0, "serve",
+     "--token-file needs the name of a file that holds the token", HelpSection::Serve,
+     "ask every request for the bearer token in FILE; needed for\n"
+     "an address other than loopback",
+     [](std::string_view value, OptionValues& v, std::string&) {
+         return TakeName(value, v.tokenFile);
+     }},
+    {"--allow-logo", "", OptionValue::None, kServeForm, "", 0, "serve", "", HelpSection::Serve,
+     "accept POST /logo, which programs the start-up picture",
+     [](std::string_view, OptionValues& v, std::string&) { return v.allowLogo = true; }},
     {"--fit", "", OptionValue::None, kLogoForm, "", 0, "logo", "", HelpSection::Logo,
      "scale the picture to fit 640 x 480 keeping its aspect ratio,\n"
      "centred on white (without it: top-left corner, white outside)",
@@ -195,6 +212,7 @@ constexpr Section kSections[] = {
     {HelpSection::Window, "window options:"},
     {HelpSection::Snapshot, "snapshot options:"},
     {HelpSection::Compare, "compare options (compare, snapshot --expect):"},
+    {HelpSection::Serve, "serve options:"},
     {HelpSection::Logo, "logo options:"},
 };
 
@@ -243,6 +261,7 @@ unsigned FormBit(Command command)
     case Command::Logo: return kLogoForm;
     case Command::Compare: return kCompareForm;
     case Command::Devices: return kDevicesForm;
+    case Command::Serve: return kServeForm;
     case Command::Help:
     case Command::Version: break;
     }

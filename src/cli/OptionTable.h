@@ -14,7 +14,7 @@
 
 namespace ravik {
 
-enum class Command { Window, Snapshot, Logo, Compare, Devices, Help, Version };
+enum class Command { Window, Snapshot, Logo, Compare, Devices, Serve, Help, Version };
 
 // The forms of the command line, as bits of a set.
 enum FormBits : unsigned {
@@ -23,7 +23,8 @@ enum FormBits : unsigned {
     kLogoForm = 1u << 2,
     kCompareForm = 1u << 3,
     kDevicesForm = 1u << 4,
-    kEveryForm = kWindowForm | kSnapshotForm | kLogoForm | kCompareForm | kDevicesForm,
+    kServeForm = 1u << 5,
+    kEveryForm = kWindowForm | kSnapshotForm | kLogoForm | kCompareForm | kDevicesForm | kServeForm,
 };
 
 unsigned FormBit(Command command);
@@ -47,6 +48,9 @@ struct OptionValues {
     bool fit = false;
     bool dither = false;
     std::string dryRunFile;
+    std::string listen;
+    std::string tokenFile;
+    bool allowLogo = false;
 };
 
 enum class OptionValue {
@@ -56,7 +60,7 @@ enum class OptionValue {
 };
 
 // The headings of --help, in their order.
-enum class HelpSection { None, EveryForm, Window, Snapshot, Compare, Logo };
+enum class HelpSection { None, EveryForm, Window, Snapshot, Compare, Serve, Logo };
 
 struct OptionSpec {
     std::string_view name;         // "--repeat"

@@ -179,10 +179,10 @@ INSTANTIATE_TEST_SUITE_P(
             {"compare", "--stable", "a.png", "b.png"}, 64, Hint("--stable belongs to snapshot")},
         UsageCase{{"compare", "--device", "sim", "a.png", "b.png"},
                   64,
-                  Hint("--device belongs to the window, snapshot and logo")},
+                  Hint("--device belongs to the window, snapshot, logo and serve")},
         UsageCase{{"devices", "--device", "sim"},
                   64,
-                  Hint("--device belongs to the window, snapshot and logo")},
+                  Hint("--device belongs to the window, snapshot, logo and serve")},
         UsageCase{{"snapshot", "--interval", "1", "s.bmp"}, 64, Hint("--interval needs --repeat")},
         UsageCase{
             {"snapshot", "--tolerance", "1", "s.png"}, 64, Hint("--tolerance needs --expect")},
