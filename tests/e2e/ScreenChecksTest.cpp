@@ -27,7 +27,8 @@ std::string Quoted(const ProcessResult& run)
 QJsonObject JsonOf(const ProcessResult& run)
 {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(run.out), &error);
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray::fromStdString(run.out), &error);
     EXPECT_EQ(error.error, QJsonParseError::NoError) << Quoted(run);
     EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << "one line: " << run.out;
     return document.object();
@@ -65,8 +66,8 @@ TEST(Wait, ForAScreenThatIsStillChanging)
     {
         Emulator settled({"--screen", (dir / "start.bmp").string(), "--changing", "3"});
         ASSERT_FALSE(settled.Device().empty());
-        const ProcessResult run = RunDisplay({"snapshot", "--device", settled.Device(), "--stable",
-                                              (dir / "settled.png").string()});
+        const ProcessResult run = RunDisplay(
+            {"snapshot", "--device", settled.Device(), "--stable", (dir / "settled.png").string()});
         ASSERT_EQ(run.exitCode, 0) << Quoted(run);
     }
     WriteBitmap(dir / "never.bmp", kScreenWidth, kScreenHeight, Inverted(screen, 0, 0, 640, 480));
@@ -91,8 +92,10 @@ TEST(Wait, ForAScreenThatIsStillChanging)
     for (const Case& c : cases) {
         Emulator sim({"--screen", start, "--changing", "3"});
         ASSERT_FALSE(sim.Device().empty());
-        std::vector<std::string> args{"wait", "--device", sim.Device(), "--timeout", "3",
-                                      "--json", "--save", (dir / "last.png").string()};
+        std::vector<std::string> args{"wait",       "--device",
+                                      sim.Device(), "--timeout",
+                                      "3",          "--json",
+                                      "--save",     (dir / "last.png").string()};
         args.insert(args.end(), c.references.begin(), c.references.end());
         const ProcessResult run = RunDisplay(args);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.name << "\n" << Quoted(run);
@@ -193,7 +196,10 @@ TEST(MachineResults, JsonOnSuccessAndOnFailure)
         bool reason;
     };
     const Case cases[] = {
-        {{"snapshot", "--device", sim.Device(), (dir / "shot.png").string()}, 0, "snapshot", "ok",
+        {{"snapshot", "--device", sim.Device(), (dir / "shot.png").string()},
+         0,
+         "snapshot",
+         "ok",
          false},
         {{"snapshot", "--device", sim.Device(), "--expect", ref, (dir / "shot2.png").string()},
          0,
@@ -208,6 +214,7 @@ TEST(MachineResults, JsonOnSuccessAndOnFailure)
          "failed",
          true},
         {{"compare", "--tolerance", "99", ref, ref}, 64, "compare", "failed", true},
+        {{"snapshot", "--device", sim.Device(), "-"}, 64, "snapshot", "failed", true},
         {{"logo", "--dry-run", (dir / "frame.png").string(), ref}, 0, "logo", "ok", false},
     };
     for (const Case& c : cases) {
@@ -226,7 +233,8 @@ TEST(MachineResults, JsonOnSuccessAndOnFailure)
                 << Quoted(run);
         }
     }
-    const QJsonObject different = JsonOf(RunDisplay({"compare", "--json", ref, (dir / "off.bmp").string()}));
+    const QJsonObject different =
+        JsonOf(RunDisplay({"compare", "--json", ref, (dir / "off.bmp").string()}));
     EXPECT_EQ(different["differingPixels"].toInt(), 6);
     const QJsonObject box = different["box"].toObject();
     EXPECT_EQ(box["x"].toInt(), 10);
@@ -236,7 +244,8 @@ TEST(MachineResults, JsonOnSuccessAndOnFailure)
     const QJsonObject shot = JsonOf(RunDisplay(
         {"snapshot", "--json", "--device", sim.Device(), (dir / "shot3.rgb555").string()}));
     EXPECT_EQ(shot["frameSha256"].toString().size(), 64);
-    EXPECT_EQ(shot["files"].toArray().at(0).toString().toStdString(), (dir / "shot3.rgb555").string());
+    EXPECT_EQ(shot["files"].toArray().at(0).toString().toStdString(),
+              (dir / "shot3.rgb555").string());
 }
 
 TEST(MachineResults, JUnitWithThePicturesAttached)
@@ -245,10 +254,9 @@ TEST(MachineResults, JUnitWithThePicturesAttached)
     const std::vector<Colour> screen = DevicePicture(11);
     WriteBitmap(dir / "ref.bmp", kScreenWidth, kScreenHeight, screen);
     WriteBitmap(dir / "off.bmp", kScreenWidth, kScreenHeight, Inverted(screen, 1, 1, 1, 1));
-    const ProcessResult run =
-        RunDisplay({"compare", "--junit", (dir / "junit.xml").string(), "--diff",
-                    (dir / "diff.png").string(), (dir / "ref.bmp").string(),
-                    (dir / "off.bmp").string()});
+    const ProcessResult run = RunDisplay({"compare", "--junit", (dir / "junit.xml").string(),
+                                          "--diff", (dir / "diff.png").string(),
+                                          (dir / "ref.bmp").string(), (dir / "off.bmp").string()});
     EXPECT_EQ(run.exitCode, 4) << Quoted(run);
     const std::vector<std::uint8_t> bytes = ReadBytes(dir / "junit.xml");
     QXmlStreamReader xml(QByteArray(reinterpret_cast<const char*>(bytes.data()),
@@ -292,9 +300,9 @@ TEST(CompareDirectories, PairsTheReportAndUpdates)
     const std::string refs = (dir / "refs").string();
     const std::string shots = (dir / "shots").string();
 
-    const ProcessResult run = RunDisplay({"compare", "--json", "--jobs", "2", "--report",
-                                          (dir / "report").string(), "--junit",
-                                          (dir / "junit.xml").string(), refs, shots});
+    const ProcessResult run =
+        RunDisplay({"compare", "--json", "--jobs", "2", "--report", (dir / "report").string(),
+                    "--junit", (dir / "junit.xml").string(), refs, shots});
     EXPECT_EQ(run.exitCode, 4) << Quoted(run);
     const QJsonObject json = JsonOf(run);
     EXPECT_EQ(json["result"].toString(), "different");
