@@ -83,6 +83,10 @@ CommandOutcome SnapshotInto(const std::string& file, const SnapshotOptions& opti
 CommandOutcome RunSnapshotCommand(const SnapshotOptions& options, CommandReport& report)
 {
     const auto start = std::chrono::steady_clock::now();
+    if (!options.compare.reference.empty())
+        if (std::string problem = ComparedFilesProblem(options.compare, options.file, true);
+            !problem.empty())
+            return UsageFailure(std::move(problem), report);
     CommandLink link(options.device, report);
     CommandOutcome outcome;
     if (options.repeat) {
