@@ -213,6 +213,13 @@ TEST(GoldenImageFiles, ACheckThatWouldPassByItselfIsAUsageError)
     const std::string fresh = (dir / "fresh.png").string();
     const std::string freshDotted = (dir / "sub" / ".." / "fresh.png").string();
     fs::create_directory(dir / "sub");
+    // A region reference: its areas beside its picture.
+    const std::string regionPicture = (dir / "region.png").string();
+    const std::string regionAreas = (dir / "region.json").string();
+    ASSERT_TRUE(QImage(QString::fromStdString((dir / "ref.bmp").string()))
+                    .save(QString::fromStdString(regionPicture)));
+    std::ofstream(regionAreas)
+        << R"({"area": [{"xpos": 0, "ypos": 0, "width": 64, "height": 48}]})";
 
     struct Case {
         std::vector<std::string> args;
@@ -228,6 +235,10 @@ TEST(GoldenImageFiles, ACheckThatWouldPassByItselfIsAUsageError)
         {{"snapshot", "--device", "sim", "--update", "--expect", fresh, freshDotted},
          fresh,
          freshDotted},
+        {{"snapshot", "--device", "sim", "--expect", regionAreas, regionPicture},
+         regionPicture,
+         regionPicture},
+        {{"compare", "--diff", regionPicture, regionAreas, act}, regionPicture, regionPicture},
         {{"compare", "--diff", ref, ref, act}, ref, ref},
         {{"compare", "--diff", link, ref, act}, ref, link},
         {{"compare", "--diff", act, ref, act}, act, act},
