@@ -75,7 +75,8 @@ CommandOutcome Program(CaptureLoop& loop, const std::string& body, LogoPreparati
         if (result == DeviceCommandResult::CommandNotWritten)
             outcome.Fail(Failure::TransferFailed, std::string(ravik::texts::kKbCommandNotWritten));
         else if (result != DeviceCommandResult::Done)
-            outcome = DeviceCommandFailed(result, messages, ravik::texts::kLogoStopped, report);
+            outcome =
+                DeviceCommandFailed(result, port, messages, ravik::texts::kLogoStopped, report);
     });
     if (!ran) {
         outcome.Fail(Failure::Stopped, Said(texts::kLogoStopping));
@@ -95,14 +96,7 @@ LogoAnswer ProgramLogoFromRequest(CaptureLoop& loop, const std::string& device,
     outcome.milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
                                std::chrono::steady_clock::now() - started)
                                .count();
-    ResultRecord record;
-    record.command = "logo";
-    record.status = ExitStatusOf(outcome);
-    record.result = std::string(ResultKindName(outcome.result));
-    record.reason = outcome.reason;
-    record.device = outcome.device;
-    record.milliseconds = outcome.milliseconds;
-    return {HttpStatusOf(outcome), ResultJson(record)};
+    return {HttpStatusOf(outcome), ResultJson("logo", ExitStatusOf(outcome), outcome)};
 }
 
 }  // namespace ravik::service
