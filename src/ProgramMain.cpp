@@ -3,6 +3,7 @@
 
 #include "BackendChoice.h"
 #include "CommandLine.h"
+#include "Language.h"
 #include "LinkBackend.h"
 #include "LinkSteps.h"
 #include "Window.h"
@@ -19,6 +20,8 @@
 
 int main(int argc, char** argv)
 {
+    // Every text, the command line's first, in the language the locale asks for.
+    ravik::UseUserLanguage();
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     const std::optional<ravik::Invocation> invocation = ravik::ParseCommandLine(args, error);
@@ -34,6 +37,7 @@ int main(int argc, char** argv)
         return ravik::RunMainWindow(argc, argv, invocation->fromMenu);
     }
     QCoreApplication application(argc, argv);
+    ravik::InstallTranslators();
     // A closed pipe on standard output is a write error to report, not the end of the program.
     std::signal(SIGPIPE, SIG_IGN);
     return ravik::RunCommandLine(args, std::cout, std::cerr, isatty(STDERR_FILENO) == 1,

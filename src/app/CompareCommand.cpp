@@ -29,7 +29,7 @@ bool WritePicture(const std::string& file, const MemorySurface& picture,
     const std::optional<OutputFormat> format = OutputFormatOf(file, std::nullopt, error);
     if (format && WritePictureFile(file, picture, *format, 1, record, error))
         return true;
-    err << kPrefix << error << (format ? texts::kChooseAnotherFile : "") << '\n';
+    err << kPrefix << error << (format ? Tr(texts::kChooseAnotherFile) : std::string()) << '\n';
     return false;
 }
 

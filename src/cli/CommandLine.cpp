@@ -125,17 +125,16 @@ void PrintLines(const MessageLines& messages, std::ostream& err)
 
 // After Ctrl+C or SIGTERM the device's lines only tell of the cut-short transfer: one line says
 // what happened instead.
-int Interrupted(int signal, std::string_view whatBecameOfIt, std::ostream& err)
+int Interrupted(int signal, const TrText& whatBecameOfIt, std::ostream& err)
 {
-    err << (signal == SIGTERM ? texts::kStoppedBySigterm : texts::kStoppedBySigint)
-        << whatBecameOfIt << '\n';
+    err << Fill(Tr(whatBecameOfIt), {signal == SIGTERM ? texts::kSigterm : texts::kCtrlC}) << '\n';
     return InterruptedExitCode(signal);
 }
 
 // The device's own lines, the error caption, then why in plain words. `stopped` is what became
 // of the command, should a signal be what ended it.
 int Failed(const MessageLines& messages, const char* caption, bool linkOpened, int exitCode,
-           std::string_view stopped, std::ostream& err)
+           const TrText& stopped, std::ostream& err)
 {
     if (const int signal = TransferInterrupted())
         return Interrupted(signal, stopped, err);
@@ -144,18 +143,18 @@ int Failed(const MessageLines& messages, const char* caption, bool linkOpened, i
     return exitCode;
 }
 
-int LinkFailed(const MessageLines& messages, std::string_view stopped, std::ostream& err)
+int LinkFailed(const MessageLines& messages, const TrText& stopped, std::ostream& err)
 {
     return Failed(messages, texts::kLinkFailed, false, kExitNoLink, stopped, err);
 }
 
-int TransferFailed(const MessageLines& messages, std::string_view stopped, std::ostream& err)
+int TransferFailed(const MessageLines& messages, const TrText& stopped, std::ostream& err)
 {
     return Failed(messages, texts::kTransferFailed, true, kExitTransferFailed, stopped, err);
 }
 
 // A command that ran to its end, unless a signal came before.
-int Done(int exitCode, std::string_view stopped, std::ostream& err)
+int Done(int exitCode, const TrText& stopped, std::ostream& err)
 {
     if (const int signal = TransferInterrupted())
         return Interrupted(signal, stopped, err);
@@ -213,7 +212,7 @@ int WriteSnapshot(const std::string& file, const MemorySurface& picture,
                WritePictureFile(file, picture, *format, invocation.scale, record, error)) {
         return kExitOk;
     }
-    err << error << texts::kChooseAnotherFile << '\n';
+    err << error << Tr(texts::kChooseAnotherFile) << '\n';
     return kExitFileError;
 }
 
@@ -308,7 +307,7 @@ int RunLogo(const Invocation& invocation, std::ostream& out, std::ostream& err,
         return TransferFailed(messages, texts::kLogoStopped, err);
     if (result == DeviceCommandResult::CommandNotWritten) {
         if (!TransferInterrupted())
-            err << texts::kKbCommandNotWritten << '\n';
+            err << Tr(texts::kKbCommandNotWritten) << '\n';
         return TransferFailed(messages, texts::kLogoStopped, err);
     }
     return Done(kExitOk, texts::kLogoStopped, err);

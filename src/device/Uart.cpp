@@ -3,6 +3,7 @@
 #include "LinkFailure.h"
 #include "LinkInterrupt.h"
 #include "LinkSteps.h"
+#include "Translate.h"
 
 #include <chrono>
 #include <string>
@@ -208,11 +209,12 @@ bool InitConnect(TSerialPort& port, std::int32_t baudRate, std::int32_t readTime
     ClearLinkFailure();
     port.Close();
     if (!port.Open(baudRate, readTimeoutMs, stopBits, parity))
-        return FailConnect(port, messages, "InitConnect: Не удается создать порт!");
+        return FailConnect(port, messages, Tr("Uart", "InitConnect: Не удается создать порт!"));
     if (!WaitForTransmitQueue(port)) {
         NoteLinkFailure(LinkFailureKind::Other, std::string(kTransmitQueueStuck));
         Step(FT_IO_ERROR, [] { return "drain the transmit queue"; });
-        return FailConnect(port, messages, "InitConnect: Не удается очистить очередь передачи!");
+        return FailConnect(port, messages,
+                           Tr("Uart", "InitConnect: Не удается очистить очередь передачи!"));
     }
     Step(
         port.LastError() == 0 ? FT_OK : FT_IO_ERROR, [] { return "drain the transmit queue"; },
@@ -221,7 +223,8 @@ bool InitConnect(TSerialPort& port, std::int32_t baudRate, std::int32_t readTime
     if (!DropReceivedBytes(port, droppedCount)) {
         NoteLinkFailure(LinkFailureKind::Other, std::string(kDeviceKeepsSending));
         Step(FT_IO_ERROR, [] { return "drop received bytes"; });
-        return FailConnect(port, messages, "InitConnect: Не удается очистить очередь приема!");
+        return FailConnect(port, messages,
+                           Tr("Uart", "InitConnect: Не удается очистить очередь приема!"));
     }
     Step(
         port.LastError() == 0 ? FT_OK : FT_IO_ERROR, [] { return "drop received bytes"; },

@@ -8,6 +8,7 @@
 #include "PictureArea.h"
 #include "PictureFile.h"
 #include "PictureFill.h"
+#include "WindowTexts.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -71,7 +72,7 @@ void ShowMsgLabel(TMainForm& form, const char* caption, bool linkOpened)
 {
     form.MsgLabel->setText(QString::fromUtf8(caption));
     form.MsgLabel->setToolTip(QString::fromStdString(
-        texts::ReasonLine(LastLinkFailure(), linkOpened, texts::ReasonLanguage::Russian)));
+        texts::ReasonLine(LastLinkFailure(), linkOpened, texts::kWindowReasons)));
     form.MsgLabel->adjustSize();
     form.MsgLabel->show();
 }

@@ -5,6 +5,7 @@
 #include "PictureArea.h"
 #include "PictureFile.h"
 #include "QuickSave.h"
+#include "ShownText.h"
 #include "WindowTexts.h"
 
 #include <QAction>
@@ -63,11 +64,6 @@ constexpr QRect kMessageMemoRect(72, 264, 209, 337);
 
 constexpr int kWindowFontPixels = 13;
 constexpr int kMsgLabelFontPixels = 20;
-
-QString Text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 template <typename Control, typename... Args>
 Control* MakeControl(QWidget* parent, const char* name, Args&&... args)
@@ -203,7 +199,7 @@ void TMainForm::ConnectCommands()
 // menu.
 void TMainForm::AddPictureActions()
 {
-    const auto add = [this](const char* text, QKeyCombination keys, void (*command)(TMainForm&)) {
+    const auto add = [this](const TrText& text, QKeyCombination keys, void (*command)(TMainForm&)) {
         auto* action = new QAction(Text(text), Image);
         action->setShortcut(QKeySequence(keys));
         action->setShortcutContext(Qt::WindowShortcut);

@@ -4,6 +4,7 @@
 #include "PictureArea.h"
 #include "PictureFile.h"
 #include "PictureTexts.h"
+#include "ShownText.h"
 #include "SnapshotNames.h"
 
 #include <QDir>
@@ -36,7 +37,7 @@ void QuickSaveClick(TMainForm& form)
     const QString name = claimed.value_or(wanted);
     Settings.ScreenFileName = PathBytes(name);
     if (!claimed) {
-        form.Dialogs().ShowError(QString::fromUtf8(texts::kCannotCreateFile).arg(name));
+        form.Dialogs().ShowError(Text(texts::kCannotCreateFile).arg(name));
         return;
     }
     QString error;

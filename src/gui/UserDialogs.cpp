@@ -1,5 +1,6 @@
 #include "UserDialogs.h"
 
+#include "ShownText.h"
 #include "WindowTexts.h"
 
 #include <QCoreApplication>
@@ -76,9 +77,8 @@ bool QtUserDialogs::AskCloseWithoutSaving(const QString& text)
                     QMessageBox::NoButton, parent_);
     box.setObjectName(QStringLiteral("CloseWithoutSavingBox"));
     QPushButton* close =
-        box.addButton(QString::fromUtf8(texts::kCloseWithoutSaving), QMessageBox::DestructiveRole);
-    QPushButton* stay =
-        box.addButton(QString::fromUtf8(texts::kKeepWindowOpen), QMessageBox::RejectRole);
+        box.addButton(Text(texts::kCloseWithoutSaving), QMessageBox::DestructiveRole);
+    QPushButton* stay = box.addButton(Text(texts::kKeepWindowOpen), QMessageBox::RejectRole);
     box.setDefaultButton(stay);
     box.setEscapeButton(stay);
     box.exec();

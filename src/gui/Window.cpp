@@ -1,5 +1,6 @@
 #include "Window.h"
 
+#include "Language.h"
 #include "Main.h"
 #include "UserDialogs.h"
 
@@ -12,6 +13,7 @@ namespace ravik {
 int RunMainWindow(int& argc, char** argv, bool fromMenu)
 {
     QApplication application(argc, argv);
+    InstallTranslators();
     if (fromMenu)
         SettingsFolder = MenuSettingsFolder();
     try {

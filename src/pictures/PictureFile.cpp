@@ -4,6 +4,7 @@
 #include "ImageSurface.h"
 #include "PictureTexts.h"
 #include "Rgb555File.h"
+#include "ShownText.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -220,7 +221,7 @@ namespace {
 
 QString Described(const PictureOutcome& outcome, const QString& path, bool fit)
 {
-    const auto text = [](const char* utf8) { return QString::fromUtf8(utf8); };
+    const auto text = [](const TrText& source) { return Text(source); };
     switch (outcome.problem) {
     case PictureProblem::None: break;
     case PictureProblem::UnknownFormat: return text(texts::kPictureUnknownFormat).arg(path);
@@ -270,18 +271,18 @@ bool LoadPictureFile(const QString& path, QImage& picture, QString& error)
     const QString extension = QFileInfo(path).suffix();
     const QString format = extension.toLower();
     if (!KnownExtensions().contains(format) || !HasReader(format)) {
-        error = QString::fromUtf8(texts::kUnknownExtension).arg(extension);
+        error = Text(texts::kUnknownExtension).arg(extension);
         return false;
     }
     QByteArray bytes;
     const PictureOutcome read = ReadPictureBytes(path, bytes);
     if (read.problem == PictureProblem::CannotOpen) {
-        error = QString::fromUtf8(texts::kCannotOpenFile).arg(path);
+        error = Text(texts::kCannotOpenFile).arg(path);
         return false;
     }
     if (format == QLatin1String(kRgb555Extension)) {
         if (!read || !ReadRgb555(bytes, picture)) {
-            error = QString::fromUtf8(texts::kInvalidBitmap);
+            error = Text(texts::kInvalidBitmap);
             return false;
         }
         return true;
@@ -290,7 +291,7 @@ bool LoadPictureFile(const QString& path, QImage& picture, QString& error)
     PictureDecoding byExtension;
     byExtension.format = format.toLatin1();
     if (!read || !DecodePicture(bytes, byExtension, picture)) {
-        error = QString::fromUtf8(texts::kInvalidBitmap);
+        error = Text(texts::kInvalidBitmap);
         return false;
     }
     return true;
@@ -327,7 +328,7 @@ bool SaveEncodedFile(const QString& path, const QImage& picture, const QByteArra
     QBuffer buffer(&bytes);
     QImageWriter writer(&buffer, format);
     if (!buffer.open(QIODevice::WriteOnly) || !writer.write(image)) {
-        error = QString::fromUtf8(texts::kCannotCreateFile).arg(path);
+        error = Text(texts::kCannotCreateFile).arg(path);
         return false;
     }
     return SaveFileBytes(path,
@@ -350,9 +351,8 @@ bool SavePictureFile(const QString& path, const QImage& picture, QString& error)
 
 QString SavePictureFilters()
 {
-    return QStringList{QString::fromUtf8(texts::kBitmapFilter),
-                       QString::fromUtf8(texts::kPngFilter)}
-        .join(QLatin1String(";;"));
+    return QStringList{Text(texts::kBitmapFilter), Text(texts::kPngFilter)}.join(
+        QLatin1String(";;"));
 }
 
 QImage WhiteScreenPicture()

@@ -1,0 +1,373 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru">
+<context>
+    <name>CommandTexts</name>
+    <message>
+        <source>Stopped by %1: the link is closed and no file was written; run the command again to take the snapshot.</source>
+        <translation>Остановлено по %1: связь закрыта, файл не записан; повторите команду, чтобы сделать снимок.</translation>
+    </message>
+    <message>
+        <source>Stopped by %1: the link is closed and the start-up picture was not programmed; run the command again to program it.</source>
+        <translation>Остановлено по %1: связь закрыта, заставка не записана; повторите команду, чтобы записать её.</translation>
+    </message>
+    <message>
+        <source>ravik-display: the picture went over, but the closing command (3 bytes at 2,400 baud) could not be written, so the device may not keep it; check the cable and run logo again</source>
+        <translation>ravik-display: картинка передана, но завершающую команду (3 байта на 2400 бод) записать не удалось, и устройство может её не сохранить; проверьте кабель и повторите logo</translation>
+    </message>
+    <message>
+        <source>Файл заставки не выбран</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не удается открыть файл &apos;%1&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LinkReason</name>
+    <message>
+        <source>check host and port in --device, and that ser2net is running there</source>
+        <translation>проверьте узел и порт в --device и что там запущен ser2net</translation>
+    </message>
+    <message>
+        <source>No device found</source>
+        <translation>Устройство не найдено</translation>
+    </message>
+    <message>
+        <source>plug the display in and check its cable, or try --device sim for the simulated display</source>
+        <translation>подключите дисплей и проверьте кабель или запустите с --device sim для имитации дисплея</translation>
+    </message>
+    <message>
+        <source>No permission to open the device</source>
+        <translation>Нет прав на открытие устройства</translation>
+    </message>
+    <message>
+        <source>install the udev rule (see the README), then plug the device in again</source>
+        <translation>установите правило udev (см. README) и подключите устройство заново</translation>
+    </message>
+    <message>
+        <source>The device is held by the kernel driver or another program</source>
+        <translation>Устройство занято драйвером ядра или другой программой</translation>
+    </message>
+    <message>
+        <source>close the other program (or detach the driver) and try again</source>
+        <translation>закройте другую программу (или отключите драйвер) и повторите</translation>
+    </message>
+    <message>
+        <source>The port cannot run at the baud rate the display needs</source>
+        <translation>Порт не может работать на нужной дисплею скорости</translation>
+    </message>
+    <message>
+        <source>a full-speed FTDI chip cannot do 8,000,000 baud; connect the display through a high-speed chip such as the FT232H</source>
+        <translation>микросхема FTDI Full Speed не работает на 8 000 000 бод; подключите дисплей через микросхему High Speed, например FT232H</translation>
+    </message>
+    <message>
+        <source>This is not a serial device</source>
+        <translation>Это не последовательный порт</translation>
+    </message>
+    <message>
+        <source>give --device a serial port such as /dev/ttyUSB0, or usb, or sim</source>
+        <translation>укажите в --device последовательный порт, например /dev/ttyUSB0, либо usb или sim</translation>
+    </message>
+    <message>
+        <source>The link broke in the middle</source>
+        <translation>Связь прервалась посреди передачи</translation>
+    </message>
+    <message>
+        <source>check the cable and that the device stays switched on, then run the command again</source>
+        <translation>проверьте кабель и питание устройства и повторите команду</translation>
+    </message>
+    <message>
+        <source>Nothing accepted the connection</source>
+        <translation>Соединение не принято</translation>
+    </message>
+    <message>
+        <source>The host name is not known</source>
+        <translation>Имя узла неизвестно</translation>
+    </message>
+    <message>
+        <source>The connection timed out</source>
+        <translation>Время ожидания соединения истекло</translation>
+    </message>
+    <message>
+        <source>The link failed</source>
+        <translation>Сбой связи</translation>
+    </message>
+    <message>
+        <source>check the device and its cable, then try again; --verbose shows each step</source>
+        <translation>проверьте устройство и кабель и повторите; --verbose показывает каждый шаг</translation>
+    </message>
+    <message>
+        <source>The link could not be opened</source>
+        <translation>Не удалось открыть связь</translation>
+    </message>
+    <message>
+        <source>check that the device is plugged in and switched on, then try again; --verbose shows each step</source>
+        <translation>проверьте, что устройство подключено и включено, и повторите; --verbose показывает каждый шаг</translation>
+    </message>
+    <message>
+        <source>The device did not answer as it should</source>
+        <translation>Устройство ответило не так, как должно</translation>
+    </message>
+    <message>
+        <source>switch it off and on again, then run the command again</source>
+        <translation>выключите и снова включите его, затем повторите команду</translation>
+    </message>
+</context>
+<context>
+    <name>PictureTexts</name>
+    <message>
+        <source>Bitmap (*.bmp)</source>
+        <translation>Рисунок BMP (*.bmp)</translation>
+    </message>
+    <message>
+        <source>PNG (*.png)</source>
+        <translation>Рисунок PNG (*.png)</translation>
+    </message>
+    <message>
+        <source>Unknown picture file extension (.%1)</source>
+        <translation>Неизвестное расширение файла рисунка (.%1)</translation>
+    </message>
+    <message>
+        <source>Cannot open file %1</source>
+        <translation>Не удается открыть файл %1</translation>
+    </message>
+    <message>
+        <source>Bitmap image is not valid</source>
+        <translation>Рисунок BMP поврежден</translation>
+    </message>
+    <message>
+        <source>Cannot create file %1</source>
+        <translation>Не удается создать файл %1</translation>
+    </message>
+    <message>
+        <source>; choose another name or folder</source>
+        <translation>; выберите другое имя или папку</translation>
+    </message>
+    <message>
+        <source>%1 is not a picture this program reads; convert it to PNG or BMP</source>
+        <translation>%1 не является рисунком, который читает эта программа; преобразуйте его в PNG или BMP</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2; check its name and permissions</source>
+        <translation>не удается прочитать %1: %2; проверьте имя файла и права доступа</translation>
+    </message>
+    <message>
+        <source>%1 is empty; choose a picture file</source>
+        <translation>файл %1 пуст; выберите файл рисунка</translation>
+    </message>
+    <message>
+        <source>%1 is damaged or cut short, so only part of it would be sent; use a complete picture file</source>
+        <translation>файл %1 поврежден или обрезан, и была бы отправлена только его часть; возьмите целый файл рисунка</translation>
+    </message>
+    <message>
+        <source>picture too large (%1 × %2)</source>
+        <translation>рисунок слишком велик (%1 × %2)</translation>
+    </message>
+    <message>
+        <source>picture file too large</source>
+        <translation>файл рисунка слишком велик</translation>
+    </message>
+    <message>
+        <source>; scale it down first</source>
+        <translation>; сначала уменьшите его</translation>
+    </message>
+    <message>
+        <source>; try --fit, or scale it down first</source>
+        <translation>; попробуйте --fit или сначала уменьшите его</translation>
+    </message>
+</context>
+<context>
+    <name>TMainForm</name>
+    <message>
+        <source>Снимок</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Заставка</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Копировать</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить сейчас</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Живой просмотр</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Закрыть без сохранения</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не закрывать</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Transfers</name>
+    <message>
+        <source>ReceiveImage: Нет первого ответа</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ReceiveImage: Неверный первый ответ: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ReceiveImage: Ошибка приема данных в группе строк: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ReceiveImage: Ошибка контрольной суммы в группе строк: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ReceiveImage: Нет второго ответа</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ReceiveImage: Неверный второй ответ: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SaveLogo: Нет первого ответа</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SaveLogo: Неверный первый ответ: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SaveLogo: Ошибка приема байта подтверждения пакета №: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SaveLogo: Неверный байт подтверждения пакета: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SaveLogo: Нет второго ответа</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SaveLogo: Неверный второй ответ: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Uart</name>
+    <message>
+        <source>InitConnect: Не удается создать порт!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>InitConnect: Не удается очистить очередь передачи!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>InitConnect: Не удается очистить очередь приема!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WindowReason</name>
+    <message>
+        <source>проверьте узел и порт устройства и что там запущен ser2net</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Устройство не найдено</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>подключите дисплей, проверьте кабель и нажмите «Снимок» снова</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Нет прав на открытие устройства</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>установите правило udev (см. README) и подключите устройство заново</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Устройство занято драйвером ядра или другой программой</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>закройте другую программу и нажмите «Снимок» снова</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Порт не может работать на нужной дисплею скорости</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>микросхема FTDI Full Speed не работает на 8 000 000 бод; подключите дисплей через микросхему High Speed, например FT232H</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Это не последовательный порт</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>запустите программу с последовательным портом, например /dev/ttyUSB0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Связь прервалась посреди передачи</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>проверьте кабель и питание устройства и нажмите «Снимок» снова</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Соединение не принято</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Имя узла неизвестно</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Время ожидания соединения истекло</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сбой связи</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>проверьте устройство и кабель и нажмите «Снимок» снова</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не удалось открыть связь</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>проверьте, что устройство подключено и включено, и нажмите «Снимок» снова</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Устройство ответило не так, как должно</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>выключите и снова включите его, затем нажмите «Снимок» снова</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>
