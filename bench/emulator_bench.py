@@ -10,7 +10,10 @@ unpaced  against one unpaced emulator, in turn: ravik-display snapshot into a .b
          a .rgb555, the floor client, the plain Python client (ravik_snapshot.py): median of
          each, ratios of medians. Our bitmap and the script's must be the same file.
 
-    emulator_bench.py BUILD_DIR [--runs N] [--json FILE] [--only paced|unpaced] [--probe]
+silent   ravik-display snapshot against a device that never answers: how long the command
+         takes to give up, against the snapshot's read time-out of 300 ms.
+
+    emulator_bench.py BUILD_DIR [--runs N] [--json FILE] [--only paced|unpaced|silent] [--probe]
 
 --probe also runs bench-core-snapshot in each turn: the same link path and bitmap in a
 program that loads no Qt library, to show what start-up costs.
@@ -151,6 +154,36 @@ def unpaced(build, runs, workdir, probe=False):
     return result
 
 
+READ_TIMEOUT_S = 0.300
+
+
+def silent(build, runs, workdir):
+    sim = os.path.join(build, "ravik-display-sim")
+    display = os.path.join(build, "ravik-display")
+    emulator = Emulator(sim, ["--fault", "silent"])
+    walls = []
+    try:
+        for _ in range(runs):
+            start = time.perf_counter()
+            result = subprocess.run([display, "snapshot", "--device", emulator.pty,
+                                     os.path.join(workdir, "silent.bmp")],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            walls.append(time.perf_counter() - start)
+            if result.returncode != 2:
+                raise RuntimeError(f"a silent device: exit {result.returncode}, not 2")
+    finally:
+        emulator.stop()
+    median = statistics.median(walls)
+    return {"walls_s": walls, "median_s": median, "over_timeout": median / READ_TIMEOUT_S}
+
+
+def print_silent(q):
+    print("silent device: snapshot gives up after " +
+          ", ".join(f"{w * 1000:.0f}" for w in q["walls_s"]) +
+          f" ms; median {q['median_s'] * 1000:.0f} ms = {q['over_timeout']:.2f} x the 300 ms "
+          "read time-out (the upload's would be 6.7 x)")
+
+
 def print_paced(p):
     print(f"paced: {p['bytes']} bytes, wire {p['wire_s'] * 1000:.1f} ms; A = ravik-display, "
           "F = the floor client, A F A F, a fresh emulator each")
@@ -183,7 +216,7 @@ def main():
     parser.add_argument("build")
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--json")
-    parser.add_argument("--only", choices=["paced", "unpaced"])
+    parser.add_argument("--only", choices=["paced", "unpaced", "silent"])
     parser.add_argument("--probe", action="store_true",
                         help="paced: also run bench-core-snapshot (no Qt loaded), alternating")
     args = parser.parse_args()
@@ -195,6 +228,9 @@ def main():
         if args.only in (None, "unpaced"):
             results["unpaced"] = unpaced(args.build, args.runs, workdir, args.probe)
             print_unpaced(results["unpaced"])
+        if args.only in (None, "silent"):
+            results["silent"] = silent(args.build, args.runs, workdir)
+            print_silent(results["silent"])
     if args.json:
         with open(args.json, "w") as f:
             json.dump(results, f, indent=2)

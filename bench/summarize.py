@@ -152,6 +152,11 @@ def emulator_section(path):
                   f"; median {m[name] * 1000:.1f}")
     print(f"  B / A {u['ratio_of_medians']:.1f}x (target >= 10x), R / F "
           f"{u['rgb555_over_floor']:.2f} (target <= 1.5)")
+    if "silent" in data:
+        q = data["silent"]
+        print(f"Silent device: snapshot gives up after a median {q['median_s'] * 1000:.0f} ms, "
+              f"{q['over_timeout']:.2f} x its 300 ms read time-out (runs: " +
+              ", ".join(f"{w * 1000:.0f}" for w in q["walls_s"]) + " ms)")
 
 
 def network_section(path):

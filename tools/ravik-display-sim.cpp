@@ -8,6 +8,11 @@
 #include "PtyLine.h"
 #include "Rgb555File.h"
 #include "SimDisplay.h"
+#include "Translate.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <poll.h>
 #include <signal.h>
@@ -15,10 +20,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <csignal>
-#include <fstream>
+#include <cstring>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -57,25 +62,66 @@ bool EndsWith(const std::string& text, std::string_view end)
     return text.size() >= end.size() && std::equal(end.rbegin(), end.rend(), text.rbegin(), same);
 }
 
-// A .rgb555 frame is shown word for word. Of a bitmap the screen shows its top-left 640 x 480;
-// where the bitmap is smaller, white.
-bool LoadScreen(const std::string& path, ravik::sim::SimDisplay& display)
+// The most a --screen file is read of: a .rgb555 frame is one frame's words exactly; a bitmap
+// of another size than the screen's shows its top-left corner, so it may be larger, but not
+// without end (a device such as /dev/zero would be read until memory ran out).
+constexpr std::size_t kLargestScreenBitmap = 16 * 1024 * 1024;
+
+// Reads up to `limit` bytes of `path` (any file that can be read, a FIFO or standard input
+// too), and one more to tell that there are more. An empty reason when it was read.
+std::string ReadScreenFile(const std::string& path, std::size_t limit,
+                           std::vector<std::uint8_t>& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
-    if (!in.good() && !in.eof())
-        return false;
-    if (EndsWith(path, ".rgb555")) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::strerror(errno);
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        close(fd);
+        return ravik::Tr("ravik-display-sim", "it is a folder");
+    }
+    bytes.assign(limit + 1, 0);
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t n = read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const std::string reason = std::strerror(errno);
+            close(fd);
+            return reason;
+        }
+        if (n == 0)
+            break;
+        filled += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    bytes.resize(filled);
+    return {};
+}
+
+// A .rgb555 frame is shown word for word. Of a bitmap the screen shows its top-left 640 x 480;
+// where the bitmap is smaller, white. An empty reason when the screen shows the file.
+std::string LoadScreen(const std::string& path, ravik::sim::SimDisplay& display)
+{
+    const bool frame = EndsWith(path, ".rgb555");
+    const std::size_t limit = frame ? ravik::kRgb555FileBytes : kLargestScreenBitmap;
+    std::vector<std::uint8_t> bytes;
+    if (std::string reason = ReadScreenFile(path, limit, bytes); !reason.empty())
+        return reason;
+    if (bytes.size() > limit)
+        return frame ? ravik::Tr("ravik-display-sim", "it is longer than one frame")
+                     : ravik::Tr("ravik-display-sim", "it is larger than 16 MiB");
+    if (frame) {
         std::vector<std::uint16_t> words;
         if (!ravik::DecodeRgb555(bytes, words))
-            return false;
+            return ravik::Tr("ravik-display-sim", "it is not a frame of 614,400 bytes");
         display.SetScreen(std::move(words));
-        return true;
+        return {};
     }
     ravik::DecodedBitmap bitmap;
     if (!ravik::DecodeBitmap(bytes, bitmap))
-        return false;
+        return ravik::Tr("ravik-display-sim", "it is not a 24- or 32-bit bitmap");
     constexpr std::uint16_t kWhite = ravik::ColorToDevice(0xFFFFFF);
     std::vector<std::uint16_t> words(
         static_cast<std::size_t>(ravik::kScreenWidth) * ravik::kScreenHeight, kWhite);
@@ -84,7 +130,7 @@ bool LoadScreen(const std::string& path, ravik::sim::SimDisplay& display)
             words[static_cast<std::size_t>(y) * ravik::kScreenWidth + x] =
                 ravik::ColorToDevice(bitmap.pixels[static_cast<std::size_t>(y) * bitmap.width + x]);
     display.SetScreen(std::move(words));
-    return true;
+    return {};
 }
 
 // An absent device: the path is printed, but the terminal behind it is locked, so opening it
@@ -132,11 +178,15 @@ int main(int argc, char** argv)
 
     ravik::sim::SimDisplay display;
     display.Faults() = options->faults;
-    if (!options->screenFile.empty() && !LoadScreen(options->screenFile, display)) {
-        std::cerr << "ravik-display-sim: " << options->screenFile
-                  << " is neither a readable 24- or 32-bit bitmap nor a .rgb555 frame of "
-                     "614,400 bytes\n";
-        return 3;
+    if (!options->screenFile.empty()) {
+        if (const std::string reason = LoadScreen(options->screenFile, display); !reason.empty()) {
+            std::cerr << "ravik-display-sim: " << options->screenFile << ": " << reason << "; "
+                      << ravik::Tr("ravik-display-sim",
+                                   "give a 24- or 32-bit bitmap or a .rgb555 frame of 614,400 "
+                                   "bytes")
+                      << '\n';
+            return 3;
+        }
     }
 
     CatchStopSignals();

@@ -1,21 +1,23 @@
 #include "CaptureAttempts.h"
 
-#include "ExitStatus.h"
 #include "PictureComparison.h"
 
-#include <ostream>
+#include <string>
 
 namespace ravik {
 
-int CaptureWithRetries(const FrameCapture& capture, int retries, MemorySurface& frame,
-                       std::ostream& err)
+CommandOutcome CaptureWithRetries(const FrameCapture& capture, int retries, MemorySurface& frame,
+                                  CommandReport& report)
 {
+    int attempts = 0;
     for (int attempt = 1;; ++attempt) {
-        const int code = capture(frame);
-        if (code != kExitTransferFailed || attempt > retries)
-            return code;
-        err << "ravik-display: trying again with a fresh link (attempt " << attempt + 1 << " of "
-            << retries + 1 << ")\n";
+        CommandOutcome outcome = capture(frame);
+        attempts += outcome.attempts;
+        outcome.attempts = attempts;
+        if (outcome.failure != Failure::TransferFailed || attempt > retries)
+            return outcome;
+        report.Note("ravik-display: trying again with a fresh link (attempt " +
+                    std::to_string(attempt + 1) + " of " + std::to_string(retries + 1) + ")");
     }
 }
 
@@ -23,9 +25,12 @@ StableResult CaptureUntilStable(const FrameCapture& capture, int maxFrames, Memo
 {
     StableResult result;
     MemorySurface previous(0, 0);
+    int attempts = 0;
     while (result.frames < maxFrames) {
-        result.exitCode = capture(frame);
-        if (result.exitCode != kExitOk)
+        result.outcome = capture(frame);
+        attempts += result.outcome.attempts;
+        result.outcome.attempts = attempts;
+        if (result.outcome.Failed())
             return result;
         ++result.frames;
         if (result.frames > 1 && ComparePictures(previous, frame, nullptr, 0).Passes({})) {

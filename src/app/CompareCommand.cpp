@@ -1,6 +1,5 @@
 #include "CompareCommand.h"
 
-#include "ExitStatus.h"
 #include "ImageSurface.h"
 #include "PictureFile.h"
 #include "PictureFileCore.h"
@@ -10,37 +9,68 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <ostream>
-
 namespace ravik {
 namespace {
 
-constexpr std::string_view kPrefix = "ravik-display: ";
+constexpr char kPrefix[] = "ravik-display: ";
 
 QString PathOf(const std::string& file)
 {
     return QFile::decodeName(QByteArray::fromStdString(file));
 }
 
+CommandOutcome FileFailure(std::string line, CommandReport& report)
+{
+    report.Note(line);
+    CommandOutcome outcome;
+    outcome.Fail(Failure::File, std::move(line));
+    return outcome;
+}
+
 bool WritePicture(const std::string& file, const MemorySurface& picture,
-                  const CaptureRecord* record, std::ostream& err)
+                  const CaptureRecord* record, CommandReport& report, CommandOutcome& outcome)
 {
     std::string error;
     const std::optional<OutputFormat> format = OutputFormatOf(file, std::nullopt, error);
-    if (format && WritePictureFile(file, picture, *format, 1, record, error))
+    if (format && WritePictureFile(file, picture, *format, 1, record, error)) {
+        outcome.files.push_back(file);
         return true;
-    err << kPrefix << error << (format ? Tr(texts::kChooseAnotherFile) : std::string()) << '\n';
+    }
+    const std::string line = kPrefix + error +
+                             (format ? Tr(texts::kChooseAnotherFile) : std::string());
+    report.Note(line);
+    outcome.Fail(Failure::File, line);
     return false;
 }
 
-bool WriteReference(const CompareRequest& request, const MemorySurface& actual,
-                    const CaptureRecord* record, std::string_view what, std::ostream& out,
-                    std::ostream& err)
+// A line of result: false, the outcome failed, when it could not be written.
+bool Say(std::string_view line, ResultLineAs as, CommandReport& report, CommandOutcome& outcome)
 {
-    if (!WritePicture(request.reference, actual, record, err))
-        return false;
-    out << what << request.reference << '\n';
-    return true;
+    if (as == ResultLineAs::Note) {
+        report.Note(line);
+        return true;
+    }
+    std::string problem;
+    if (report.Result(line, problem))
+        return true;
+    outcome.Fail(Failure::File, "ravik-display: cannot write the result to standard output" +
+                                    (problem.empty() ? std::string() : ": " + problem) +
+                                    "; check what reads it");
+    report.Note(outcome.reason);
+    return false;
+}
+
+void WriteReference(const CompareRequest& request, const MemorySurface& actual,
+                    const CaptureRecord* record, std::string_view what, ResultLineAs as,
+                    CommandReport& report, CommandOutcome& outcome)
+{
+    if (WritePicture(request.reference, actual, record, report, outcome))
+        Say(std::string(what) + request.reference, as, report, outcome);
+}
+
+OutcomeBox BoxOf(const PixelBox& box)
+{
+    return {box.left, box.top, box.right - box.left + 1, box.bottom - box.top + 1};
 }
 
 }  // namespace
@@ -62,57 +92,58 @@ bool LoadComparedPicture(const std::string& file, MemorySurface& picture, std::s
     return true;
 }
 
-int RunCompare(const CompareRequest& request, const std::string& actualFile, std::ostream& out,
-               std::ostream& err)
+CommandOutcome RunCompareCommand(const CompareOptions& options, CommandReport& report)
 {
     MemorySurface actual(0, 0);
     std::string error;
-    if (!LoadComparedPicture(actualFile, actual, error)) {
-        err << kPrefix << error << '\n';
-        return kExitFileError;
-    }
-    return CompareWithReference(request, actual, nullptr, out, err);
+    if (!LoadComparedPicture(options.actual, actual, error))
+        return FileFailure(kPrefix + error, report);
+    return CompareWithReference(options.request, actual, nullptr, report);
 }
 
-int CompareWithReference(const CompareRequest& request, const MemorySurface& actual,
-                         const CaptureRecord* record, std::ostream& out, std::ostream& err)
+CommandOutcome CompareWithReference(const CompareRequest& request, const MemorySurface& actual,
+                                    const CaptureRecord* record, CommandReport& report,
+                                    ResultLineAs as)
 {
+    CommandOutcome outcome;
+    if (actual.Width() == kScreenWidth && actual.Height() == kScreenHeight)
+        outcome.frameSha256 = FrameSha256(actual);
     MemorySurface reference(0, 0);
     std::string error;
-    if (request.update && !QFileInfo::exists(PathOf(request.reference)))
-        return WriteReference(request, actual, record, "wrote the new reference ", out, err)
-                   ? kExitOk
-                   : kExitFileError;
-    if (!QFileInfo::exists(PathOf(request.reference))) {
-        err << kPrefix << "the reference " << request.reference << " does not exist; check its "
-            << "name, or run with --update to write it from the picture\n";
-        return kExitFileError;
+    if (request.update && !QFileInfo::exists(PathOf(request.reference))) {
+        WriteReference(request, actual, record, "wrote the new reference ", as, report, outcome);
+        return outcome;
     }
-    if (!LoadComparedPicture(request.reference, reference, error)) {
-        err << kPrefix << error << '\n';
-        return kExitFileError;
-    }
+    if (!QFileInfo::exists(PathOf(request.reference)))
+        return FileFailure(std::string(kPrefix) + "the reference " + request.reference +
+                               " does not exist; check its name, or run with --update to write "
+                               "it from the picture",
+                           report);
+    if (!LoadComparedPicture(request.reference, reference, error))
+        return FileFailure(kPrefix + error, report);
     std::optional<MemorySurface> mask;
     if (!request.mask.empty()) {
         mask.emplace(0, 0);
-        if (!LoadComparedPicture(request.mask, *mask, error)) {
-            err << kPrefix << error << '\n';
-            return kExitFileError;
-        }
-        if (mask->Width() != reference.Width() || mask->Height() != reference.Height()) {
-            err << kPrefix << "the mask " << request.mask << " is " << mask->Width() << " x "
-                << mask->Height() << ", the reference " << reference.Width() << " x "
-                << reference.Height() << "; make the mask the reference's size\n";
-            return kExitFileError;
-        }
+        if (!LoadComparedPicture(request.mask, *mask, error))
+            return FileFailure(kPrefix + error, report);
+        if (mask->Width() != reference.Width() || mask->Height() != reference.Height())
+            return FileFailure(
+                std::string(kPrefix) + "the mask " + request.mask + " is " +
+                    std::to_string(mask->Width()) + " x " + std::to_string(mask->Height()) +
+                    ", the reference " + std::to_string(reference.Width()) + " x " +
+                    std::to_string(reference.Height()) + "; make the mask the reference's size",
+                report);
     }
     const MemorySurface* maskPicture = mask ? &*mask : nullptr;
     const int tolerance = request.limits.tolerance;
     const Comparison result = ComparePictures(reference, actual, maskPicture, tolerance);
     if (!request.diff.empty() &&
         !WritePicture(request.diff, DiffPicture(reference, actual, maskPicture, tolerance), nullptr,
-                      err))
-        return kExitFileError;
+                      report, outcome))
+        return outcome;
+    outcome.differingPixels = result.differing;
+    if (result.box)
+        outcome.box = BoxOf(*result.box);
     std::string line = ComparisonLine(result, request.limits);
     const bool passes = result.Passes(request.limits);
     if (!passes && !request.update && !result.sizesMatch)
@@ -120,14 +151,15 @@ int CompareWithReference(const CompareRequest& request, const MemorySurface& act
     else if (!passes && !request.update)
         line += request.diff.empty() ? "; add --diff DIFF.png to see where"
                                      : "; " + request.diff + " shows where, in red";
-    out << line << '\n';
-    if (passes)
-        return kExitOk;
-    if (request.update)
-        return WriteReference(request, actual, record, "replaced the reference ", out, err)
-                   ? kExitOk
-                   : kExitFileError;
-    return kExitPicturesDiffer;
+    if (!Say(line, as, report, outcome))
+        return outcome;
+    outcome.result = passes ? ResultKind::Equal : ResultKind::Different;
+    if (!passes && request.update) {
+        WriteReference(request, actual, record, "replaced the reference ", as, report, outcome);
+        if (!outcome.Failed())
+            outcome.result = ResultKind::Ok;
+    }
+    return outcome;
 }
 
 }  // namespace ravik

@@ -3,33 +3,43 @@
 // with one line of result; `compare` and `snapshot --expect` share it.
 
 #include "CaptureRecord.h"
+#include "CommandOutcome.h"
+#include "CommandReport.h"
 #include "MemorySurface.h"
 #include "PictureComparison.h"
 
-#include <iosfwd>
 #include <string>
 
 namespace ravik {
 
 struct CompareRequest {
-    std::string reference;
-    std::string mask;  // none when empty
-    std::string diff;  // none when empty
-    ComparisonLimits limits;
+    std::string reference{};
+    std::string mask{};  // none when empty
+    std::string diff{};  // none when empty
+    ComparisonLimits limits{};
     bool update = false;  // write the reference when it is missing or differs
+};
+
+struct CompareOptions {
+    CompareRequest request{};
+    std::string actual{};
 };
 
 // Loads a picture file for comparing: any file the window loads, .rgb555 frames included. On
 // failure returns false with the reason in `error`.
 bool LoadComparedPicture(const std::string& file, MemorySurface& picture, std::string& error);
 
-// compare REFERENCE ACTUAL: the exit code (0 equal within the limits, 4 not, 3 a file that
-// cannot be read or written). The result line goes to `out`, problems to `err`.
-int RunCompare(const CompareRequest& request, const std::string& actualFile, std::ostream& out,
-               std::ostream& err);
+// compare REFERENCE ACTUAL: equal within the limits, different, or failed (Failure::File) when a
+// picture cannot be read or written. The result line is a result of `report`.
+CommandOutcome RunCompareCommand(const CompareOptions& options, CommandReport& report);
+
+// Where the comparison's result line goes: a result line, or a note (when the picture itself
+// went to standard output).
+enum class ResultLineAs { Result, Note };
 
 // The same for a picture in memory; `record`, when given, goes into a reference written as PNG.
-int CompareWithReference(const CompareRequest& request, const MemorySurface& actual,
-                         const CaptureRecord* record, std::ostream& out, std::ostream& err);
+CommandOutcome CompareWithReference(const CompareRequest& request, const MemorySurface& actual,
+                                    const CaptureRecord* record, CommandReport& report,
+                                    ResultLineAs resultLine = ResultLineAs::Result);
 
 }  // namespace ravik

@@ -1,6 +1,5 @@
 #include "RepeatCapture.h"
 
-#include "ExitStatus.h"
 #include "LinkInterrupt.h"
 #include "SnapshotNames.h"
 
@@ -50,6 +49,19 @@ void ReleaseCaptureName(const std::string& name)
         QFile::remove(path);
 }
 
+// Adds one capture's files and figures to the run's outcome, which takes the first failure.
+void Gather(const CommandOutcome& capture, CommandOutcome& run)
+{
+    run.files.insert(run.files.end(), capture.files.begin(), capture.files.end());
+    run.attempts += capture.attempts;
+    if (!capture.frameSha256.empty())
+        run.frameSha256 = capture.frameSha256;
+    if (capture.Failed() && !run.Failed()) {
+        run.Fail(capture.failure, capture.reason);
+        run.stopSignal = capture.stopSignal;
+    }
+}
+
 }  // namespace
 
 std::optional<int> ParseRepeatCount(std::string_view text)
@@ -90,15 +102,15 @@ std::string ExpandCaptureName(std::string_view fileTemplate, int number, int cou
     return name;
 }
 
-int RunRepeatedCaptures(const std::string& fileTemplate, const RepeatOptions& options,
-                        const CaptureFunction& capture)
+CommandOutcome RunRepeatedCaptures(const std::string& fileTemplate, const RepeatOptions& options,
+                                   const CaptureFunction& capture)
 {
     // A capture under way is never cut short: Ctrl+C or SIGTERM ends the run between captures.
     InterruptHold interrupt(InterruptHold::Transfers::Finish);
     // Only time-stamped names can meet again (twice in one second, or from an earlier run).
     const bool claimNames = fileTemplate.find(kNumberField) == std::string::npos &&
                             fileTemplate.find(kTimeStampField) != std::string::npos;
-    int result = kExitOk;
+    CommandOutcome result;
     Clock::time_point nextStart = Clock::now();
     for (int number = 1; options.count == 0 || number <= options.count; ++number) {
         if (number > 1 && interrupt.WaitUntil(nextStart))
@@ -111,14 +123,13 @@ int RunRepeatedCaptures(const std::string& fileTemplate, const RepeatOptions& op
         std::optional<std::string> claimed;
         if (claimNames && (claimed = ClaimCaptureName(name)))
             name = *claimed;
-        const int code = capture(name);
-        if (code != kExitOk && claimed)
+        const CommandOutcome outcome = capture(name);
+        if (outcome.Failed() && claimed)
             ReleaseCaptureName(name);
-        if (result == kExitOk)
-            result = code;
+        Gather(outcome, result);
         // Without a link, or with a file that cannot be written, the next capture fares no
         // better.
-        if (code == kExitNoLink || code == kExitFileError)
+        if (outcome.failure == Failure::NoLink || outcome.failure == Failure::File)
             break;
     }
     return result;

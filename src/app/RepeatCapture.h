@@ -2,6 +2,8 @@
 // Repeated snapshots from the command line: N captures (or until Ctrl+C) at a fixed interval,
 // each into a name made from a template with {n} (the capture's number) and {ts} (its time).
 
+#include "CommandOutcome.h"
+
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -33,16 +35,17 @@ bool NamesEachCapture(std::string_view fileTemplate);
 std::string ExpandCaptureName(std::string_view fileTemplate, int number, int count,
                               std::string_view timeStamp);
 
-// One capture into the file named; returns the command line's exit code for it.
-using CaptureFunction = std::function<int(const std::string& file)>;
+// One capture into the file named, and what it came to.
+using CaptureFunction = std::function<CommandOutcome(const std::string& file)>;
 
 // Takes the captures. A failed capture is left to `capture` to report and the run goes on,
 // except when the link could not be opened or a file could not be written, which ends it.
 // Ctrl+C or SIGTERM ends the run between captures (a capture under way is finished first, so
 // its link is closed). A template with
 // {ts} but no {n} never replaces a file: a name already taken gets -2, -3, ... added.
-// Returns 0 when every capture succeeded, else the exit code of the first that failed.
-int RunRepeatedCaptures(const std::string& fileTemplate, const RepeatOptions& options,
-                        const CaptureFunction& capture);
+// The outcome is that of the first capture that failed (ok when none did), with the files and
+// attempts of all of them.
+CommandOutcome RunRepeatedCaptures(const std::string& fileTemplate, const RepeatOptions& options,
+                                   const CaptureFunction& capture);
 
 }  // namespace ravik

@@ -1,23 +1,12 @@
 #include "CommandLine.h"
 
 #include "BackendChoice.h"
-#include "BitmapFile.h"
 #include "CaptureAttempts.h"
-#include "CommandTexts.h"
-#include "DeviceCommands.h"
-#include "ImageSurface.h"
+#include "CommandReport.h"
+#include "DevicesCommand.h"
 #include "LinkInterrupt.h"
-#include "LinkSteps.h"
-#include "LogoPreparation.h"
-#include "MemorySurface.h"
-#include "MessageList.h"
-#include "PictureFile.h"
-#include "PictureTexts.h"
-#include "Uart.h"
-#include "UsbDevices.h"
-
-#include <QFile>
-#include <QString>
+#include "LogoCommand.h"
+#include "SnapshotCommand.h"
 
 #include <csignal>
 
@@ -36,7 +25,7 @@ namespace ravik {
 namespace {
 
 constexpr std::string_view kProgramName = "ravik-display";
-constexpr std::string_view kStdoutFile = "-";
+constexpr std::string_view kStdoutFile = kStandardOutputName;
 constexpr std::string_view kDeviceNeedsValue =
     "--device needs a value (usb, usb:N, sim, a device path or rfc2217://HOST:PORT)";
 
@@ -56,21 +45,6 @@ Invocation OnlyCommand(Command command)
 bool IsOption(std::string_view arg)
 {
     return arg.size() > 1 && arg.front() == '-';
-}
-
-QString PathOf(const std::string& file)
-{
-    return QFile::decodeName(QByteArray::fromStdString(file));
-}
-
-// Copies every row of `from` into `to`, which have the same size.
-void CopyRows(const PixelSurface& from, PixelSurface& to, int width, int height)
-{
-    std::vector<Colour> row(static_cast<std::size_t>(width));
-    for (int y = 0; y < height; ++y) {
-        from.ReadRow(y, row);
-        to.WriteRow(y, row);
-    }
 }
 
 std::optional<Command> CommandNamed(std::string_view name)
@@ -117,201 +91,61 @@ private:
     int shown_ = -1;
 };
 
-void PrintLines(const MessageLines& messages, std::ostream& err)
-{
-    for (const std::string& line : messages.lines)
-        err << line << '\n';
-}
+// Prints what a command reports: notes on standard error, results on standard output, the
+// progress bar and the link's steps on standard error.
+class StreamReport final : public CommandReport {
+public:
+    StreamReport(std::ostream& out, std::ostream& err, bool progressBar, bool verbose)
+        : out_(out), err_(err), verbose_(verbose)
+    {
+        if (progressBar)
+            bar_.emplace(err);
+    }
 
-// After Ctrl+C or SIGTERM the device's lines only tell of the cut-short transfer: one line says
-// what happened instead.
-int Interrupted(int signal, const TrText& whatBecameOfIt, std::ostream& err)
-{
-    err << Fill(Tr(whatBecameOfIt), {signal == SIGTERM ? texts::kSigterm : texts::kCtrlC}) << '\n';
-    return InterruptedExitCode(signal);
-}
+    void Note(std::string_view line) override { err_ << line << '\n'; }
 
-// The device's own lines, the error caption, then why in plain words. `stopped` is what became
-// of the command, should a signal be what ended it.
-int Failed(const MessageLines& messages, const char* caption, bool linkOpened, int exitCode,
-           const TrText& stopped, std::ostream& err)
-{
-    if (const int signal = TransferInterrupted())
-        return Interrupted(signal, stopped, err);
-    PrintLines(messages, err);
-    err << caption << '\n' << texts::ReasonLine(LastLinkFailure(), linkOpened) << '\n';
-    return exitCode;
-}
+    bool Result(std::string_view line, std::string& problem) override
+    {
+        errno = 0;
+        out_ << line << std::endl;
+        return Written(problem);
+    }
 
-int LinkFailed(const MessageLines& messages, const TrText& stopped, std::ostream& err)
-{
-    return Failed(messages, texts::kLinkFailed, false, kExitNoLink, stopped, err);
-}
+    bool WriteStandardOutput(std::span<const std::uint8_t> bytes, std::string& problem) override
+    {
+        errno = 0;
+        out_.write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        out_.flush();
+        return Written(problem);
+    }
 
-int TransferFailed(const MessageLines& messages, const TrText& stopped, std::ostream& err)
-{
-    return Failed(messages, texts::kTransferFailed, true, kExitTransferFailed, stopped, err);
-}
+    ProgressIndicator* Progress() override { return bar_ ? &*bar_ : nullptr; }
+    void ProgressEnded() override
+    {
+        if (bar_)
+            bar_->Finish();
+    }
 
-// A command that ran to its end, unless a signal came before.
-int Done(int exitCode, const TrText& stopped, std::ostream& err)
-{
-    if (const int signal = TransferInterrupted())
-        return Interrupted(signal, stopped, err);
-    return exitCode;
-}
+    bool WantsLinkSteps() const override { return verbose_; }
+    void LinkStep(std::string_view line) override { err_ << line << '\n' << std::flush; }
 
-bool WriteToStream(std::span<const std::uint8_t> bytes, std::ostream& out, std::ostream& err)
-{
-    errno = 0;
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-        // A reader that has gone (a closed pipe) gives EPIPE: SIGPIPE is ignored here.
+private:
+    // A reader that has gone (a closed pipe) gives EPIPE: SIGPIPE is ignored here.
+    bool Written(std::string& problem)
+    {
+        if (out_)
+            return true;
         const int reason = errno;
-        err << kProgramName << ": cannot write the picture to standard output"
-            << (reason ? std::string(": ") + std::strerror(reason) : std::string())
-            << "; check what reads it\n";
+        problem = reason ? std::strerror(reason) : std::string();
         return false;
     }
-    return true;
-}
 
-// Loads the logo's picture file and turns it into the frame the device receives. On failure
-// `error` holds the reason the picture could not be loaded.
-bool PrepareLogo(const Invocation& invocation, MemorySurface& frame, std::string& error)
-{
-    QImage picture;
-    QString loadError;
-    if (!LoadPictureByContent(PathOf(invocation.file), invocation.fit, picture, loadError)) {
-        error = loadError.toStdString();
-        return false;
-    }
-    QImage prepared =
-        PrepareLogoFrame(picture, {.fit = invocation.fit, .dither = invocation.dither});
-    const ImageSurface surface(prepared);
-    CopyRows(surface, frame, frame.Width(), frame.Height());
-    return true;
-}
-
-// Writes `picture` to FILE, or to `out` for "-", in the form its name or --format asks for
-// (a bitmap when neither says; checked when the command line was read); a failed write
-// leaves no partial file. A frame the device sent comes with its `record`.
-int WriteSnapshot(const std::string& file, const MemorySurface& picture,
-                  const Invocation& invocation, const CaptureRecord* record, std::ostream& out,
-                  std::ostream& err)
-{
-    std::string error;
-    const std::optional<OutputFormat> format = OutputFormatOf(file, invocation.format, error);
-    if (format && file == kStdoutFile) {
-        std::vector<std::uint8_t> bytes;
-        if (EncodeSnapshot(picture, {*format->ours, invocation.scale}, record, bytes, error))
-            return WriteToStream(bytes, out, err) ? kExitOk : kExitFileError;
-    } else if (format &&
-               WritePictureFile(file, picture, *format, invocation.scale, record, error)) {
-        return kExitOk;
-    }
-    err << error << Tr(texts::kChooseAnotherFile) << '\n';
-    return kExitFileError;
-}
-
-// One capture: a fresh link at 8,000,000 baud, the frame into a white 640 x 480 picture, the
-// link closed. Says what went wrong on `err`.
-int CaptureFrame(MemorySurface& frame, std::ostream& err, TextProgressBar* progress)
-{
-    TSerialPort port;
-    MessageLines messages;
-    frame = MemorySurface();  // white, 640 x 480
-    const DeviceCommandResult result = TakeSnapshot(port, frame, messages, progress, [progress] {
-        if (progress)
-            progress->SetPosition(0);
-    });
-    if (result == DeviceCommandResult::NoLink)
-        return LinkFailed(messages, texts::kSnapshotStopped, err);
-    if (progress)
-        progress->Finish();
-    if (result == DeviceCommandResult::TransferFailed)
-        return TransferFailed(messages, texts::kSnapshotStopped, err);
-    // A signal that came after the last block still means nothing is written.
-    if (const int signal = TransferInterrupted())
-        return Interrupted(signal, texts::kSnapshotStopped, err);
-    return kExitOk;
-}
-
-// The snapshot command's device path: the frame captured (tried again after a failed
-// transfer with --retries, until two frames agree with --stable), then written to `file`, then
-// compared with --expect's reference. Nothing is written unless a whole frame arrived.
-int RunSnapshot(const std::string& file, const Invocation& invocation, std::ostream& out,
-                std::ostream& err, TextProgressBar* progress)
-{
-    const FrameCapture once = [&](MemorySurface& frame) {
-        return CaptureWithRetries([&](MemorySurface& f) { return CaptureFrame(f, err, progress); },
-                                  invocation.retries, frame, err);
-    };
-    MemorySurface frame;
-    StableResult stable;
-    if (invocation.stableFrames) {
-        stable = CaptureUntilStable(once, *invocation.stableFrames, frame);
-    } else {
-        stable.exitCode = once(frame);
-        stable.settled = true;
-    }
-    if (stable.exitCode != kExitOk)
-        return stable.exitCode;
-    const CaptureRecord record{std::chrono::system_clock::now(), std::string(DeviceOf(invocation))};
-    if (const int written = WriteSnapshot(file, frame, invocation, &record, out, err))
-        return written;
-    if (!stable.settled) {
-        err << kProgramName << ": the screen did not settle: each of " << stable.frames
-            << " frames differed from the one before; the last one is in " << file
-            << "; try a larger --stable count\n";
-        return kExitNotStable;
-    }
-    if (invocation.compare.reference.empty())
-        return kExitOk;
-    // With the picture on standard output, the result line goes with the other lines.
-    return CompareWithReference(invocation.compare, frame, &record, file == kStdoutFile ? err : out,
-                                err);
-}
-
-// The logo command's device path: the picture over a link at 8,000,000 baud, then the closing
-// command over a fresh link at 2,400 baud. A dry run writes the frame instead and opens no link.
-int RunLogo(const Invocation& invocation, std::ostream& out, std::ostream& err,
-            TextProgressBar* progress)
-{
-    const std::string& file = invocation.file;
-    if (file.empty()) {
-        err << texts::CannotOpenLogoLine(file) << '\n';
-        return kExitFileError;
-    }
-    MemorySurface picture;
-    std::string loadError;
-    if (!PrepareLogo(invocation, picture, loadError)) {
-        if (!loadError.empty())
-            err << loadError << '\n';
-        err << texts::CannotOpenLogoLine(file) << '\n';
-        return kExitFileError;
-    }
-    if (!invocation.dryRunFile.empty())
-        return WriteSnapshot(invocation.dryRunFile, picture, invocation, nullptr, out, err);
-
-    TSerialPort port;
-    MessageLines messages;
-    const DeviceCommandResult result = ProgramLogo(port, picture, messages, progress);
-    if (progress)
-        progress->Finish();
-    if (result == DeviceCommandResult::NoLink)
-        return LinkFailed(messages, texts::kLogoStopped, err);
-    if (result == DeviceCommandResult::TransferFailed)
-        return TransferFailed(messages, texts::kLogoStopped, err);
-    if (result == DeviceCommandResult::CommandNotWritten) {
-        if (!TransferInterrupted())
-            err << Tr(texts::kKbCommandNotWritten) << '\n';
-        return TransferFailed(messages, texts::kLogoStopped, err);
-    }
-    return Done(kExitOk, texts::kLogoStopped, err);
-}
+    std::ostream& out_;
+    std::ostream& err_;
+    bool verbose_;
+    std::optional<TextProgressBar> bar_;
+};
 
 // The options that belong to one command: snapshot's --repeat, --interval, --expect,
 // --stable and --retries; logo's --fit, --dither and --dry-run; the comparison's --tolerance,
@@ -379,8 +213,6 @@ bool TakeFileName(const std::string& value, std::optional<std::string>& into)
         into = value;
     return !value.empty();
 }
-
-constexpr int kMaxStableFrames = 1000;
 
 // Takes the value of args[i], the option `name`: after its "=" or as the next argument.
 bool TakeCommandOption(const std::vector<std::string>& args, std::size_t& i, std::string_view name,
@@ -552,23 +384,6 @@ bool WritesToStandardOutput(const Invocation& invocation)
 {
     return (invocation.command == Command::Snapshot && invocation.file == kStdoutFile) ||
            (invocation.command == Command::Logo && invocation.dryRunFile == kStdoutFile);
-}
-
-int RunDevices(std::ostream& out, std::ostream& err)
-{
-    std::string error;
-    const std::vector<UsbDeviceInfo> devices = ListUsbDevices(error);
-    if (!error.empty()) {
-        err << "The USB devices could not be listed (" << error
-            << "); check that this machine's USB works, or try --device sim.\n";
-        return kExitNoLink;
-    }
-    if (devices.empty()) {
-        err << "No FTDI device found: plug the display in, or try --device sim.\n";
-        return kExitOk;
-    }
-    out << UsbDeviceTable(devices);
-    return kExitOk;
 }
 
 }  // namespace
@@ -780,14 +595,16 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             << '\n';
         return kExitUsage;
     }
+    StreamReport report(out, err, progressBar, invocation->verbose);
     switch (invocation->command) {
     case Command::Help: out << UsageText(); return kExitOk;
     case Command::Version: out << kProgramName << ' ' << RAVIK_VERSION << '\n'; return kExitOk;
-    case Command::Devices: return RunDevices(out, err);
+    case Command::Devices: return ExitStatusOf(RunDevicesCommand(report).outcome);
     case Command::Window:
         err << Hint("the window is not started from here") << '\n';
         return kExitUsage;
-    case Command::Compare: return RunCompare(invocation->compare, invocation->file, out, err);
+    case Command::Compare:
+        return ExitStatusOf(RunCompareCommand({invocation->compare, invocation->file}, report));
     case Command::Snapshot:
     case Command::Logo: break;
     }
@@ -797,26 +614,23 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     std::optional<InterruptHold> interruptHold;
     if (invocation->dryRunFile.empty() && !invocation->repeat)
         interruptHold.emplace(InterruptHold::Transfers::Stop);
-    if (invocation->dryRunFile.empty())
-        UseLinkBackend(ChooseBackend(DeviceOf(*invocation)));
-    std::optional<ScopedLinkStepSink> stepLines;
-    if (invocation->verbose)
-        stepLines.emplace([&err](std::string_view line) { err << line << '\n' << std::flush; });
-    std::optional<TextProgressBar> bar;
-    if (progressBar)
-        bar.emplace(err);
-    TextProgressBar* progress = bar ? &*bar : nullptr;
-    if (invocation->command == Command::Snapshot && invocation->repeat)
-        return RunRepeatedCaptures(
-            invocation->file, *invocation->repeat, [&](const std::string& file) {
-                const int code = RunSnapshot(file, *invocation, out, err, progress);
-                if (code == kExitOk)
-                    out << file << std::endl;  // one name a capture
-                return code;
-            });
+    const PictureShape shape{invocation->format, invocation->scale};
     if (invocation->command == Command::Snapshot)
-        return RunSnapshot(invocation->file, *invocation, out, err, progress);
-    return RunLogo(*invocation, out, err, progress);
+        return ExitStatusOf(RunSnapshotCommand({.device = invocation->device,
+                                                .file = invocation->file,
+                                                .repeat = invocation->repeat,
+                                                .stableFrames = invocation->stableFrames,
+                                                .retries = invocation->retries,
+                                                .shape = shape,
+                                                .compare = invocation->compare},
+                                               report));
+    return ExitStatusOf(RunLogoCommand({.device = invocation->device,
+                                        .file = invocation->file,
+                                        .fit = invocation->fit,
+                                        .dither = invocation->dither,
+                                        .dryRunFile = invocation->dryRunFile,
+                                        .shape = shape},
+                                       report));
 }
 
 }  // namespace ravik

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <sstream>
 
 namespace ravik {
 namespace {
@@ -37,13 +36,6 @@ bool IsSerial(std::string_view text)
 {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c); });
-}
-
-std::string Padded(std::string text, std::size_t width)
-{
-    if (text.size() < width)
-        text.append(width - text.size(), ' ');
-    return text;
 }
 
 }  // namespace
@@ -98,34 +90,6 @@ bool Selects(const UsbSelection& selection, const UsbDeviceInfo& device)
     case UsbSelection::By::Serial: return device.hasSerial && device.serial == selection.serial;
     }
     return false;
-}
-
-std::string UsbDeviceTable(const std::vector<UsbDeviceInfo>& devices)
-{
-    std::size_t serialWidth = 6, descriptionWidth = 11, portWidth = 4;
-    for (const UsbDeviceInfo& d : devices) {
-        serialWidth = std::max(serialWidth, d.hasSerial ? d.serial.size() : 6);
-        descriptionWidth = std::max(descriptionWidth, d.description.size());
-        portWidth = std::max(portWidth, d.portPath.size());
-    }
-    std::ostringstream out;
-    out << Padded("index", 7) << Padded("serial", serialWidth + 2)
-        << Padded("description", descriptionWidth + 2) << Padded("port", portWidth + 2)
-        << "access\n";
-    for (const UsbDeviceInfo& d : devices)
-        out << Padded(std::to_string(d.index), 7)
-            << Padded(d.hasSerial ? d.serial : "(none)", serialWidth + 2)
-            << Padded(d.description, descriptionWidth + 2) << Padded(d.portPath, portWidth + 2)
-            << (d.mayOpen ? "yes" : "no") << '\n';
-    for (const UsbDeviceInfo& d : devices) {
-        if (!d.hasSerial && d.mayOpen)
-            out << "Device " << d.index << " has no serial number: choose it by its port, "
-                << "--device usb:" << d.portPath << ".\n";
-        if (!d.mayOpen)
-            out << "Device " << d.index << " cannot be opened by this user (" << d.problem
-                << "): install the udev rule (see the README), then unplug and replug it.\n";
-    }
-    return out.str();
 }
 
 }  // namespace ravik

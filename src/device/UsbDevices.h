@@ -55,10 +55,6 @@ std::string PortPathText(std::uint8_t bus, const std::uint8_t* ports, int count)
 
 bool Selects(const UsbSelection& selection, const UsbDeviceInfo& device);
 
-// The `devices` command's table: a heading, a line a device, then one line of advice for each
-// device without a serial number or that this user may not open.
-std::string UsbDeviceTable(const std::vector<UsbDeviceInfo>& devices);
-
 // Every FTDI device libftdi finds, numbered as the usb backend numbers them. Empty when there
 // is none; `error` is set (and the list empty) when the USB stack itself failed.
 std::vector<UsbDeviceInfo> ListUsbDevices(std::string& error);

@@ -370,4 +370,31 @@
         <translation>switch it off and on again, then press Snapshot again</translation>
     </message>
 </context>
+<context>
+    <name>ravik-display-sim</name>
+    <message>
+        <source>it is a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is longer than one frame</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is larger than 16 MiB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is not a frame of 614,400 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is not a 24- or 32-bit bitmap</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>give a 24- or 32-bit bitmap or a .rgb555 frame of 614,400 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

@@ -370,4 +370,31 @@
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>ravik-display-sim</name>
+    <message>
+        <source>it is a folder</source>
+        <translation>это папка</translation>
+    </message>
+    <message>
+        <source>it is longer than one frame</source>
+        <translation>он длиннее одного кадра</translation>
+    </message>
+    <message>
+        <source>it is larger than 16 MiB</source>
+        <translation>он больше 16 МиБ</translation>
+    </message>
+    <message>
+        <source>it is not a frame of 614,400 bytes</source>
+        <translation>это не кадр из 614 400 байт</translation>
+    </message>
+    <message>
+        <source>it is not a 24- or 32-bit bitmap</source>
+        <translation>это не 24- или 32-битный рисунок BMP</translation>
+    </message>
+    <message>
+        <source>give a 24- or 32-bit bitmap or a .rgb555 frame of 614,400 bytes</source>
+        <translation>укажите 24- или 32-битный рисунок BMP или кадр .rgb555 из 614 400 байт</translation>
+    </message>
+</context>
 </TS>

@@ -12,14 +12,6 @@ int Channel(std::uint16_t word, int shift)
     return (word >> shift) & 31;
 }
 
-// Each channel a quarter of its brightness, so red stands out on any picture.
-constexpr Colour Dimmed(Colour colour)
-{
-    return (colour >> 2) & 0x3F3F3Fu;
-}
-
-constexpr Colour kDiffRed = 0x0000FF;
-
 template <typename OnDifference>
 void ForEachDifference(const MemorySurface& expected, const MemorySurface& actual,
                        const MemorySurface* mask, int tolerance, OnDifference onDifference)
@@ -90,7 +82,7 @@ MemorySurface DiffPicture(const MemorySurface& expected, const MemorySurface& ac
     std::vector<Colour> row(actual.Width());
     for (int y = 0; y < actual.Height(); ++y) {
         actual.ReadRow(y, row);
-        std::transform(row.begin(), row.end(), row.begin(), Dimmed);
+        std::transform(row.begin(), row.end(), row.begin(), DimmedColour);
         diff.WriteRow(y, row);
     }
     if (expected.Width() == actual.Width() && expected.Height() == actual.Height())

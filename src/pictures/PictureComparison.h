@@ -52,6 +52,14 @@ constexpr bool MaskIgnores(Colour mask)
 // True when some channel of the two colours differs by more than `tolerance` device levels.
 bool PixelsDiffer(Colour expected, Colour actual, int tolerance);
 
+// A difference picture shows the actual picture with each channel at a quarter of its
+// brightness, so the differing pixels stand out in full red on any picture.
+constexpr Colour DimmedColour(Colour colour)
+{
+    return (colour >> 2) & 0x3F3F3Fu;
+}
+inline constexpr Colour kDiffRed = 0x0000FF;
+
 // `mask`, when given, has the pictures' size (the caller checks).
 Comparison ComparePictures(const MemorySurface& expected, const MemorySurface& actual,
                            const MemorySurface* mask, int tolerance);

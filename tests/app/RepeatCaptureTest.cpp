@@ -2,7 +2,6 @@
 // after failures, stops at a link that cannot be opened, and ends between captures on Ctrl+C.
 
 #include "RepeatCapture.h"
-#include "ExitStatus.h"
 #include "QtSupport.h"
 #include "SnapshotNames.h"
 
@@ -14,6 +13,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <thread>
@@ -65,61 +65,88 @@ TEST(RepeatOptionValues, TakeWholeCountsAndDecimalSeconds)
         EXPECT_EQ(ParseIntervalSeconds(bad), std::nullopt) << bad;
 }
 
-// A run whose captures answer with the given exit codes in turn (0 after the list).
+// A run whose captures fail in turn as given (none after the list).
 struct ScriptedRun {
-    explicit ScriptedRun(std::vector<int> answers = {}) : codes(std::move(answers)) {}
+    explicit ScriptedRun(std::vector<Failure> answers = {}) : codes(std::move(answers)) {}
 
-    std::vector<int> codes;
+    std::vector<Failure> codes;
     std::vector<std::string> names;
     std::function<void()> during = [] {};
 
-    int operator()(const std::string& name)
+    CommandOutcome operator()(const std::string& name)
     {
         names.push_back(name);
         during();
         const std::size_t i = names.size() - 1;
-        return i < codes.size() ? codes[i] : kExitOk;
+        CommandOutcome outcome;
+        if (i < codes.size() && codes[i] != Failure::None)
+            outcome.Fail(codes[i], "capture " + name + " failed");
+        else
+            outcome.files.push_back(name);
+        return outcome;
     }
 };
 
-int RunCaptures(const std::string& fileTemplate, RepeatOptions options, ScriptedRun& run)
+// The run's failure; its files are those of the captures that succeeded.
+Failure RunCaptures(const std::string& fileTemplate, RepeatOptions options, ScriptedRun& run)
 {
-    return RunRepeatedCaptures(fileTemplate, options, [&](const std::string& n) { return run(n); });
+    const CommandOutcome outcome =
+        RunRepeatedCaptures(fileTemplate, options, [&](const std::string& n) { return run(n); });
+    std::vector<std::string> written;
+    for (std::size_t i = 0; i < run.names.size(); ++i)
+        if (i >= run.codes.size() || run.codes[i] == Failure::None)
+            written.push_back(run.names[i]);
+    EXPECT_EQ(outcome.files, written);
+    if (outcome.Failed()) {
+        // The first failure's line.
+        const auto first = std::find_if(run.codes.begin(), run.codes.end(),
+                                        [](Failure f) { return f != Failure::None; });
+        EXPECT_EQ(outcome.reason,
+                  "capture " + run.names[static_cast<std::size_t>(first - run.codes.begin())] +
+                      " failed");
+    }
+    return outcome.failure;
 }
 
 TEST(RepeatedCaptures, GoOnAfterAFailedTransferAndReportTheFirstFailure)
 {
-    ScriptedRun run({kExitOk, kExitTransferFailed, kExitOk, kExitTransferFailed});
-    EXPECT_EQ(RunCaptures("s-{n}.bmp", {.count = 4, .interval = 0ms}, run), kExitTransferFailed);
+    ScriptedRun run(
+        {Failure::None, Failure::TransferFailed, Failure::None, Failure::TransferFailed});
+    EXPECT_EQ(RunCaptures("s-{n}.bmp", {.count = 4, .interval = 0ms}, run),
+              Failure::TransferFailed);
     EXPECT_EQ(run.names, (std::vector<std::string>{"s-1.bmp", "s-2.bmp", "s-3.bmp", "s-4.bmp"}));
 
     ScriptedRun allWell;
-    EXPECT_EQ(RunCaptures("s-{n}.bmp", {.count = 3, .interval = 0ms}, allWell), kExitOk);
+    EXPECT_EQ(RunCaptures("s-{n}.bmp", {.count = 3, .interval = 0ms}, allWell), Failure::None);
     EXPECT_EQ(allWell.names.size(), 3u);
 }
 
 TEST(RepeatedCaptures, EndWhenTheLinkCannotBeOpened)
 {
-    ScriptedRun run({kExitOk, kExitNoLink, kExitOk});
-    EXPECT_EQ(RunCaptures("s-{n}.bmp", {.count = 0, .interval = 0ms}, run), kExitNoLink);
+    ScriptedRun run({Failure::None, Failure::NoLink, Failure::None});
+    EXPECT_EQ(RunCaptures("s-{n}.bmp", {.count = 0, .interval = 0ms}, run), Failure::NoLink);
     EXPECT_EQ(run.names.size(), 2u);
 }
 
-// A run that cannot go on ends at once, and its exit code is that of the first failure.
-TEST(RepeatedCaptures, EndAtAFileErrorOrNoLinkWithTheFirstFailuresCode)
+// A run that cannot go on ends at once, and it failed as the first capture that failed.
+TEST(RepeatedCaptures, EndAtAFileErrorOrNoLinkWithTheFirstFailure)
 {
     struct Case {
-        std::vector<int> codes;
-        int exitCode;
+        std::vector<Failure> codes;
+        Failure failure;
         std::size_t captures;
     };
     for (const Case& c : {
-             Case{{kExitOk, kExitFileError, kExitOk}, kExitFileError, 2},
-             Case{{kExitTransferFailed, kExitFileError, kExitOk}, kExitTransferFailed, 2},
-             Case{{kExitTransferFailed, kExitOk, kExitNoLink, kExitOk}, kExitTransferFailed, 3},
+             Case{{Failure::None, Failure::File, Failure::None}, Failure::File, 2},
+             Case{{Failure::TransferFailed, Failure::File, Failure::None},
+                  Failure::TransferFailed,
+                  2},
+             Case{{Failure::TransferFailed, Failure::None, Failure::NoLink, Failure::None},
+                  Failure::TransferFailed,
+                  3},
          }) {
         ScriptedRun run(c.codes);
-        EXPECT_EQ(RunCaptures("s-{n}.bmp", {.count = 0, .interval = 0ms}, run), c.exitCode);
+        EXPECT_EQ(RunCaptures("s-{n}.bmp", {.count = 0, .interval = 0ms}, run), c.failure);
         EXPECT_EQ(run.names.size(), c.captures);
     }
 }
@@ -146,7 +173,7 @@ TEST(RepeatedCaptures, TimeStampedNamesNeverReplaceAFile)
     }
     const std::string fileTemplate =
         QFile::encodeName(directory.File("shot-{ts}.bmp")).toStdString();
-    ScriptedRun run({kExitOk, kExitTransferFailed, kExitOk, kExitOk});
+    ScriptedRun run({Failure::None, Failure::TransferFailed, Failure::None, Failure::None});
     QStringList written;
     run.during = [&] {
         // A capture that succeeds fills its file; one that fails writes nothing.
@@ -156,7 +183,8 @@ TEST(RepeatedCaptures, TimeStampedNamesNeverReplaceAFile)
             written << QFileInfo(path).fileName();
         }
     };
-    EXPECT_EQ(RunCaptures(fileTemplate, {.count = 4, .interval = 0ms}, run), kExitTransferFailed);
+    EXPECT_EQ(RunCaptures(fileTemplate, {.count = 4, .interval = 0ms}, run),
+              Failure::TransferFailed);
     EXPECT_EQ(written.size(), 3);
     for (const QString& name : earlier)
         EXPECT_EQ(test::ReadBytes(directory.File(name)), "earlier") << name.toStdString();
@@ -182,7 +210,7 @@ TEST(RepeatedCaptures, CtrlCDuringACaptureEndsTheRunOnceItIsDone)
         if (run.names.size() == 3)
             raise(SIGINT);
     };
-    EXPECT_EQ(RunCaptures("s-{n}.bmp", {.count = 0, .interval = 10ms}, run), kExitOk);
+    EXPECT_EQ(RunCaptures("s-{n}.bmp", {.count = 0, .interval = 10ms}, run), Failure::None);
     EXPECT_EQ(run.names.size(), 3u);
     EXPECT_EQ(InterruptBlocked(), 0);  // the program's own handling is back
 
@@ -190,7 +218,7 @@ TEST(RepeatedCaptures, CtrlCDuringACaptureEndsTheRunOnceItIsDone)
     for (const int signal : {SIGINT, SIGTERM}) {
         ScriptedRun single;
         single.during = [signal] { raise(signal); };
-        EXPECT_EQ(RunCaptures("one.bmp", {.count = 1, .interval = 0ms}, single), kExitOk);
+        EXPECT_EQ(RunCaptures("one.bmp", {.count = 1, .interval = 0ms}, single), Failure::None);
         EXPECT_EQ(InterruptBlocked(), 0);
     }
 }
@@ -208,7 +236,7 @@ TEST(RepeatedCaptures, CtrlCWhileWaitingForTheNextCaptureEndsTheRunAtOnce)
     };
     const auto start = std::chrono::steady_clock::now();
     // Were Ctrl+C lost in the wait, the next capture would come only after ten minutes.
-    EXPECT_EQ(RunCaptures("s-{n}.bmp", {.count = 0, .interval = 600s}, run), kExitOk);
+    EXPECT_EQ(RunCaptures("s-{n}.bmp", {.count = 0, .interval = 600s}, run), Failure::None);
     EXPECT_EQ(run.names.size(), 1u);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 300s);
 }

@@ -169,9 +169,13 @@ TEST(SnapshotCommand, SilentDeviceFailsAfterAboutTheReadTimeOut)
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err, "ReceiveImage: Нет первого ответа\nError 2!\n" + kDeviceAtFault);
     EXPECT_FALSE(fs::exists(dir / "shot.bmp"));
-    // The snapshot's read time-out is 300 ms; the upload's would be 2,000 ms.
+    // It waited for the snapshot's read time-out of 300 ms, not the upload's 2,000 ms (how
+    // long it takes in all is a figure of bench/).
     EXPECT_GE(run.elapsed, 300ms);
-    EXPECT_LT(run.elapsed, 1900ms);
+    const ProcessResult told = RunDisplay(
+        {"snapshot", "--verbose", "--device", sim.Device(), (dir / "shot.bmp").string()});
+    EXPECT_NE(told.err.find("link: time-outs read 300 ms, write none: ok\n"), std::string::npos)
+        << told.err;
 }
 
 TEST(SnapshotCommand, MissingDevicePathIsALinkFailure)

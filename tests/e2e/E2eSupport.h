@@ -9,6 +9,7 @@
 #include "Programs.h"
 #include "ScratchDirectory.h"
 #include "TestPatterns.h"
+#include "WaitFor.h"
 
 #include <QJsonObject>
 
@@ -30,6 +31,7 @@ using test::ProcessResult;
 using test::ReadBytes;
 using test::RunProcess;
 using test::ScratchDirectory;
+using test::WaitFor;
 
 void WriteBitmap(const std::filesystem::path& path, int width, int height,
                  const std::vector<Colour>& pixels);
@@ -47,6 +49,10 @@ public:
     {
         return process_.Wait(timeout);
     }
+    // What it has written (answers to its clients, its files) and read (the clients' bytes,
+    // its --screen file) so far, as the kernel counts them: how far a transfer has come.
+    std::int64_t BytesWritten() const { return process_.BytesWritten(); }
+    std::int64_t BytesRead() const { return process_.BytesRead(); }
 
 private:
     ChildProcess process_;

@@ -215,7 +215,36 @@ TEST(Emulator, HelpNamesEveryFaultAndBadOptionsAreUsageErrors)
     EXPECT_FALSE(fs::exists(missing));
 }
 
-// It used to take 11 s with a host writing; the bound is loose so a loaded machine cannot fail it.
+// A screen file it cannot show ends it at start with one line that names the file, exit 3,
+// and nothing is read without end: a folder, an endless device, a frame too long.
+TEST(Emulator, AScreenItCannotShowIsRefusedAtStart)
+{
+    ScratchDirectory dir;
+    fs::create_directory(dir / "folder");
+    test::WriteBytes(dir / "long.rgb555", std::vector<std::uint8_t>(614'401, 0x11));
+    test::WriteBytes(dir / "text.bmp", std::vector<std::uint8_t>{'h', 'e', 'l', 'l', 'o'});
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    for (const Case& c : {
+             Case{(dir / "folder").string(), "it is a folder"},
+             Case{"/dev/zero", "it is larger than 16 MiB"},
+             Case{(dir / "long.rgb555").string(), "it is longer than one frame"},
+             Case{(dir / "text.bmp").string(), "it is not a 24- or 32-bit bitmap"},
+             Case{(dir / "missing.bmp").string(), "No such file or directory"},
+         }) {
+        const ProcessResult run = RunProcess({EmulatorProgram(), "--screen", c.path});
+        EXPECT_EQ(run.exitCode, 3) << c.path << "\n" << run.err;
+        EXPECT_EQ(run.out, "") << c.path;
+        EXPECT_TRUE(run.err.starts_with("ravik-display-sim: " + c.path + ": " + c.reason + "; "))
+            << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+}
+
+// It used to take 11 s with a host writing. A SIGTERM it does not act on within Stop()'s grace
+// period is followed by SIGKILL, which shows in the exit code.
 TEST(Emulator, SigtermEndsItPromptlyWithTheLogWritten)
 {
     struct Case {
@@ -229,21 +258,22 @@ TEST(Emulator, SigtermEndsItPromptlyWithTheLogWritten)
         ASSERT_FALSE(sim.Device().empty());
         RawClient host(sim.Device(), 8'000'000);
         ASSERT_TRUE(host.Ok());
+        const std::int64_t before = sim.BytesRead();
         std::atomic<bool> writing{c.hostWrites};
         std::thread writer([&] {
             const std::vector<std::uint8_t> noise(4096, 'x');
             while (writing)
                 host.Write(noise);
         });
-        std::this_thread::sleep_for(300ms);
+        // Stopped while it takes the host's bytes in.
+        if (c.hostWrites) {
+            EXPECT_TRUE(WaitFor([&] { return sim.BytesRead() - before >= 64 * 1024; }, 20s));
+        }
 
-        const auto start = std::chrono::steady_clock::now();
         const int code = sim.Stop();
-        const auto took = std::chrono::steady_clock::now() - start;
         writing = false;
         writer.join();
         EXPECT_EQ(code, 0);
-        EXPECT_LT(took, 3s);
         const std::optional<WireReport> report = ReadWireReport(dir / "log.json");
         ASSERT_TRUE(report);
         EXPECT_EQ(report->counters["noiseBytes"].toInt() > 0, c.hostWrites);

@@ -191,13 +191,15 @@ TEST(NetworkLink, Ser2netKilledInTheMiddleOfAFrameEndsTheSnapshot)
     ScratchDirectory dir;
     NetworkRig rig({"--pace"}, dir);
     ASSERT_NO_FATAL_FAILURE(ExpectReady(rig));
+    const std::int64_t before = rig.sim.BytesWritten();
     auto snapshot = std::async(std::launch::async, [&] {
         return RunDisplay({"snapshot", "--device", rig.ser2net.Url(), (dir / "shot.bmp").string()},
                           Bounded());
     });
     ASSERT_TRUE(rig.ser2net.WaitForClient(10s));
-    // A paced frame takes 768 ms on the wire; this is well inside it.
-    std::this_thread::sleep_for(250ms);
+    // Well inside the frame: a few of its groups have crossed, most have not.
+    ASSERT_TRUE(WaitFor(
+        [&] { return rig.sim.BytesWritten() - before >= 3 * (kGroupBytes + kSumBytes); }, 20s));
     rig.ser2net.Kill();
     const ProcessResult run = snapshot.get();
 

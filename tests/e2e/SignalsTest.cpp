@@ -70,10 +70,15 @@ TEST_P(InterruptedCommand, ClosesTheLinkWritesNothingAndTheNextSnapshotWorks)
     ProcessOptions options;
     options.captureStdout = true;
     options.stderrToStdout = true;
+    // Well into the transfer: ten of the 60 groups have crossed the line.
+    const bool upload = std::string(c.command) == "logo";
+    const auto crossed = [&] { return upload ? sim.BytesRead() : sim.BytesWritten(); };
+    const std::int64_t crossedBefore = crossed();
     ChildProcess display({DisplayProgram(), c.command, "--device", sim.Device(), operand.string()},
                          options);
     ASSERT_TRUE(display.Started());
-    std::this_thread::sleep_for(400ms);  // well into the transfer
+    ASSERT_TRUE(
+        WaitFor([&] { return crossed() - crossedBefore >= 10 * (kGroupBytes + kSumBytes); }, 20s));
     ASSERT_TRUE(display.Kill(c.signal));
 
     EXPECT_EQ(display.Wait(10s), c.exitCode);

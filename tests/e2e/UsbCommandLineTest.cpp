@@ -159,8 +159,15 @@ TEST_P(InterruptedUsbSnapshot, HandsTheChipBackToTheKernelDriver)
     const fs::path work = bus.Work();
     ChildProcess display({DisplayProgram(), "snapshot", "shot.bmp"}, bus.Options(work));
     ASSERT_TRUE(display.Started());
-    std::this_thread::sleep_for(400ms);  // a snapshot takes about 0.8 s on the wire
-    EXPECT_FALSE(bus.DriverAttached()) << "the transfer should still run";
+    // The program has taken the chip from the kernel's driver and set the transfer's rate:
+    // the command is under way.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::string state = bus.State();
+            return state.find("driver=detached baud=8000000") != std::string::npos;
+        },
+        20s))
+        << bus.State();
     ASSERT_TRUE(display.Kill(c.signal));
     EXPECT_EQ(display.Wait(10s), c.exitCode);
     EXPECT_FALSE(fs::exists(work / "shot.bmp"));

@@ -32,17 +32,11 @@ constexpr int kScreenButtonCentreY = 15 + 30;
 constexpr int kPictureLeft = 10;
 constexpr int kPictureTop = 180;
 
-template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds timeout)
-{
-    const auto deadline = Clock::now() + timeout;
-    while (!condition()) {
-        if (Clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(100ms);
-    }
-    return true;
-}
+// The tools that look at the X server are processes of their own: asked a few times a second.
+constexpr auto kLookAgain = 100ms;
+// What the emulator writes for one whole frame: the first answer, 60 groups with their sums,
+// the closing answer.
+constexpr std::int64_t kFrameOnTheLine = 1 + kGroupCount * (kGroupBytes + kSumBytes) + 1;
 
 std::optional<std::string> VisibleWindowNamed(const std::string& title)
 {
@@ -68,6 +62,28 @@ std::optional<std::pair<int, int>> ClientOrigin(const std::string& window)
         !std::regex_search(info.out, y, absoluteY))
         return std::nullopt;
     return std::pair{std::stoi(x[1]), std::stoi(y[1])};
+}
+
+// The client area's position once the window manager is done with the window: it is the
+// active window and two readings of its position in a row agree.
+std::optional<std::pair<int, int>> PlacedAndFocused(const std::string& window)
+{
+    std::pair<int, int> last{-1'000'000, -1'000'000};  // nowhere a window can be
+    std::optional<std::pair<int, int>> placed;
+    WaitFor(
+        [&] {
+            const ProcessResult active = RunProcess({"xdotool", "getactivewindow"});
+            const std::optional<std::pair<int, int>> origin = ClientOrigin(window);
+            const bool focused = active.exitCode == 0 && active.out == window + "\n";
+            if (!origin)
+                return false;
+            if (focused && *origin == last)
+                placed = origin;
+            last = *origin;
+            return placed.has_value();
+        },
+        10s, kLookAgain);
+    return placed;
 }
 
 int DifferingPixels(const QImage& screenshot, std::pair<int, int> origin,
@@ -105,7 +121,7 @@ public:
 
     bool WaitUntilRunning() const
     {
-        return WaitFor([] { return RunProcess({"wmctrl", "-m"}).exitCode == 0; }, 10s);
+        return WaitFor([] { return RunProcess({"wmctrl", "-m"}).exitCode == 0; }, 10s, kLookAgain);
     }
 
 private:
@@ -127,13 +143,11 @@ void SnapshotThroughTheWindow()
     fs::create_directory(work);
     ChildProcess window({DisplayProgram(), "--device", sim.Device()}, OnX(work));
     std::optional<std::string> id;
-    ASSERT_TRUE(WaitFor([&] { return (id = VisibleWindowNamed(kWindowTitle)).has_value(); }, 15s))
+    ASSERT_TRUE(WaitFor([&] { return (id = VisibleWindowNamed(kWindowTitle)).has_value(); }, 15s,
+                        kLookAgain))
         << "no window titled " << kWindowTitle;
-    std::optional<std::pair<int, int>> origin;
-    ASSERT_TRUE(WaitFor([&] { return (origin = ClientOrigin(*id)).has_value(); }, 5s));
-    std::this_thread::sleep_for(500ms);  // let the window manager finish placing and focusing it
-    origin = ClientOrigin(*id);
-    ASSERT_TRUE(origin);
+    const std::optional<std::pair<int, int>> origin = PlacedAndFocused(*id);
+    ASSERT_TRUE(origin) << "the window was never placed and focused";
 
     const ProcessResult click = RunProcess(
         {"xdotool", "mousemove", "--sync", std::to_string(origin->first + kScreenButtonCentreX),
@@ -145,7 +159,7 @@ void SnapshotThroughTheWindow()
             const std::optional<WireReport> report = ReadWireReport(dir / "log.json");
             return report && report->counters["framesSent"].toInt() >= 1;
         },
-        20s))
+        20s, kLookAgain))
         << "the emulator never sent a whole frame";
 
     int differing = -1;
@@ -158,7 +172,7 @@ void SnapshotThroughTheWindow()
             differing = DifferingPixels(screenshot, *origin, screen);
             return differing == 0;
         },
-        10s);
+        10s, kLookAgain);
     EXPECT_EQ(differing, 0) << "pixels of the picture area that differ from the device's screen";
 
     ASSERT_EQ(RunProcess({"wmctrl", "-c", kWindowTitle}).exitCode, 0);
@@ -178,9 +192,12 @@ void SettingsFifoNeitherFreezesNorIsReplaced()
     ASSERT_EQ(RunProcess({"mkfifo", settings.string()}).exitCode, 0);
 
     ChildProcess window({DisplayProgram(), "--device", "sim"}, OnX(dir.Path()));
-    ASSERT_TRUE(WaitFor([&] { return VisibleWindowNamed(kWindowTitle).has_value(); }, 15s))
+    std::optional<std::string> id;
+    ASSERT_TRUE(WaitFor([&] { return (id = VisibleWindowNamed(kWindowTitle)).has_value(); }, 15s,
+                        kLookAgain))
         << "no window titled " << kWindowTitle;
-    std::this_thread::sleep_for(500ms);  // activated, so the settings have been looked at
+    // Activated, so the settings have been looked at.
+    ASSERT_TRUE(PlacedAndFocused(*id)) << "the window was never placed and focused";
     ASSERT_EQ(RunProcess({"wmctrl", "-c", kWindowTitle}).exitCode, 0);
     EXPECT_EQ(window.Wait(10s), 0) << "the window did not close";
     EXPECT_TRUE(fs::is_fifo(settings));
@@ -242,11 +259,11 @@ void LiveViewThroughTheWindow()
     fs::create_directory(work);
     ChildProcess window({DisplayProgram(), "--device", sim.Device()}, OnX(work));
     std::optional<std::string> id;
-    ASSERT_TRUE(WaitFor([&] { return (id = VisibleWindowNamed(kWindowTitle)).has_value(); }, 15s))
+    ASSERT_TRUE(WaitFor([&] { return (id = VisibleWindowNamed(kWindowTitle)).has_value(); }, 15s,
+                        kLookAgain))
         << "no window titled " << kWindowTitle;
-    std::this_thread::sleep_for(500ms);  // let the window manager finish placing and focusing it
-    const std::optional<std::pair<int, int>> origin = ClientOrigin(*id);
-    ASSERT_TRUE(origin);
+    const std::optional<std::pair<int, int>> origin = PlacedAndFocused(*id);
+    ASSERT_TRUE(origin) << "the window was never placed and focused";
     // A click on the picture area makes sure the window has the keyboard.
     ASSERT_EQ(RunProcess({"xdotool", "mousemove", "--sync",
                           std::to_string(origin->first + kPictureLeft + 320),
@@ -255,15 +272,22 @@ void LiveViewThroughTheWindow()
               0);
     const auto pressF5 = [] { ASSERT_EQ(RunProcess({"xdotool", "key", "F5"}).exitCode, 0); };
 
+    // Live view runs until stopped: two frames' worth have gone out before F5 stops it. (How
+    // many frames a second it takes is a figure of bench/.)
+    const auto sentAtLeast = [&](std::int64_t bytes) {
+        const std::int64_t before = sim.BytesWritten();
+        return WaitFor([&] { return sim.BytesWritten() - before >= bytes; }, 30s);
+    };
     pressF5();
-    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(sentAtLeast(2 * kFrameOnTheLine)) << "live view did not go on to a second frame";
     pressF5();
     const int stopped = FramesSentOnceQuiet(dir / "log.json");
-    EXPECT_GE(stopped, 2) << "live view took fewer than two frames in a second";
+    EXPECT_GE(stopped, 2);
 
-    // Started again, then the window is closed: live view ends with it, the settings written.
+    // Started again, then the window is closed once a whole frame more has gone out: live view
+    // ends with it, the settings written.
     pressF5();
-    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(sentAtLeast(2 * kFrameOnTheLine)) << "live view did not start again";
     ASSERT_EQ(RunProcess({"wmctrl", "-c", kWindowTitle}).exitCode, 0);
     EXPECT_EQ(window.Wait(10s), 0) << "the window did not close";
     EXPECT_GT(FramesSentOnceQuiet(dir / "log.json"), stopped);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
 #include <thread>
 
 extern char** environ;
@@ -196,6 +197,32 @@ std::optional<std::string> ChildProcess::ReadLine(std::chrono::milliseconds time
         if (!ReadSome(out_, outBuffer_))
             return std::nullopt;
     }
+}
+
+namespace {
+
+// One field ("rchar", "wchar") of /proc/PID/io.
+std::int64_t ProcessIoCount(pid_t pid, const std::string& field)
+{
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string name;
+    std::int64_t value = 0;
+    while (io >> name >> value)
+        if (name == field + ":")
+            return value;
+    return 0;
+}
+
+}  // namespace
+
+std::int64_t ChildProcess::BytesRead() const
+{
+    return pid_ > 0 && !status_ ? ProcessIoCount(pid_, "rchar") : 0;
+}
+
+std::int64_t ChildProcess::BytesWritten() const
+{
+    return pid_ > 0 && !status_ ? ProcessIoCount(pid_, "wchar") : 0;
 }
 
 bool ChildProcess::Kill(int signal)

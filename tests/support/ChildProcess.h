@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -39,6 +40,10 @@ public:
 
     pid_t Pid() const { return pid_; }
     bool Started() const { return pid_ > 0; }
+    // The bytes it has read and written so far through read()/write() and their kin, on any
+    // descriptor, as the kernel counts them (0 once it has ended).
+    std::int64_t BytesRead() const;
+    std::int64_t BytesWritten() const;
     // The next line of stdout (captureStdout), or nothing at its end or after `timeout`.
     std::optional<std::string> ReadLine(std::chrono::milliseconds timeout);
     // Sends it `signal`; false when it has ended already.

@@ -1,6 +1,8 @@
 #pragma once
 // The exit status of each outcome of a command, as the command line reports it.
 
+#include "CommandOutcome.h"
+
 namespace ravik {
 
 inline constexpr int kExitOk = 0;
@@ -11,5 +13,29 @@ inline constexpr int kExitPicturesDiffer = 4;  // the picture is not the referen
 inline constexpr int kExitNotStable = 5;       // the screen did not settle (--stable)
 inline constexpr int kExitUsage = 64;          // the arguments make no sense (as sysexits.h)
 inline constexpr int kExitNoDisplay = 1;       // the window was asked for with no display
+
+// The exit status of a stopped command, as a shell reports one killed by the signal.
+inline constexpr int StoppedExitStatus(int signal)
+{
+    return 128 + signal;
+}
+
+inline int ExitStatusOf(const CommandOutcome& outcome)
+{
+    switch (outcome.failure) {
+    case Failure::None: break;
+    case Failure::NoLink: return kExitNoLink;
+    case Failure::TransferFailed: return kExitTransferFailed;
+    case Failure::File: return kExitFileError;
+    case Failure::NotStable: return kExitNotStable;
+    case Failure::Stopped: return StoppedExitStatus(outcome.stopSignal);
+    }
+    switch (outcome.result) {
+    case ResultKind::Different:
+    case ResultKind::Timeout:
+    case ResultKind::NotFound: return kExitPicturesDiffer;
+    default: return kExitOk;
+    }
+}
 
 }  // namespace ravik

@@ -1,0 +1,20 @@
+#include "CommandOutcome.h"
+
+namespace ravik {
+
+std::string_view ResultKindName(ResultKind kind)
+{
+    switch (kind) {
+    case ResultKind::Ok: return "ok";
+    case ResultKind::Equal: return "equal";
+    case ResultKind::Different: return "different";
+    case ResultKind::Matched: return "matched";
+    case ResultKind::Timeout: return "timeout";
+    case ResultKind::Found: return "found";
+    case ResultKind::NotFound: return "not-found";
+    case ResultKind::Failed: return "failed";
+    }
+    return "failed";
+}
+
+}  // namespace ravik

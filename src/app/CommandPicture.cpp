@@ -1,0 +1,45 @@
+#include "CommandPicture.h"
+
+#include "PictureTexts.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ravik {
+namespace {
+
+bool Failed(std::string line, CommandReport& report, CommandOutcome& outcome)
+{
+    report.Note(line);
+    outcome.Fail(Failure::File, std::move(line));
+    return false;
+}
+
+}  // namespace
+
+bool WriteCommandPicture(const std::string& file, const MemorySurface& picture,
+                         const PictureShape& shape, const CaptureRecord* record,
+                         CommandReport& report, CommandOutcome& outcome)
+{
+    std::string error;
+    const std::optional<OutputFormat> format = OutputFormatOf(file, shape.format, error);
+    if (format && file == kStandardOutputName) {
+        std::vector<std::uint8_t> bytes;
+        if (EncodeSnapshot(picture, {*format->ours, shape.scale}, record, bytes, error)) {
+            std::string problem;
+            if (!report.WriteStandardOutput(bytes, problem))
+                return Failed("ravik-display: cannot write the picture to standard output" +
+                                  (problem.empty() ? std::string() : ": " + problem) +
+                                  "; check what reads it",
+                              report, outcome);
+            outcome.files.push_back(file);
+            return true;
+        }
+    } else if (format && WritePictureFile(file, picture, *format, shape.scale, record, error)) {
+        outcome.files.push_back(file);
+        return true;
+    }
+    return Failed(error + Tr(texts::kChooseAnotherFile), report, outcome);
+}
+
+}  // namespace ravik

@@ -1,0 +1,98 @@
+#include "LogoCommand.h"
+
+#include "CommandFailures.h"
+#include "CommandLink.h"
+#include "CommandTexts.h"
+#include "DeviceCommands.h"
+#include "ImageSurface.h"
+#include "LinkInterrupt.h"
+#include "LogoPreparation.h"
+#include "MemorySurface.h"
+#include "PictureFile.h"
+
+#include <QFile>
+
+#include <chrono>
+
+namespace ravik {
+namespace {
+
+// Copies every row of `from` into `to`, which have the same size.
+void CopyRows(const PixelSurface& from, PixelSurface& to, int width, int height)
+{
+    std::vector<Colour> row(static_cast<std::size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        from.ReadRow(y, row);
+        to.WriteRow(y, row);
+    }
+}
+
+// Loads the logo's picture file and turns it into the frame the device receives. On failure
+// `error` holds the reason the picture could not be loaded.
+bool PrepareLogo(const LogoOptions& options, MemorySurface& frame, std::string& error)
+{
+    QImage picture;
+    QString loadError;
+    if (!LoadPictureByContent(QFile::decodeName(QByteArray::fromStdString(options.file)),
+                              options.fit, picture, loadError)) {
+        error = loadError.toStdString();
+        return false;
+    }
+    QImage prepared = PrepareLogoFrame(picture, {.fit = options.fit, .dither = options.dither});
+    const ImageSurface surface(prepared);
+    CopyRows(surface, frame, frame.Width(), frame.Height());
+    return true;
+}
+
+// The picture over a link at 8,000,000 baud, then the closing command over a fresh link at
+// 2,400 baud.
+CommandOutcome Program(const LogoOptions& options, const MemorySurface& picture,
+                       CommandReport& report)
+{
+    CommandLink link(options.device, report);
+    const std::unique_ptr<TSerialPort> port = link.NewPort();
+    MessageLines messages;
+    const DeviceCommandResult result = ProgramLogo(*port, picture, messages, report.Progress());
+    report.ProgressEnded();
+    CommandOutcome outcome;
+    if (result == DeviceCommandResult::NoLink || result == DeviceCommandResult::TransferFailed) {
+        outcome = DeviceCommandFailed(result, messages, texts::kLogoStopped, report);
+    } else if (result == DeviceCommandResult::CommandNotWritten) {
+        if (!TransferInterrupted())
+            report.Note(Tr(texts::kKbCommandNotWritten));
+        outcome = DeviceCommandFailed(DeviceCommandResult::TransferFailed, messages,
+                                      texts::kLogoStopped, report);
+    } else if (std::optional<CommandOutcome> stopped = StopRequested(texts::kLogoStopped, report)) {
+        outcome = *stopped;
+    }
+    outcome.device = link.Device();
+    outcome.attempts = 1;
+    return outcome;
+}
+
+}  // namespace
+
+CommandOutcome RunLogoCommand(const LogoOptions& options, CommandReport& report)
+{
+    const auto start = std::chrono::steady_clock::now();
+    CommandOutcome outcome;
+    MemorySurface picture;
+    std::string loadError;
+    if (options.file.empty() || !PrepareLogo(options, picture, loadError)) {
+        if (!loadError.empty())
+            report.Note(loadError);
+        const std::string line = texts::CannotOpenLogoLine(options.file);
+        report.Note(line);
+        outcome.Fail(Failure::File, loadError.empty() ? line : loadError);
+    } else if (!options.dryRunFile.empty()) {
+        WriteCommandPicture(options.dryRunFile, picture, options.shape, nullptr, report, outcome);
+    } else {
+        outcome = Program(options, picture, report);
+    }
+    outcome.milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - start)
+                               .count();
+    return outcome;
+}
+
+}  // namespace ravik

@@ -1,0 +1,24 @@
+#pragma once
+// The logo command: a picture file made into the frame the device receives, then programmed as
+// its start-up picture; or, as a dry run, that frame written to a file and no link opened.
+
+#include "CommandOutcome.h"
+#include "CommandPicture.h"
+#include "CommandReport.h"
+
+#include <string>
+
+namespace ravik {
+
+struct LogoOptions {
+    std::string device{};      // as --device names it; the default backend when empty
+    std::string file{};        // the picture ("-": standard input)
+    bool fit = false;          // --fit (LogoPreparation::fit)
+    bool dither = false;       // --dither (LogoPreparation::dither)
+    std::string dryRunFile{};  // --dry-run OUT: write the frame, send nothing; none when empty
+    PictureShape shape{};      // --format and --scale of the dry run's file
+};
+
+CommandOutcome RunLogoCommand(const LogoOptions& options, CommandReport& report);
+
+}  // namespace ravik

@@ -1,0 +1,112 @@
+#include "SnapshotCommand.h"
+
+#include "BackendChoice.h"
+#include "CaptureAttempts.h"
+#include "CommandFailures.h"
+#include "CommandLink.h"
+#include "CommandTexts.h"
+#include "DeviceCommands.h"
+
+#include <chrono>
+
+namespace ravik {
+namespace {
+
+// One capture: a fresh link at 8,000,000 baud, the frame into a white 640 x 480 picture, the
+// link closed. Says what went wrong through `report`.
+CommandOutcome CaptureFrame(CommandLink& link, MemorySurface& frame, CommandReport& report)
+{
+    const std::unique_ptr<TSerialPort> port = link.NewPort();
+    MessageLines messages;
+    frame = MemorySurface();  // white, 640 x 480
+    ProgressIndicator* progress = report.Progress();
+    const DeviceCommandResult result = TakeSnapshot(*port, frame, messages, progress, [progress] {
+        if (progress)
+            progress->SetPosition(0);
+    });
+    report.ProgressEnded();
+    CommandOutcome outcome;
+    if (result != DeviceCommandResult::Done)
+        outcome = DeviceCommandFailed(result, messages, texts::kSnapshotStopped, report);
+    // A stop that came after the last block still means nothing is written.
+    else if (std::optional<CommandOutcome> stopped = StopRequested(texts::kSnapshotStopped, report))
+        outcome = *stopped;
+    outcome.attempts = 1;
+    return outcome;
+}
+
+// One snapshot into `file`: captured (with --retries, --stable), written, compared.
+CommandOutcome SnapshotInto(const std::string& file, const SnapshotOptions& options,
+                            CommandLink& link, CommandReport& report)
+{
+    const FrameCapture once = [&](MemorySurface& frame) {
+        return CaptureWithRetries([&](MemorySurface& f) { return CaptureFrame(link, f, report); },
+                                  options.retries, frame, report);
+    };
+    MemorySurface frame;
+    StableResult stable;
+    if (options.stableFrames) {
+        stable = CaptureUntilStable(once, *options.stableFrames, frame);
+    } else {
+        stable.outcome = once(frame);
+        stable.settled = true;
+    }
+    CommandOutcome outcome = stable.outcome;
+    if (outcome.Failed())
+        return outcome;
+    const CaptureRecord record{std::chrono::system_clock::now(), link.Device()};
+    if (!WriteCommandPicture(file, frame, options.shape, &record, report, outcome))
+        return outcome;
+    outcome.frameSha256 = FrameSha256(frame);
+    if (!stable.settled) {
+        const std::string line = "ravik-display: the screen did not settle: each of " +
+                                 std::to_string(stable.frames) +
+                                 " frames differed from the one before; the last one is in " +
+                                 file + "; try a larger --stable count";
+        report.Note(line);
+        outcome.Fail(Failure::NotStable, line);
+        return outcome;
+    }
+    if (options.compare.reference.empty())
+        return outcome;
+    CommandOutcome compared = CompareWithReference(options.compare, frame, &record, report,
+                                                   file == kStandardOutputName
+                                                       ? ResultLineAs::Note
+                                                       : ResultLineAs::Result);
+    compared.files.insert(compared.files.begin(), outcome.files.begin(), outcome.files.end());
+    compared.attempts = outcome.attempts;
+    return compared;
+}
+
+}  // namespace
+
+CommandOutcome RunSnapshotCommand(const SnapshotOptions& options, CommandReport& report)
+{
+    const auto start = std::chrono::steady_clock::now();
+    CommandLink link(options.device, report);
+    CommandOutcome outcome;
+    if (options.repeat) {
+        outcome = RunRepeatedCaptures(options.file, *options.repeat, [&](const std::string& file) {
+            CommandOutcome capture = SnapshotInto(file, options, link, report);
+            std::string problem;
+            // One name a capture; a picture on standard output is not followed by one.
+            if (!capture.Failed() && file != kStandardOutputName && !report.Result(file, problem)) {
+                capture.Fail(Failure::File, "ravik-display: cannot write the name of " + file +
+                                                " to standard output" +
+                                                (problem.empty() ? std::string() : ": " + problem) +
+                                                "; check what reads it");
+                report.Note(capture.reason);
+            }
+            return capture;
+        });
+    } else {
+        outcome = SnapshotInto(options.file, options, link, report);
+    }
+    outcome.device = link.Device();
+    outcome.milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - start)
+                               .count();
+    return outcome;
+}
+
+}  // namespace ravik

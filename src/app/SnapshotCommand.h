@@ -1,0 +1,31 @@
+#pragma once
+// The snapshot command: the device's screen captured (tried again after a failed transfer,
+// until two frames agree, or repeatedly into names made from a template), written as a picture
+// file or to standard output, then compared with a reference.
+
+#include "CommandOutcome.h"
+#include "CommandPicture.h"
+#include "CommandReport.h"
+#include "CompareCommand.h"
+#include "RepeatCapture.h"
+
+#include <optional>
+#include <string>
+
+namespace ravik {
+
+struct SnapshotOptions {
+    std::string device{};  // as --device names it; the default backend when empty
+    std::string file{};    // FILE ("-": standard output); with --repeat, a template
+    std::optional<RepeatOptions> repeat{};  // --repeat N [--interval SECONDS]
+    std::optional<int> stableFrames{};      // --stable [N]
+    int retries = 0;                        // --retries N
+    PictureShape shape{};                   // --format, --scale
+    CompareRequest compare{};               // --expect and its options; none when no reference
+};
+
+// Nothing is written unless a whole frame arrived. With a picture on standard output, the
+// comparison's line is a note; with --repeat, each name written is a result line.
+CommandOutcome RunSnapshotCommand(const SnapshotOptions& options, CommandReport& report);
+
+}  // namespace ravik
