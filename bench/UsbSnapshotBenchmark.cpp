@@ -3,9 +3,9 @@
 // ratio to the wire time, at the chip latency timers worth choosing between, and the program's
 // own CPU time per frame (the process's CPU time less the double's).
 
+#include "Frame.h"
 #include "LinkBackend.h"
 #include "LinkFailure.h"
-#include "MemorySurface.h"
 #include "Transfers.h"
 #include "Uart.h"
 #include "UsbChip.h"
@@ -46,7 +46,7 @@ void UsbSnapshot(benchmark::State& state)
                                                      static_cast<std::uint8_t>(state.range(0))}));
     TSerialPort port;
     MessageLines messages;
-    MemorySurface surface;
+    Frame surface;
     double transfer = 0, command = 0, programCpu = 0;
     for (auto _ : state) {
         ClearLinkFailure();

@@ -1,6 +1,5 @@
 #include "CompareCommand.h"
 
-#include "ImageSurface.h"
 #include "PictureFile.h"
 #include "PictureFileCore.h"
 #include "PictureTexts.h"
@@ -27,8 +26,8 @@ CommandOutcome FileFailure(std::string line, CommandReport& report)
     return outcome;
 }
 
-bool WritePicture(const std::string& file, const MemorySurface& picture,
-                  const CaptureRecord* record, CommandReport& report, CommandOutcome& outcome)
+bool WritePicture(const std::string& file, const Frame& picture, const CaptureRecord* record,
+                  CommandReport& report, CommandOutcome& outcome)
 {
     std::string error;
     const std::optional<OutputFormat> format = OutputFormatOf(file, std::nullopt, error);
@@ -60,9 +59,9 @@ bool Say(std::string_view line, ResultLineAs as, CommandReport& report, CommandO
     return false;
 }
 
-void WriteReference(const CompareRequest& request, const MemorySurface& actual,
-                    const CaptureRecord* record, std::string_view what, ResultLineAs as,
-                    CommandReport& report, CommandOutcome& outcome)
+void WriteReference(const CompareRequest& request, const Frame& actual, const CaptureRecord* record,
+                    std::string_view what, ResultLineAs as, CommandReport& report,
+                    CommandOutcome& outcome)
 {
     if (WritePicture(request.reference, actual, record, report, outcome))
         Say(std::string(what) + request.reference, as, report, outcome);
@@ -75,40 +74,33 @@ OutcomeBox BoxOf(const PixelBox& box)
 
 }  // namespace
 
-bool LoadComparedPicture(const std::string& file, MemorySurface& picture, std::string& error)
+bool LoadComparedPicture(const std::string& file, Frame& picture, std::string& error)
 {
-    QImage image;
     QString reason;
-    if (!LoadPictureByContent(PathOf(file), false, image, reason)) {
+    if (!LoadFrameByContent(PathOf(file), picture, reason)) {
         error = reason.toStdString();
         return false;
-    }
-    picture = MemorySurface(image.width(), image.height());
-    std::vector<Colour> row(image.width());
-    for (int y = 0; y < image.height(); ++y) {
-        ReadPictureRow(image, y, row);
-        picture.WriteRow(y, row);
     }
     return true;
 }
 
 CommandOutcome RunCompareCommand(const CompareOptions& options, CommandReport& report)
 {
-    MemorySurface actual(0, 0);
+    Frame actual(0, 0);
     std::string error;
     if (!LoadComparedPicture(options.actual, actual, error))
         return FileFailure(kPrefix + error, report);
     return CompareWithReference(options.request, actual, nullptr, report);
 }
 
-CommandOutcome CompareWithReference(const CompareRequest& request, const MemorySurface& actual,
+CommandOutcome CompareWithReference(const CompareRequest& request, const Frame& actual,
                                     const CaptureRecord* record, CommandReport& report,
                                     ResultLineAs as)
 {
     CommandOutcome outcome;
     if (actual.Width() == kScreenWidth && actual.Height() == kScreenHeight)
         outcome.frameSha256 = FrameSha256(actual);
-    MemorySurface reference(0, 0);
+    Frame reference(0, 0);
     std::string error;
     if (request.update && !QFileInfo::exists(PathOf(request.reference))) {
         WriteReference(request, actual, record, "wrote the new reference ", as, report, outcome);
@@ -121,7 +113,7 @@ CommandOutcome CompareWithReference(const CompareRequest& request, const MemoryS
                            report);
     if (!LoadComparedPicture(request.reference, reference, error))
         return FileFailure(kPrefix + error, report);
-    std::optional<MemorySurface> mask;
+    std::optional<Frame> mask;
     if (!request.mask.empty()) {
         mask.emplace(0, 0);
         if (!LoadComparedPicture(request.mask, *mask, error))
@@ -134,7 +126,7 @@ CommandOutcome CompareWithReference(const CompareRequest& request, const MemoryS
                     std::to_string(reference.Height()) + "; make the mask the reference's size",
                 report);
     }
-    const MemorySurface* maskPicture = mask ? &*mask : nullptr;
+    const Frame* maskPicture = mask ? &*mask : nullptr;
     const int tolerance = request.limits.tolerance;
     const Comparison result = ComparePictures(reference, actual, maskPicture, tolerance);
     if (!request.diff.empty() &&

@@ -14,11 +14,11 @@ namespace {
 
 // One capture: a fresh link at 8,000,000 baud, the frame into a white 640 x 480 picture, the
 // link closed. Says what went wrong through `report`.
-CommandOutcome CaptureFrame(CommandLink& link, MemorySurface& frame, CommandReport& report)
+CommandOutcome CaptureFrame(CommandLink& link, Frame& frame, CommandReport& report)
 {
     const std::unique_ptr<TSerialPort> port = link.NewPort();
     MessageLines messages;
-    frame = MemorySurface();  // white, 640 x 480
+    frame = Frame();  // white, 640 x 480
     ProgressIndicator* progress = report.Progress();
     const DeviceCommandResult result = TakeSnapshot(*port, frame, messages, progress, [progress] {
         if (progress)
@@ -39,11 +39,11 @@ CommandOutcome CaptureFrame(CommandLink& link, MemorySurface& frame, CommandRepo
 CommandOutcome SnapshotInto(const std::string& file, const SnapshotOptions& options,
                             CommandLink& link, CommandReport& report)
 {
-    const FrameCapture once = [&](MemorySurface& frame) {
-        return CaptureWithRetries([&](MemorySurface& f) { return CaptureFrame(link, f, report); },
+    const FrameCapture once = [&](Frame& frame) {
+        return CaptureWithRetries([&](Frame& f) { return CaptureFrame(link, f, report); },
                                   options.retries, frame, report);
     };
-    MemorySurface frame;
+    Frame frame;
     StableResult stable;
     if (options.stableFrames) {
         stable = CaptureUntilStable(once, *options.stableFrames, frame);

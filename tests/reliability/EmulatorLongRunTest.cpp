@@ -8,8 +8,8 @@
 
 #include "ReliabilitySupport.h"
 
+#include "Frame.h"
 #include "FrameFormat.h"
-#include "MemorySurface.h"
 #include "SimBackend.h"
 #include "SimDisplay.h"
 #include "Transfers.h"
@@ -157,7 +157,7 @@ TEST(SimDisplayLongRun, TenThousandSnapshotsKeepMemoryAndReportBounded)
     UseLinkBackend(sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
     TSerialPort port;
     MessageLines messages;
-    MemorySurface surface;
+    Frame surface;
 
     long settled = 0;
     long highest = 0;

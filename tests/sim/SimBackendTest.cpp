@@ -1,8 +1,8 @@
 // The in-process link to the simulated display: what a driver call sees.
 
 #include "SimBackend.h"
+#include "Frame.h"
 #include "LinkBackendGuard.h"
-#include "MemorySurface.h"
 #include "Transfers.h"
 
 #include <gtest/gtest.h>
@@ -203,7 +203,7 @@ TEST(SimBackend, PacedLinkHoldsTheWireToItsSpeed)
     TSerialPort port;
     MessageLines messages;
     ASSERT_TRUE(InitConnect(port, kTransferBaudRate, kSnapshotReadTimeoutMs, 0, 0, messages));
-    MemorySurface surface;
+    Frame surface;
     start = Clock::now();
     EXPECT_TRUE(ReceiveImage(port, surface, &messages, nullptr));
     EXPECT_GE(SecondsSince(start), 0.7);

@@ -2,9 +2,9 @@
 // answering the program's own transfer routines over the in-process backend.
 
 #include "SimDisplay.h"
+#include "Frame.h"
 #include "FrameFormat.h"
 #include "LinkBackendGuard.h"
-#include "MemorySurface.h"
 #include "SimBackend.h"
 #include "Transfers.h"
 
@@ -517,7 +517,7 @@ TEST(SimDisplay, AnswersTheProgramsTransfersByteForByte)
     MessageLines messages;
 
     ASSERT_TRUE(InitConnect(port, kTransferBaudRate, kSnapshotReadTimeoutMs, 0, 0, messages));
-    MemorySurface surface;
+    Frame surface;
     EXPECT_TRUE(ReceiveImage(port, surface, &messages, nullptr));
     EXPECT_EQ(display->LoggedBytes(Direction::ToDevice, kFast), SnapshotRequests());
     EXPECT_EQ(display->LoggedBytes(Direction::FromDevice, kFast), ExpectedSnapshot(screen));

@@ -2,10 +2,10 @@
 // transfers, the line settings the chip saw, every way the link fails, and the kernel driver
 // handed back on every way out.
 
+#include "Frame.h"
 #include "LinkBackend.h"
 #include "LinkBackendGuard.h"
 #include "LinkFailure.h"
-#include "MemorySurface.h"
 #include "Transfers.h"
 #include "Uart.h"
 #include "UsbChip.h"
@@ -49,7 +49,7 @@ protected:
         return InitConnect(port, baud, timeoutMs, 0, 0, messages);
     }
 
-    bool Snapshot(MemorySurface& surface)
+    bool Snapshot(Frame& surface)
     {
         return Connect() && ReceiveImage(port, surface, &messages, nullptr);
     }
@@ -59,7 +59,7 @@ protected:
     MessageLines messages;
 };
 
-void ExpectScreen(const MemorySurface& surface, const std::vector<std::uint16_t>& words)
+void ExpectScreen(const Frame& surface, const std::vector<std::uint16_t>& words)
 {
     int wrong = 0;
     for (int y = 0; y < kScreenHeight; ++y)
@@ -85,7 +85,7 @@ TEST_F(UsbLinkTest, SnapshotArrivesPixelForPixelWithTheLineAsSet)
 {
     usbchip::Chip& chip = usbchip::AddDevice();
     chip.Display().SetScreen(Pattern(1));
-    MemorySurface surface;
+    Frame surface;
     ASSERT_TRUE(Connect());
     EXPECT_FALSE(chip.KernelDriverAttached()) << "held while the link is open";
     ASSERT_TRUE(ReceiveImage(port, surface, &messages, nullptr))
@@ -107,7 +107,7 @@ TEST_F(UsbLinkTest, UploadArrivesWordForWordThenTheCommandAt2400)
 {
     usbchip::Chip& chip = usbchip::AddDevice();
     const auto words = Pattern(2);
-    MemorySurface surface;
+    Frame surface;
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x)
             surface.SetPixel(x, y, DeviceToColor(words[y * kScreenWidth + x]));
@@ -174,7 +174,7 @@ TEST_F(UsbLinkTest, UnplugInTheMiddleFailsAtOnceAndTheReplugWorks)
 {
     usbchip::Chip& chip = usbchip::AddDevice();
     chip.UnplugAfterDeviceBytes(300'000);
-    MemorySurface surface;
+    Frame surface;
     ASSERT_TRUE(Connect());
     EXPECT_FALSE(ReceiveImage(port, surface, &messages, nullptr));
     // A driver failure, not a read that ran into its time-out.
@@ -186,7 +186,7 @@ TEST_F(UsbLinkTest, UnplugInTheMiddleFailsAtOnceAndTheReplugWorks)
     chip.Plug();
     ClearLinkFailure();
     messages.lines.clear();
-    MemorySurface again;
+    Frame again;
     EXPECT_TRUE(Snapshot(again));
     EXPECT_TRUE(messages.lines.empty());
     ExpectScreen(again, chip.Display().Screen());
@@ -197,7 +197,7 @@ TEST_F(UsbLinkTest, AnOverrunIsNeverTakenForAGoodFrame)
     usbchip::Chip& chip = usbchip::AddDevice();
     // The host misses 3 ms of packets in the middle of a block: more than the FIFO holds.
     chip.StallHostAfterDeviceBytes(100'000, std::chrono::milliseconds(3));
-    MemorySurface surface;
+    Frame surface;
     EXPECT_FALSE(Snapshot(surface));
     EXPECT_GE(chip.Seen().overruns, 1);
     EXPECT_EQ(LastLinkFailure().kind, LinkFailureKind::Broken);
