@@ -11,7 +11,7 @@ bool LoadMask(const std::string& maskFile, ScreenReference& reference, std::stri
 {
     if (maskFile.empty())
         return true;
-    MemorySurface mask(0, 0);
+    Frame mask(0, 0);
     if (!LoadComparedPicture(maskFile, mask, error)) {
         error = kPrefix + error;
         return false;
@@ -55,19 +55,17 @@ bool LoadScreenReference(const std::string& file, const std::string& maskFile,
     }
     if (!LoadMask(maskFile, loaded, error))
         return false;
-    if (loaded.areas)
-        loaded.words = ToWords(loaded.picture);
     reference = std::move(loaded);
     return true;
 }
 
-ScreenVerdict JudgeScreen(const ScreenReference& reference, const MemorySurface& actual,
+ScreenVerdict JudgeScreen(const ScreenReference& reference, const Frame& actual,
                           const ComparisonLimits& limits)
 {
     ScreenVerdict verdict;
     if (reference.areas) {
-        RegionComparison regions = CompareRegions(reference.words, reference.areas->areas,
-                                                  ToWords(actual), limits.tolerance);
+        RegionComparison regions =
+            CompareRegions(reference.picture, reference.areas->areas, actual, limits.tolerance);
         verdict.passes = regions.Passes();
         verdict.sizesMatch = regions.sizesMatch;
         verdict.differing = regions.Differing();
@@ -76,7 +74,7 @@ ScreenVerdict JudgeScreen(const ScreenReference& reference, const MemorySurface&
         verdict.regions = std::move(regions);
         return verdict;
     }
-    const MemorySurface* mask = reference.mask ? &*reference.mask : nullptr;
+    const Frame* mask = reference.mask ? &*reference.mask : nullptr;
     const Comparison comparison =
         ComparePictures(reference.picture, actual, mask, limits.tolerance);
     verdict.passes = comparison.Passes(limits);
@@ -87,12 +85,12 @@ ScreenVerdict JudgeScreen(const ScreenReference& reference, const MemorySurface&
     return verdict;
 }
 
-MemorySurface VerdictDiffPicture(const ScreenReference& reference, const MemorySurface& actual,
-                                 const ComparisonLimits& limits, const ScreenVerdict& verdict)
+Frame VerdictDiffPicture(const ScreenReference& reference, const Frame& actual,
+                         const ComparisonLimits& limits, const ScreenVerdict& verdict)
 {
     if (verdict.regions)
-        return RegionDiffPicture(reference.words, reference.areas->areas, actual, *verdict.regions,
-                                 limits.tolerance);
+        return RegionDiffPicture(reference.picture, reference.areas->areas, actual,
+                                 *verdict.regions, limits.tolerance);
     return DiffPicture(reference.picture, actual, reference.mask ? &*reference.mask : nullptr,
                        limits.tolerance);
 }

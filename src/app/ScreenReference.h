@@ -3,11 +3,10 @@
 // reference (a JSON file of areas beside its picture). `compare`, `snapshot --expect`, `wait`
 // and the directory comparison judge a screen through here, so they agree on every verdict.
 
-#include "MemorySurface.h"
+#include "Frame.h"
 #include "Needle.h"
 #include "PictureComparison.h"
 #include "ScreenRegions.h"
-#include "WordPicture.h"
 
 #include <optional>
 #include <string>
@@ -17,10 +16,9 @@ namespace ravik {
 struct ScreenReference {
     std::string file;         // as it was named: a picture, or the region reference's .json
     std::string pictureFile;  // the picture compared with
-    MemorySurface picture{0, 0};
-    std::optional<MemorySurface> mask;     // --mask, for a plain picture
+    Frame picture{0, 0};
+    std::optional<Frame> mask;             // --mask, for a plain picture
     std::optional<RegionReference> areas;  // for a region reference
-    WordPicture words;                     // of `picture`, for the areas
 };
 
 // Loads `file` (a picture, a .json of areas, or a .png with a .json beside it) and `maskFile`
@@ -39,11 +37,11 @@ struct ScreenVerdict {
 
 // A plain picture passes within `limits`; a region reference when each area reaches its match
 // level (within limits.tolerance).
-ScreenVerdict JudgeScreen(const ScreenReference& reference, const MemorySurface& actual,
+ScreenVerdict JudgeScreen(const ScreenReference& reference, const Frame& actual,
                           const ComparisonLimits& limits);
 
 // The actual picture dimmed, the differing pixels of `verdict` in full red.
-MemorySurface VerdictDiffPicture(const ScreenReference& reference, const MemorySurface& actual,
-                                 const ComparisonLimits& limits, const ScreenVerdict& verdict);
+Frame VerdictDiffPicture(const ScreenReference& reference, const Frame& actual,
+                         const ComparisonLimits& limits, const ScreenVerdict& verdict);
 
 }  // namespace ravik

@@ -142,8 +142,8 @@ bool WritePictureFile(const std::string& file, const Frame& frame, const OutputF
     return true;
 }
 
-bool WriteViewedPicture(const std::string& file, const MemorySurface& picture,
-                        const OutputFormat& format, std::string& error)
+bool WriteViewedPicture(const std::string& file, const Frame& picture, const OutputFormat& format,
+                        std::string& error)
 {
     if (format.ours != PictureFormat::Png)
         return WritePictureFile(file, picture, format, 1, nullptr, error);

@@ -57,7 +57,7 @@ bool WritePictureFile(const std::string& file, const Frame& frame, const OutputF
 
 // Writes a picture made to be looked at (a difference picture): PNG quickly (OutputShape::quick),
 // other formats as WritePictureFile writes them.
-bool WriteViewedPicture(const std::string& file, const MemorySurface& picture,
-                        const OutputFormat& format, std::string& error);
+bool WriteViewedPicture(const std::string& file, const Frame& picture, const OutputFormat& format,
+                        std::string& error);
 
 }  // namespace ravik

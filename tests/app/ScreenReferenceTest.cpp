@@ -19,17 +19,17 @@ using namespace ravik;
 
 namespace {
 
-MemorySurface Screen(int seed)
+Frame Screen(int seed)
 {
-    MemorySurface screen;
+    Frame screen;
     const std::vector<Colour> pixels = test::DevicePicture(seed);
     for (int y = 0; y < kScreenHeight; ++y)
-        screen.WriteRow(y, std::span(pixels).subspan(static_cast<std::size_t>(y) * kScreenWidth,
-                                                     kScreenWidth));
+        for (int x = 0; x < kScreenWidth; ++x)
+            screen.SetPixel(x, y, pixels[static_cast<std::size_t>(y) * kScreenWidth + x]);
     return screen;
 }
 
-void WritePng(const std::filesystem::path& path, const MemorySurface& picture)
+void WritePng(const std::filesystem::path& path, const Frame& picture)
 {
     std::string error;
     const std::optional<OutputFormat> format = OutputFormatOf(path.string(), std::nullopt, error);
@@ -48,8 +48,8 @@ void WriteText(const std::filesystem::path& path, const std::string& text)
 TEST(ScreenReference, PlainPicturesAndRegionReferencesJudgeAlike)
 {
     test::ScratchDirectory scratch;
-    const MemorySurface screen = Screen(1);
-    MemorySurface changed = screen;  // a clock in the top-right corner ticked
+    const Frame screen = Screen(1);
+    Frame changed = screen;  // a clock in the top-right corner ticked
     for (int x = 600; x < 640; ++x)
         changed.SetPixel(x, 5, screen.Pixel(x, 5) ^ 0xF8F8F8);
     WritePng(scratch / "home.png", screen);
@@ -60,7 +60,7 @@ TEST(ScreenReference, PlainPicturesAndRegionReferencesJudgeAlike)
 
     struct Case {
         const char* reference;
-        const MemorySurface& actual;
+        const Frame& actual;
         bool passes;
         long differing;
     };
@@ -78,21 +78,21 @@ TEST(ScreenReference, PlainPicturesAndRegionReferencesJudgeAlike)
         const ScreenVerdict verdict = JudgeScreen(reference, c.actual, {});
         EXPECT_EQ(verdict.passes, c.passes) << c.reference;
         EXPECT_EQ(verdict.differing, c.differing) << c.reference;
-        const MemorySurface diff = VerdictDiffPicture(reference, c.actual, {}, verdict);
-        EXPECT_EQ(diff.Pixel(620, 5) == kDiffRed, c.differing > 0) << c.reference;
+        const Frame diff = VerdictDiffPicture(reference, c.actual, {}, verdict);
+        EXPECT_EQ(diff.Word(620, 5) == kDiffRed, c.differing > 0) << c.reference;
     }
 }
 
 TEST(ScreenReference, ReferencesThatCannotBeUsedAreNamed)
 {
     test::ScratchDirectory scratch;
-    WritePng(scratch / "small.png", MemorySurface(100, 100));
+    WritePng(scratch / "small.png", Frame(100, 100));
     WriteText(scratch / "small.json",
               R"({"area": [{"xpos": 90, "ypos": 0, "width": 20, "height": 10}]})");
     WriteText(scratch / "lonely.json", R"({"area": []})");
     WriteText(scratch / "ocr.json",
               R"({"area": [{"xpos": 0, "ypos": 0, "width": 1, "height": 1, "type": "ocr"}]})");
-    WritePng(scratch / "ocr.png", MemorySurface(10, 10));
+    WritePng(scratch / "ocr.png", Frame(10, 10));
     struct Case {
         const char* reference;
         const char* says;
