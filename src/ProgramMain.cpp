@@ -34,7 +34,8 @@ int main(int argc, char** argv)
         std::optional<ravik::ScopedLinkStepSink> stepLines;
         if (invocation->verbose)
             stepLines.emplace([](std::string_view line) { std::cerr << line << std::endl; });
-        return ravik::RunMainWindow(argc, argv, invocation->fromMenu);
+        return ravik::RunMainWindow(argc, argv, invocation->fromMenu,
+                                    std::string(ravik::DeviceOf(*invocation)));
     }
     QCoreApplication application(argc, argv);
     ravik::InstallTranslators();

@@ -10,7 +10,7 @@
 
 namespace ravik {
 
-int RunMainWindow(int& argc, char** argv, bool fromMenu)
+int RunMainWindow(int& argc, char** argv, bool fromMenu, const std::string& device)
 {
     QApplication application(argc, argv);
     InstallTranslators();
@@ -18,6 +18,7 @@ int RunMainWindow(int& argc, char** argv, bool fromMenu)
         SettingsFolder = MenuSettingsFolder();
     try {
         TMainForm MainForm;
+        MainForm.ShowDevice(QString::fromStdString(device));
         QApplication::setWindowIcon(MainForm.windowIcon());
         MainForm.show();
         // Ask for the focus too: a desktop without a window manager (a bare X server, a

@@ -20,6 +20,12 @@ inline constexpr TrText kCopyAction = TrNoop("TMainForm", "Копировать"
 inline constexpr TrText kSaveNowAction = TrNoop("TMainForm", "Сохранить сейчас");
 inline constexpr TrText kLiveViewAction = TrNoop("TMainForm", "Живой просмотр");
 
+// The status line above the progress bar: live view's frame count, where a save went, why it
+// failed (%1 the error report's text).
+inline constexpr TrText kLiveViewFrame = TrNoop("TMainForm", "Живой просмотр: кадр %1");
+inline constexpr TrText kSavedTo = TrNoop("TMainForm", "Сохранено в %1");
+inline constexpr TrText kNotSaved = TrNoop("TMainForm", "Не сохранено: %1");
+
 // The buttons of the error report when the settings cannot be written at close.
 inline constexpr TrText kCloseWithoutSaving = TrNoop("TMainForm", "Закрыть без сохранения");
 inline constexpr TrText kKeepWindowOpen = TrNoop("TMainForm", "Не закрывать");

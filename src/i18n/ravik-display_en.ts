@@ -212,6 +212,18 @@
         <source>Не закрывать</source>
         <translation>Keep open</translation>
     </message>
+    <message>
+        <source>Живой просмотр: кадр %1</source>
+        <translation>Live view: frame %1</translation>
+    </message>
+    <message>
+        <source>Сохранено в %1</source>
+        <translation>Saved to %1</translation>
+    </message>
+    <message>
+        <source>Не сохранено: %1</source>
+        <translation>Not saved: %1</translation>
+    </message>
 </context>
 <context>
     <name>Transfers</name>

@@ -212,6 +212,18 @@
         <source>Не закрывать</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Живой просмотр: кадр %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранено в %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не сохранено: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Transfers</name>

@@ -370,9 +370,10 @@ bool SavePngFile(const QString& path, const QImage& picture, QString& error)
     return SaveEncodedFile(path, picture, "png", error);
 }
 
-bool SavePictureFile(const QString& path, const QImage& picture, QString& error)
+bool SavePictureFile(const QString& path, const QImage& picture, QString& error, SaveFilter filter)
 {
-    if (IsPngFileName(path))
+    const bool namedBitmap = path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive);
+    if (IsPngFileName(path) || (!namedBitmap && filter == SaveFilter::Png))
         return SavePngFile(path, picture, error);
     return SaveBitmapFile(path, picture, error);
 }
@@ -381,6 +382,16 @@ QString SavePictureFilters()
 {
     return QStringList{Text(texts::kBitmapFilter), Text(texts::kPngFilter)}.join(
         QLatin1String(";;"));
+}
+
+SaveFilter SaveFilterNamed(const QString& filter)
+{
+    return filter == Text(texts::kPngFilter) ? SaveFilter::Png : SaveFilter::Bitmap;
+}
+
+QString DefaultSuffixOf(SaveFilter filter)
+{
+    return filter == SaveFilter::Png ? QStringLiteral("png") : QString();
 }
 
 QImage WhiteScreenPicture()

@@ -27,13 +27,15 @@ QString NumberedFileName(const QString& path, int k)
     return path.left(stem) + QLatin1Char('-') + QString::number(k) + path.mid(stem);
 }
 
-std::optional<QString> ClaimFreshFileName(const QString& path)
+std::optional<QString> ClaimFreshFileName(const QString& path, QString* reason)
 {
     for (int k = 1; k <= kMostVariants; ++k) {
         const QString name = NumberedFileName(path, k);
         QFile file(name);
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return name;
+        if (reason)
+            *reason = file.errorString();
         if (!file.exists())
             return std::nullopt;  // not taken, yet it cannot be created
     }
