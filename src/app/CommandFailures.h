@@ -7,6 +7,7 @@
 #include "DeviceCommands.h"
 #include "MessageList.h"
 #include "Translate.h"
+#include "Uart.h"
 
 #include <optional>
 #include <string_view>
@@ -20,9 +21,10 @@ CommandOutcome StoppedOutcome(int signal, const TrText& whatBecameOfIt, CommandR
 // The stopped outcome when a stop was requested during the command, otherwise nothing.
 std::optional<CommandOutcome> StopRequested(const TrText& whatBecameOfIt, CommandReport& report);
 
-// A device command that failed with `result` (NoLink or TransferFailed): its lines noted, unless
-// a stop request was what ended it.
-CommandOutcome DeviceCommandFailed(DeviceCommandResult result, const MessageLines& messages,
-                                   const TrText& whatBecameOfIt, CommandReport& report);
+// A device command that failed with `result` (NoLink or TransferFailed) on `port`: its lines
+// noted and the reason the port's backend gave, unless a stop request was what ended it.
+CommandOutcome DeviceCommandFailed(DeviceCommandResult result, const TSerialPort& port,
+                                   const MessageLines& messages, const TrText& whatBecameOfIt,
+                                   CommandReport& report);
 
 }  // namespace ravik

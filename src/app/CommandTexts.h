@@ -80,16 +80,33 @@ inline LinkReason ReasonFor(LinkFailureKind kind, bool linkOpened, const ReasonT
     return linkOpened ? table.device : table.noLink;
 }
 
-// "Cause (the system's words); what to do.", in the user's language.
-inline std::string ReasonLine(const LinkFailure& failure, bool linkOpened,
-                              const ReasonTable& table = kCommandLineReasons)
+// "Cause (the system's words); what to do.", each part as `translate` gives it.
+template <typename Translate>
+std::string ReasonLineBy(const LinkFailure& failure, bool linkOpened, const ReasonTable& table,
+                         Translate translate)
 {
     const LinkReason reason = ReasonFor(failure.kind, linkOpened, table);
-    const std::string cause = Tr(reason.cause);
-    const std::string whatToDo = Tr(reason.whatToDo);
+    const std::string cause = translate(reason.cause);
+    const std::string whatToDo = translate(reason.whatToDo);
     if (!failure.detail.empty() && failure.kind != LinkFailureKind::None)
         return Fill("%1 (%2); %3.", {cause, failure.detail, whatToDo});
     return Fill("%1; %2.", {cause, whatToDo});
+}
+
+// In the user's language.
+inline std::string ReasonLine(const LinkFailure& failure, bool linkOpened,
+                              const ReasonTable& table = kCommandLineReasons)
+{
+    return ReasonLineBy(failure, linkOpened, table, [](const TrText& text) { return Tr(text); });
+}
+
+// In the language a client asked for, whatever the user's.
+enum class ReasonLanguage { English, Russian };
+inline std::string ReasonLine(const LinkFailure& failure, bool linkOpened, ReasonLanguage language)
+{
+    const char* name = language == ReasonLanguage::Russian ? "ru" : "en";
+    return ReasonLineBy(failure, linkOpened, kCommandLineReasons,
+                        [name](const TrText& text) { return TrIn(name, text); });
 }
 
 // The command line's line when Ctrl+C or SIGTERM stopped a device command: %1 names the signal.

@@ -4,6 +4,18 @@ namespace ravik {
 
 namespace {
 Translator installed = nullptr;
+LanguageTranslator installedForLanguages = nullptr;
+}  // namespace
+
+void SetLanguageTranslator(LanguageTranslator translator)
+{
+    installedForLanguages = translator;
+}
+
+std::string TrIn(const char* language, const TrText& text)
+{
+    return installedForLanguages ? installedForLanguages(language, text.context, text.source)
+                                 : std::string(text.source);
 }
 
 void SetTranslator(Translator translator)

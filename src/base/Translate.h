@@ -24,6 +24,12 @@ void SetTranslator(Translator translator);
 // The text to show for `source`; the source itself when no translator is installed.
 std::string Tr(const char* context, const char* source);
 
+// Translates into one named language ("en", "ru"), whatever the process's own: for a service
+// that answers each client in the language it asks for. Installed with the translator.
+using LanguageTranslator = std::string (*)(const char* language, const char* context,
+                                           const char* source);
+void SetLanguageTranslator(LanguageTranslator translator);
+
 // A text marked for translation where it is defined and translated where it is shown.
 struct TrText {
     const char* context;
@@ -34,6 +40,8 @@ constexpr TrText TrNoop(const char* context, const char* source)
     return {context, source};
 }
 std::string Tr(const TrText& text);
+// The text in `language`; the source itself when there is no translation into it.
+std::string TrIn(const char* language, const TrText& text);
 
 // `pattern` with %1 … %9 replaced by the values in order, in one pass, so a value that holds
 // "%2" stays as it is. A text with numbers or names in it is translated as a pattern first and

@@ -74,7 +74,7 @@ private:
 void ShowMsgLabel(TMainForm& form, const char* caption, bool linkOpened)
 {
     const QString reason = QString::fromStdString(
-        texts::ReasonLine(LastLinkFailure(), linkOpened, texts::kWindowReasons));
+        texts::ReasonLine(Port.Failure(), linkOpened, texts::kWindowReasons));
     form.MsgLabel->setText(QString::fromUtf8(caption));
     form.MsgLabel->setToolTip(reason);
     form.MsgLabel->adjustSize();

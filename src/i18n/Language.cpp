@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <system_error>
 
 namespace ravik {
@@ -60,6 +62,38 @@ std::string Translated(const char* context, const char* source)
 {
     const QTranslator* ours = Loaded().ours.get();
     const QString text = ours ? ours->translate(context, source) : QString();
+    return text.isNull() ? std::string(source) : text.toStdString();
+}
+
+// Translators by language for TrIn(), loaded from `folders` on first use, from any thread.
+struct ByLanguage {
+    std::mutex mutex;
+    std::vector<std::filesystem::path> folders;
+    std::map<std::string, std::unique_ptr<QTranslator>> loaded;
+};
+
+ByLanguage& Languages()
+{
+    static ByLanguage languages;
+    return languages;
+}
+
+std::unique_ptr<QTranslator> LoadTranslator(const std::string& file,
+                                            const std::filesystem::path& folder);
+
+std::string TranslatedInto(const char* language, const char* context, const char* source)
+{
+    ByLanguage& languages = Languages();
+    const std::lock_guard lock(languages.mutex);
+    auto found = languages.loaded.find(language);
+    if (found == languages.loaded.end()) {
+        std::unique_ptr<QTranslator> translator;
+        for (const std::filesystem::path& folder : languages.folders)
+            if ((translator = LoadTranslator(kTranslationBaseName + std::string(language), folder)))
+                break;
+        found = languages.loaded.emplace(language, std::move(translator)).first;
+    }
+    const QString text = found->second ? found->second->translate(context, source) : QString();
     return text.isNull() ? std::string(source) : text.toStdString();
 }
 
@@ -121,7 +155,13 @@ std::vector<std::filesystem::path> TranslationFolders()
     const std::filesystem::path program = ProgramFolder();
     if (!program.empty()) {
         folders.push_back(program / "translations");
-        folders.push_back(program.parent_path() / RAVIK_TRANSLATIONS_UNDER_PREFIX);
+        // The prefix is above bin/, or above libexec/ravik-display/ for the whole program.
+        for (std::filesystem::path prefix = program.parent_path(); prefix.has_relative_path();
+             prefix = prefix.parent_path()) {
+            folders.push_back(prefix / RAVIK_TRANSLATIONS_UNDER_PREFIX);
+            if (folders.size() == 3)
+                break;
+        }
     }
     folders.emplace_back(RAVIK_TRANSLATIONS_DIR);
     return folders;
@@ -130,6 +170,13 @@ std::vector<std::filesystem::path> TranslationFolders()
 std::string UseLanguage(const std::vector<std::string>& wanted,
                         const std::vector<std::filesystem::path>& folders)
 {
+    {
+        ByLanguage& languages = Languages();
+        const std::lock_guard lock(languages.mutex);
+        languages.folders = folders;
+        languages.loaded.clear();
+    }
+    SetLanguageTranslator(TranslatedInto);
     Translations& loaded = Loaded();
     Uninstall(loaded);
     SetTranslator(nullptr);

@@ -25,6 +25,13 @@
     </message>
 </context>
 <context>
+    <name>FileWriter</name>
+    <message>
+        <source>; the old content of the file was overwritten in part</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>LinkReason</name>
     <message>
         <source>check host and port in --device, and that ser2net is running there</source>
@@ -175,6 +182,13 @@
     </message>
     <message>
         <source>; try --fit, or scale it down first</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ProgramMain</name>
+    <message>
+        <source>install ravik-display again</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -25,6 +25,13 @@
     </message>
 </context>
 <context>
+    <name>FileWriter</name>
+    <message>
+        <source>; the old content of the file was overwritten in part</source>
+        <translation>; прежнее содержимое файла частично перезаписано</translation>
+    </message>
+</context>
+<context>
     <name>LinkReason</name>
     <message>
         <source>check host and port in --device, and that ser2net is running there</source>
@@ -176,6 +183,13 @@
     <message>
         <source>; try --fit, or scale it down first</source>
         <translation>; попробуйте --fit или сначала уменьшите его</translation>
+    </message>
+</context>
+<context>
+    <name>ProgramMain</name>
+    <message>
+        <source>install ravik-display again</source>
+        <translation>установите ravik-display заново</translation>
     </message>
 </context>
 <context>
