@@ -123,6 +123,69 @@
     </message>
 </context>
 <context>
+    <name>Needle</name>
+    <message>
+        <source>%1 does not exist; check its name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not a file that can be read; check its name and permissions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is too large for a list of areas; check its name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not valid JSON (%2 at byte %3); correct the file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 holds no &quot;area&quot; list; a region reference is an object such as {&quot;area&quot;: [{&quot;xpos&quot;: 0, &quot;ypos&quot;: 0, &quot;width&quot;: 640, &quot;height&quot;: 480, &quot;type&quot;: &quot;match&quot;}]}</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: area %2 is not an object; correct the file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: area %2 has no &quot;%3&quot;; give it as a whole number of pixels</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: area %2: &quot;%3&quot; is not a whole number; give it in pixels</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: area %2: &quot;%3&quot; is negative; areas are measured from the top-left corner</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: area %2: &quot;%3&quot; must be at least 1; correct the area&apos;s size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: area %2: the match level %3 is outside 0-100; give the share in per cent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: area %2: the margin %3 is not a whole number from 0 up; give it in pixels</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: area %2: the type &quot;%3&quot; is none of match, exclude and ocr; correct the file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: area %2 is an ocr area, and this program does not read text; make it a match or an exclude area, or remove it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: area %2 (x %3, y %4, %5 x %6) reaches outside the picture %7, which is %8 x %9; correct the area</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PictureTexts</name>
     <message>
         <source>Bitmap (*.bmp)</source>
@@ -189,6 +252,89 @@
     <name>ProgramMain</name>
     <message>
         <source>install ravik-display again</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ScreenCheck</name>
+    <message>
+        <source>matched %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>timeout: no reference appeared within %1 s; the closest, %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ravik-display: no whole frame came within %1 s, so no reference could be compared</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ravik-display: the transfer failed; trying again with a fresh link while the time lasts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stopped by %1: the link is closed and the wait ended; run the command again to wait for the screen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>found at %1,%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not found: %1 (%2 x %3) is nowhere on the screen within tolerance %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ravik-display: the template %1 is %2 x %3, larger than the screen, %4 x %5; use a smaller template</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ravik-display: the region %1 reaches outside the screen, %2 x %3; give X,Y,W,H inside it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ravik-display: the region %1 is smaller than the template %2; give a larger region</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stopped by %1: the link is closed and nothing was searched; run the command again to find the template.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>different %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>missing %1: the reference has no actual picture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>new %1: an actual picture with no reference</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>failed %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>updated %1: %2 -&gt; %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>added %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 pairs: %2 equal, %3 different, %4 missing, %5 new, %6 could not be compared</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the report is in %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 against %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

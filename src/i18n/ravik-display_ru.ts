@@ -123,6 +123,69 @@
     </message>
 </context>
 <context>
+    <name>Needle</name>
+    <message>
+        <source>%1 does not exist; check its name</source>
+        <translation>%1 не существует; проверьте имя</translation>
+    </message>
+    <message>
+        <source>%1 is not a file that can be read; check its name and permissions</source>
+        <translation>%1 не является файлом, который можно прочитать; проверьте имя и права доступа</translation>
+    </message>
+    <message>
+        <source>%1 is too large for a list of areas; check its name</source>
+        <translation>%1 слишком велик для списка областей; проверьте имя</translation>
+    </message>
+    <message>
+        <source>%1 is not valid JSON (%2 at byte %3); correct the file</source>
+        <translation>%1 не является правильным JSON (%2 в байте %3); исправьте файл</translation>
+    </message>
+    <message>
+        <source>%1 holds no &quot;area&quot; list; a region reference is an object such as {&quot;area&quot;: [{&quot;xpos&quot;: 0, &quot;ypos&quot;: 0, &quot;width&quot;: 640, &quot;height&quot;: 480, &quot;type&quot;: &quot;match&quot;}]}</source>
+        <translation>в %1 нет списка &quot;area&quot;; образец областей — это объект вида {&quot;area&quot;: [{&quot;xpos&quot;: 0, &quot;ypos&quot;: 0, &quot;width&quot;: 640, &quot;height&quot;: 480, &quot;type&quot;: &quot;match&quot;}]}</translation>
+    </message>
+    <message>
+        <source>%1: area %2 is not an object; correct the file</source>
+        <translation>%1: область %2 не является объектом; исправьте файл</translation>
+    </message>
+    <message>
+        <source>%1: area %2 has no &quot;%3&quot;; give it as a whole number of pixels</source>
+        <translation>%1: у области %2 нет &quot;%3&quot;; укажите его целым числом пикселей</translation>
+    </message>
+    <message>
+        <source>%1: area %2: &quot;%3&quot; is not a whole number; give it in pixels</source>
+        <translation>%1: область %2: &quot;%3&quot; не целое число; укажите его в пикселях</translation>
+    </message>
+    <message>
+        <source>%1: area %2: &quot;%3&quot; is negative; areas are measured from the top-left corner</source>
+        <translation>%1: область %2: &quot;%3&quot; отрицательно; области отсчитываются от левого верхнего угла</translation>
+    </message>
+    <message>
+        <source>%1: area %2: &quot;%3&quot; must be at least 1; correct the area&apos;s size</source>
+        <translation>%1: область %2: &quot;%3&quot; должно быть не меньше 1; исправьте размер области</translation>
+    </message>
+    <message>
+        <source>%1: area %2: the match level %3 is outside 0-100; give the share in per cent</source>
+        <translation>%1: область %2: уровень совпадения %3 вне 0-100; укажите долю в процентах</translation>
+    </message>
+    <message>
+        <source>%1: area %2: the margin %3 is not a whole number from 0 up; give it in pixels</source>
+        <translation>%1: область %2: поле %3 не целое число от 0; укажите его в пикселях</translation>
+    </message>
+    <message>
+        <source>%1: area %2: the type &quot;%3&quot; is none of match, exclude and ocr; correct the file</source>
+        <translation>%1: область %2: тип &quot;%3&quot; не match, не exclude и не ocr; исправьте файл</translation>
+    </message>
+    <message>
+        <source>%1: area %2 is an ocr area, and this program does not read text; make it a match or an exclude area, or remove it</source>
+        <translation>%1: область %2 — область ocr, а эта программа не читает текст; сделайте её областью match или exclude либо удалите</translation>
+    </message>
+    <message>
+        <source>%1: area %2 (x %3, y %4, %5 x %6) reaches outside the picture %7, which is %8 x %9; correct the area</source>
+        <translation>%1: область %2 (x %3, y %4, %5 x %6) выходит за рисунок %7 размером %8 x %9; исправьте область</translation>
+    </message>
+</context>
+<context>
     <name>PictureTexts</name>
     <message>
         <source>Bitmap (*.bmp)</source>
@@ -190,6 +253,89 @@
     <message>
         <source>install ravik-display again</source>
         <translation>установите ravik-display заново</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenCheck</name>
+    <message>
+        <source>matched %1</source>
+        <translation>совпадает с %1</translation>
+    </message>
+    <message>
+        <source>timeout: no reference appeared within %1 s; the closest, %2: %3</source>
+        <translation>время истекло: ни один образец не появился за %1 с; ближайший, %2: %3</translation>
+    </message>
+    <message>
+        <source>ravik-display: no whole frame came within %1 s, so no reference could be compared</source>
+        <translation>ravik-display: за %1 с не пришло ни одного целого кадра, и сравнить образцы не удалось</translation>
+    </message>
+    <message>
+        <source>ravik-display: the transfer failed; trying again with a fresh link while the time lasts</source>
+        <translation>ravik-display: передача не удалась; пробую снова через новую связь, пока есть время</translation>
+    </message>
+    <message>
+        <source>Stopped by %1: the link is closed and the wait ended; run the command again to wait for the screen.</source>
+        <translation>Остановлено по %1: связь закрыта, ожидание окончено; повторите команду, чтобы дождаться экрана.</translation>
+    </message>
+    <message>
+        <source>found at %1,%2</source>
+        <translation>найден в %1,%2</translation>
+    </message>
+    <message>
+        <source>not found: %1 (%2 x %3) is nowhere on the screen within tolerance %4</source>
+        <translation>не найден: %1 (%2 x %3) нигде на экране с допуском %4</translation>
+    </message>
+    <message>
+        <source>ravik-display: the template %1 is %2 x %3, larger than the screen, %4 x %5; use a smaller template</source>
+        <translation>ravik-display: шаблон %1 размером %2 x %3 больше экрана %4 x %5; возьмите шаблон поменьше</translation>
+    </message>
+    <message>
+        <source>ravik-display: the region %1 reaches outside the screen, %2 x %3; give X,Y,W,H inside it</source>
+        <translation>ravik-display: область %1 выходит за экран %2 x %3; укажите X,Y,W,H внутри него</translation>
+    </message>
+    <message>
+        <source>ravik-display: the region %1 is smaller than the template %2; give a larger region</source>
+        <translation>ravik-display: область %1 меньше шаблона %2; укажите область побольше</translation>
+    </message>
+    <message>
+        <source>Stopped by %1: the link is closed and nothing was searched; run the command again to find the template.</source>
+        <translation>Остановлено по %1: связь закрыта, поиск не проводился; повторите команду, чтобы найти шаблон.</translation>
+    </message>
+    <message>
+        <source>different %1: %2</source>
+        <translation>отличается %1: %2</translation>
+    </message>
+    <message>
+        <source>missing %1: the reference has no actual picture</source>
+        <translation>нет %1: у образца нет снятого рисунка</translation>
+    </message>
+    <message>
+        <source>new %1: an actual picture with no reference</source>
+        <translation>новый %1: снятый рисунок без образца</translation>
+    </message>
+    <message>
+        <source>failed %1: %2</source>
+        <translation>ошибка %1: %2</translation>
+    </message>
+    <message>
+        <source>updated %1: %2 -&gt; %3</source>
+        <translation>обновлён %1: %2 -&gt; %3</translation>
+    </message>
+    <message>
+        <source>added %1: %2</source>
+        <translation>добавлен %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 pairs: %2 equal, %3 different, %4 missing, %5 new, %6 could not be compared</source>
+        <translation>пар: %1; совпадают %2, отличаются %3, нет %4, новых %5, не удалось сравнить %6</translation>
+    </message>
+    <message>
+        <source>the report is in %1</source>
+        <translation>отчёт в %1</translation>
+    </message>
+    <message>
+        <source>%1 against %2</source>
+        <translation>%1 против %2</translation>
     </message>
 </context>
 <context>
