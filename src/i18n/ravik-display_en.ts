@@ -256,6 +256,13 @@
     </message>
 </context>
 <context>
+    <name>RepeatCapture</name>
+    <message>
+        <source>ravik-display: no free name for the capture beside %1: %2; choose a shorter FILE or another folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ScreenCheck</name>
     <message>
         <source>matched %1</source>
@@ -566,6 +573,14 @@
     </message>
     <message>
         <source>give a 24- or 32-bit bitmap or a .rgb555 frame of 614,400 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>something other than a link is there</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>give a new name in a folder you can write</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

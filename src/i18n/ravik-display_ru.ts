@@ -256,6 +256,13 @@
     </message>
 </context>
 <context>
+    <name>RepeatCapture</name>
+    <message>
+        <source>ravik-display: no free name for the capture beside %1: %2; choose a shorter FILE or another folder</source>
+        <translation>ravik-display: нет свободного имени для снимка рядом с %1: %2; выберите FILE короче или другую папку</translation>
+    </message>
+</context>
+<context>
     <name>ScreenCheck</name>
     <message>
         <source>matched %1</source>
@@ -567,6 +574,14 @@
     <message>
         <source>give a 24- or 32-bit bitmap or a .rgb555 frame of 614,400 bytes</source>
         <translation>укажите 24- или 32-битный рисунок BMP или кадр .rgb555 из 614 400 байт</translation>
+    </message>
+    <message>
+        <source>something other than a link is there</source>
+        <translation>там уже есть что-то, кроме ссылки</translation>
+    </message>
+    <message>
+        <source>give a new name in a folder you can write</source>
+        <translation>укажите новое имя в папке, куда можно писать</translation>
     </message>
 </context>
 </TS>
