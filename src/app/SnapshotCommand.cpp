@@ -7,6 +7,7 @@
 #include "CommandTexts.h"
 #include "DeviceCommands.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace ravik {
@@ -18,7 +19,11 @@ CommandOutcome CaptureFrame(CommandLink& link, Frame& frame, CommandReport& repo
 {
     const std::unique_ptr<TSerialPort> port = link.NewPort();
     MessageLines messages;
-    frame = Frame();  // white, 640 x 480
+    // White, 640 x 480: the one frame of the snapshot made white again in place, not a new one.
+    if (frame.IsScreenSized())
+        std::ranges::fill(frame.Words(), kWhiteWord);
+    else
+        frame = Frame();
     ProgressIndicator* progress = report.Progress();
     const DeviceCommandResult result = TakeSnapshot(*port, frame, messages, progress, [progress] {
         if (progress)
