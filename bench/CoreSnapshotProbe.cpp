@@ -41,8 +41,7 @@ int main(int argc, char** argv)
         return 64;
     }
     using namespace ravik;
-    UseLinkBackend(MakeTtyBackend(argv[2]));
-    TSerialPort port;
+    TSerialPort port(MakeTtyBackend(argv[2]));
     MessageLines messages;
     if (!InitConnect(port, kTransferBaudRate, kSnapshotReadTimeoutMs, FT_STOP_BITS_1,
                      FT_PARITY_NONE, messages))

@@ -66,15 +66,12 @@ QImage PatternPicture()
 // the snapshot command opens it.
 class SimLink {
 public:
-    SimLink() : display(std::make_shared<sim::SimDisplay>())
+    SimLink()
+        : display(std::make_shared<sim::SimDisplay>()),
+          port(sim::MakeSimBackend(display, {.paced = false, .realTimeouts = true}))
     {
-        UseLinkBackend(sim::MakeSimBackend(display, {.paced = false, .realTimeouts = true}));
     }
-    ~SimLink()
-    {
-        port.Close();
-        UseLinkBackend(nullptr);
-    }
+    ~SimLink() { port.Close(); }
     bool Connect(std::int32_t readTimeoutMs)
     {
         MessageLines messages;
@@ -145,12 +142,12 @@ public:
         }
         frame_.push_back(kAnswerOk);
     }
-    bool CountDevices(std::uint32_t& count) override
+    bool CountDevices(std::uint32_t& count, LinkContext& /*link*/) override
     {
         count = 1;
         return true;
     }
-    std::unique_ptr<LinkDevice> OpenDevice(int index) override
+    std::unique_ptr<LinkDevice> OpenDevice(int index, LinkContext& /*link*/) override
     {
         return index == 0 ? std::make_unique<ReplayDevice>(frame_) : nullptr;
     }
@@ -197,8 +194,7 @@ BENCHMARK(BM_ReceiveImage_Picture)->Unit(benchmark::kMillisecond);
 // The same transfer against the replay link: the program's own cost, no simulator in it.
 void BM_ReceiveImage_Picture_ReplayLink(benchmark::State& state)
 {
-    UseLinkBackend(std::make_shared<ReplayBackend>());
-    TSerialPort port;
+    TSerialPort port(std::make_shared<ReplayBackend>());
     MessageLines messages;
     if (!InitConnect(port, kTransferBaudRate, kSnapshotReadTimeoutMs, FT_STOP_BITS_1,
                      FT_PARITY_NONE, messages))
@@ -212,7 +208,6 @@ void BM_ReceiveImage_Picture_ReplayLink(benchmark::State& state)
         progress.positions.clear();
     }
     port.Close();
-    UseLinkBackend(nullptr);
     benchmark::DoNotOptimize(picture.constBits());
     SetFrameCounters(state);
 }

@@ -42,11 +42,11 @@ CommandOutcome Program(const LogoOptions& options, const Frame& picture, Command
     report.ProgressEnded();
     CommandOutcome outcome;
     if (result == DeviceCommandResult::NoLink || result == DeviceCommandResult::TransferFailed) {
-        outcome = DeviceCommandFailed(result, messages, texts::kLogoStopped, report);
+        outcome = DeviceCommandFailed(result, *port, messages, texts::kLogoStopped, report);
     } else if (result == DeviceCommandResult::CommandNotWritten) {
         if (!TransferInterrupted())
             report.Note(texts::kKbCommandNotWritten);
-        outcome = DeviceCommandFailed(DeviceCommandResult::TransferFailed, messages,
+        outcome = DeviceCommandFailed(DeviceCommandResult::TransferFailed, *port, messages,
                                       texts::kLogoStopped, report);
     } else if (std::optional<CommandOutcome> stopped = StopRequested(texts::kLogoStopped, report)) {
         outcome = *stopped;

@@ -32,7 +32,7 @@ CommandOutcome CaptureFrame(CommandLink& link, Frame& frame, CommandReport& repo
     report.ProgressEnded();
     CommandOutcome outcome;
     if (result != DeviceCommandResult::Done)
-        outcome = DeviceCommandFailed(result, messages, texts::kSnapshotStopped, report);
+        outcome = DeviceCommandFailed(result, *port, messages, texts::kSnapshotStopped, report);
     // A stop that came after the last block still means nothing is written.
     else if (std::optional<CommandOutcome> stopped = StopRequested(texts::kSnapshotStopped, report))
         outcome = *stopped;

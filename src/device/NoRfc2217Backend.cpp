@@ -9,12 +9,12 @@ namespace {
 
 class NoRfc2217Backend final : public LinkBackend {
 public:
-    bool CountDevices(std::uint32_t& count) override
+    bool CountDevices(std::uint32_t& count, LinkContext& /*link*/) override
     {
         count = 0;
         return true;
     }
-    std::unique_ptr<LinkDevice> OpenDevice(int) override { return nullptr; }
+    std::unique_ptr<LinkDevice> OpenDevice(int, LinkContext& /*link*/) override { return nullptr; }
 };
 
 }  // namespace

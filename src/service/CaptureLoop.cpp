@@ -25,7 +25,9 @@ std::chrono::milliseconds ReconnectPause(int failures)
     return std::min(pause, kLongestPause);
 }
 
-CaptureLoop::CaptureLoop(FrameHub& hub, std::string device) : hub_(hub), device_(std::move(device))
+CaptureLoop::CaptureLoop(FrameHub& hub, std::string device, std::shared_ptr<LinkBackend> backend,
+                         LinkStepSink steps)
+    : hub_(hub), device_(std::move(device)), port_(std::move(backend), std::move(steps))
 {
 }
 
@@ -95,7 +97,7 @@ void CaptureLoop::RunJobs()
 void CaptureLoop::Fail(bool linkOpened)
 {
     port_.Close();
-    hub_.NoteFailure({LastLinkFailure(), linkOpened, std::chrono::system_clock::now()});
+    hub_.NoteFailure({port_.Failure(), linkOpened, std::chrono::system_clock::now()});
     ++failuresInARow_;
 }
 

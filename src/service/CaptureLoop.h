@@ -6,12 +6,15 @@
 // (a logo upload) run on the same thread, between two frames.
 
 #include "FrameHub.h"
+#include "LinkBackend.h"
+#include "LinkSteps.h"
 #include "Uart.h"
 
 #include <chrono>
 #include <deque>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -28,8 +31,10 @@ inline constexpr std::chrono::milliseconds kLinger{1000};
 
 class CaptureLoop {
 public:
-    // `device` names the device in frames' records, as --device named it.
-    CaptureLoop(FrameHub& hub, std::string device);
+    // `device` names the device in frames' records, as --device named it; `backend` is the
+    // one it chose, and `steps` (when given) gets each step of the link.
+    CaptureLoop(FrameHub& hub, std::string device, std::shared_ptr<LinkBackend> backend,
+                LinkStepSink steps = {});
     ~CaptureLoop();  // stops the loop
     CaptureLoop(const CaptureLoop&) = delete;
     CaptureLoop& operator=(const CaptureLoop&) = delete;

@@ -75,7 +75,8 @@ CommandOutcome Program(CaptureLoop& loop, const std::string& body, LogoPreparati
         if (result == DeviceCommandResult::CommandNotWritten)
             outcome.Fail(Failure::TransferFailed, std::string(ravik::texts::kKbCommandNotWritten));
         else if (result != DeviceCommandResult::Done)
-            outcome = DeviceCommandFailed(result, messages, ravik::texts::kLogoStopped, report);
+            outcome =
+                DeviceCommandFailed(result, port, messages, ravik::texts::kLogoStopped, report);
     });
     if (!ran) {
         outcome.Fail(Failure::Stopped, std::string(kStopping));

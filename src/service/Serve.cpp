@@ -168,13 +168,12 @@ int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err)
     // Ctrl+C and SIGTERM stop the transfer in progress, then the service: held before any
     // thread starts, so every thread inherits the hold.
     InterruptHold hold(InterruptHold::Transfers::Stop);
-    UseLinkBackend(ChooseBackend(settings.device));
-    std::optional<ScopedLinkStepSink> stepLines;
+    LinkStepSink steps;
     if (options.verbose)
-        stepLines.emplace([&err](std::string_view line) { err << line << '\n' << std::flush; });
+        steps = [&err](std::string_view line) { err << line << '\n' << std::flush; };
 
     FrameHub hub;
-    CaptureLoop loop(hub, settings.device);
+    CaptureLoop loop(hub, settings.device, ChooseBackend(settings.device), steps);
     HttpService http(hub, loop, settings);
     std::string error;
     const std::optional<int> port = http.Bind(address->host, address->port, error);

@@ -45,7 +45,7 @@ Rig& TheRig()
         auto* r = new Rig;
         // The display says nothing of its own: every byte the host reads comes from the script.
         r->display->Faults().silent = true;
-        ravik::UseLinkBackend(
+        r->port.UseBackend(
             ravik::sim::MakeSimBackend(r->display, {.paced = false, .realTimeouts = false}));
         return r;
     }();

@@ -5,7 +5,6 @@
 #include "LogoPreparation.h"
 #include "FrameFormat.h"
 #include "ImageSurface.h"
-#include "LinkBackendGuard.h"
 #include "MessageList.h"
 #include "SimBackend.h"
 #include "SimDisplay.h"
@@ -223,9 +222,7 @@ std::vector<std::uint16_t> WordsOf(const Frame& frame)
 std::vector<std::uint16_t> Upload(const PixelSurface& surface)
 {
     auto display = std::make_shared<sim::SimDisplay>();
-    const test::LinkBackendGuard link(
-        sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
-    TSerialPort port;
+    TSerialPort port(sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
     MessageLines messages;
     EXPECT_TRUE(InitConnect(port, kTransferBaudRate, kLogoReadTimeoutMs, 0, 0, messages));
     EXPECT_TRUE(SaveLogo(port, surface, &messages, nullptr));

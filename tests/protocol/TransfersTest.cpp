@@ -1,6 +1,5 @@
 #include "Transfers.h"
 #include "Frame.h"
-#include "LinkBackendGuard.h"
 #include "ProgressTrace.h"
 #include "SimBackend.h"
 
@@ -12,7 +11,6 @@
 
 using namespace ravik;
 using sim::Direction;
-using test::LinkBackendGuard;
 using test::ProgressTrace;
 
 namespace {
@@ -23,7 +21,7 @@ class TransferTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        link_.emplace(sim::MakeSimBackend(display_, {.paced = false, .realTimeouts = false}));
+        port_.UseBackend(sim::MakeSimBackend(display_, {.paced = false, .realTimeouts = false}));
     }
     void TearDown() override { port_.Close(); }
 
@@ -49,7 +47,6 @@ protected:
     }
 
     std::shared_ptr<sim::SimDisplay> display_ = std::make_shared<sim::SimDisplay>();
-    std::optional<LinkBackendGuard> link_;
     TSerialPort port_;
     MessageLines messages_;
     ProgressTrace progress_;

@@ -6,7 +6,6 @@
 #include "DeviceCommands.h"
 #include "FrameFormat.h"
 #include "JpegEncoder.h"
-#include "LinkBackendGuard.h"
 #include "MessageList.h"
 #include "SimBackend.h"
 #include "TestPatterns.h"
@@ -52,9 +51,8 @@ protected:
     }
 
     std::shared_ptr<sim::SimDisplay> display_ = std::make_shared<sim::SimDisplay>();
-    ravik::test::LinkBackendGuard backend_{sim::MakeSimBackend(display_)};
     FrameHub hub_;
-    CaptureLoop loop_{hub_, "sim"};
+    CaptureLoop loop_{hub_, "sim", sim::MakeSimBackend(display_)};
 };
 
 TEST_F(CaptureLoopTest, TakesFramesOnlyWhileWantedAndClosesTheLinkAfter)
@@ -144,9 +142,8 @@ TEST(CaptureLoopFaults, AnAbsentDeviceIsReconnectingWithItsReason)
 {
     auto display = std::make_shared<sim::SimDisplay>();
     display->Faults().absent = true;
-    const ravik::test::LinkBackendGuard backend(sim::MakeSimBackend(display));
     FrameHub hub;
-    CaptureLoop loop(hub, "sim");
+    CaptureLoop loop(hub, "sim", sim::MakeSimBackend(display));
     loop.Start();
     const FrameHub::Demand demand(hub);
     HubView view = WaitForState(hub, LinkState::Reconnecting);

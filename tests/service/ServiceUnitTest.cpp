@@ -130,7 +130,7 @@ TEST(FrameHub, WaitsEndWithAFrameAStateOrTheClose)
     EXPECT_EQ(view.frame->Number(), 7u);
     EXPECT_EQ(view.state, LinkState::Connected);
 
-    hub.NoteFailure({{LinkFailureKind::NoDevice, "gone"}, false, {}});
+    hub.NoteFailure({{LinkFailureKind::NoDevice, "gone", {}}, false, {}});
     EXPECT_EQ(hub.View().state, LinkState::Reconnecting);
     EXPECT_EQ(hub.View().failures, 1u);
     EXPECT_EQ(hub.View().frame->Number(), 7u) << "the last frame stays while the device is away";

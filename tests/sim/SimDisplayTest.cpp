@@ -4,9 +4,9 @@
 #include "SimDisplay.h"
 #include "Frame.h"
 #include "FrameFormat.h"
-#include "LinkBackendGuard.h"
 #include "SimBackend.h"
 #include "Transfers.h"
+#include "Uart.h"
 
 #include <gtest/gtest.h>
 
@@ -511,9 +511,7 @@ TEST(SimDisplay, AnswersTheProgramsTransfersByteForByte)
     auto display = std::make_shared<SimDisplay>();
     const auto screen = MarkedScreen();
     display->SetScreen(screen);
-    const test::LinkBackendGuard link(
-        MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
-    TSerialPort port;
+    TSerialPort port(MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
     MessageLines messages;
 
     ASSERT_TRUE(InitConnect(port, kTransferBaudRate, kSnapshotReadTimeoutMs, 0, 0, messages));
