@@ -53,6 +53,7 @@ CommandOutcome SnapshotInto(const std::string& file, const SnapshotOptions& opti
                                                        : ResultLineAs::Result);
     compared.files.insert(compared.files.begin(), outcome.files.begin(), outcome.files.end());
     compared.attempts = outcome.attempts;
+    compared.actual = file;
     return compared;
 }
 
