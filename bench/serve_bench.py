@@ -5,7 +5,9 @@
 1. frames per second at each of 20 clients streaming /stream.mjpg, as a share of one client's;
 2. from a frame's last byte (its X-Frame-Time, when the loop had it whole) to the first byte of
    its part at a client, the median over the frames of several runs;
-3. the service's memory (VmRSS) over 1,000 frames while one client has stopped reading.
+3. the service's memory (VmRSS) over 1,000 frames while one client has stopped reading;
+4. from SIGTERM to the service's end, with a client streaming and a transfer under way (the
+   simulated display, paced to the wire), and one idle keep-alive connection.
 
 Usage: bench/serve_bench.py BUILD_DIR [--runs N] [--seconds S] [--json FILE]
 Everything listens on 127.0.0.1 and is stopped by its pid at the end.
@@ -124,6 +126,24 @@ def memory_with_a_stalled_client(serve, port, frames):
     return samples
 
 
+def sigterm_ms(build):
+    serve, port = start_serve(build, "sim")
+    streaming = threading.Thread(target=stream, args=(port, 3600, []), daemon=True)
+    streaming.start()
+    idle = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
+    idle.request("GET", "/state")
+    idle.getresponse().read()
+    while frames_so_far(port) < 1:
+        time.sleep(0.05)
+    time.sleep(0.3)  # well inside the next frame's transfer
+    started = time.monotonic()
+    serve.send_signal(signal.SIGTERM)
+    serve.wait(30)
+    took = (time.monotonic() - started) * 1000
+    idle.close()
+    return took, serve.returncode
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
@@ -150,6 +170,7 @@ def main():
     finally:
         stop(serve)
         stop(emulator)
+    stops = [sigterm_ms(args.build) for _ in range(args.runs)]
 
     growth = samples[-1][1] - samples[0][1]
     result = {
@@ -162,6 +183,9 @@ def main():
         "latency_samples": len(latencies),
         "rss_kib_by_frames": samples,
         "rss_growth_kib_100_to_1000": growth,
+        "sigterm_ms": [took for took, _ in stops],
+        "sigterm_ms_median": statistics.median(took for took, _ in stops),
+        "sigterm_exit_codes": sorted({code for _, code in stops}),
     }
     print(f"1 client: {result['one_client_fps_median']:.1f} fps; 20 clients, the slowest: "
           f"{result['twenty_clients_slowest_fps_median']:.1f} fps; ratio (median of "
@@ -170,6 +194,8 @@ def main():
           f"{result['latency_ms_p90']:.2f} ms over {len(latencies)} frames")
     print(f"memory with a stalled client: {samples[0][1]} KiB after {samples[0][0]} frames, "
           f"{samples[-1][1]} KiB after {samples[-1][0]} ({growth:+d} KiB)")
+    print(f"SIGTERM to the end: median {result['sigterm_ms_median']:.0f} ms (runs: " +
+          ", ".join(f"{took:.0f}" for took, _ in stops) + f"), exit {result['sigterm_exit_codes']}")
     if args.json:
         with open(args.json, "w") as out:
             json.dump(result, out, indent=2)

@@ -185,6 +185,8 @@ def serve_section(path):
     first, last = v["rss_kib_by_frames"][0], v["rss_kib_by_frames"][-1]
     print(f"  memory with a stalled client: {first[1]} KiB after {first[0]} frames, {last[1]} KiB "
           f"after {last[0]} ({v['rss_growth_kib_100_to_1000']:+d} KiB)")
+    print(f"  SIGTERM to the end, a transfer under way: median {v['sigterm_ms_median']:.0f} ms "
+          f"(target < 1000)")
 
 
 def main():
