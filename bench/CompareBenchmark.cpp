@@ -17,10 +17,10 @@
 namespace ravik {
 namespace {
 
-MemorySurface TestPatternPicture(bool shifted)
+Frame TestPatternPicture(bool shifted)
 {
     const std::vector<std::uint16_t> words = sim::SimDisplay::TestPattern();
-    MemorySurface picture;
+    Frame picture;
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x) {
             const std::uint16_t w = words[static_cast<std::size_t>(y) * kScreenWidth + x];
@@ -37,7 +37,7 @@ struct ComparedFiles {
 
     ComparedFiles()
     {
-        MemorySurface changed = TestPatternPicture(true);
+        Frame changed = TestPatternPicture(true);
         for (int y = 100; y < 116; ++y)
             for (int x = 200; x < 216; ++x)
                 changed.SetPixel(x, y, 0x000000);
@@ -45,7 +45,7 @@ struct ComparedFiles {
         Write(actual, changed);
     }
 
-    static void Write(const std::string& file, const MemorySurface& picture)
+    static void Write(const std::string& file, const Frame& picture)
     {
         std::vector<std::uint8_t> bytes;
         std::string error;
@@ -62,7 +62,7 @@ void BM_ComparePngFiles(benchmark::State& state)
     const ComparedFiles files;
     long differing = 0;
     for (auto _ : state) {
-        MemorySurface reference(0, 0), actual(0, 0);
+        Frame reference(0, 0), actual(0, 0);
         std::string error;
         if (!LoadComparedPicture(files.reference, reference, error) ||
             !LoadComparedPicture(files.actual, actual, error))
@@ -77,8 +77,8 @@ BENCHMARK(BM_ComparePngFiles)->Unit(benchmark::kMillisecond);
 // The comparison alone, pictures already in memory.
 void BM_ComparePictures(benchmark::State& state)
 {
-    const MemorySurface reference = TestPatternPicture(false);
-    const MemorySurface actual = TestPatternPicture(true);
+    const Frame reference = TestPatternPicture(false);
+    const Frame actual = TestPatternPicture(true);
     for (auto _ : state)
         benchmark::DoNotOptimize(ComparePictures(reference, actual, nullptr, 0).differing);
 }

@@ -6,8 +6,8 @@
 // not a second client.
 
 #include "BitmapFile.h"
+#include "Frame.h"
 #include "LinkBackend.h"
-#include "MemorySurface.h"
 #include "Transfers.h"
 #include "Uart.h"
 
@@ -41,19 +41,20 @@ int main(int argc, char** argv)
         return 64;
     }
     using namespace ravik;
-    UseLinkBackend(MakeTtyBackend(argv[2]));
-    TSerialPort port;
+    TSerialPort port(MakeTtyBackend(argv[2]));
     MessageLines messages;
     if (!InitConnect(port, kTransferBaudRate, kSnapshotReadTimeoutMs, FT_STOP_BITS_1,
                      FT_PARITY_NONE, messages))
         return 1;
-    MemorySurface surface;
+    Frame surface;
     const bool received = ReceiveImage(port, surface, &messages, nullptr);
     port.Close();
     if (!received)
         return 2;
     const auto bytes =
-        EncodeBitmap24(kScreenWidth, kScreenHeight,
-                       [&surface](int y, std::span<Colour> row) { surface.ReadRow(y, row); });
+        EncodeBitmap24(kScreenWidth, kScreenHeight, [&surface](int y, std::span<Colour> row) {
+            for (int x = 0; x < kScreenWidth; ++x)
+                row[static_cast<std::size_t>(x)] = surface.Pixel(x, y);
+        });
     return WriteFileDurably(argv[3], bytes) ? 0 : 3;
 }

@@ -2,18 +2,20 @@
 // at once (no wire time): the whole of ReceiveImage and SaveLogo, and the parts a frame's
 // work is made of, each over one full frame (60 groups), so they add up to the whole:
 //   checksum    GroupSum over the 60 received groups
-//   conversion  DeviceToColor of 307,200 words into row buffers (as the transfer does)
-//   drawing     the rows written into the window's picture (ImageSurface over its QImage)
+//   conversion  307,200 words taken out of the received bytes into row buffers (as the
+//               transfer does)
+//   drawing     the rows written into the window's picture (ImageSurface over its QImage,
+//               which widens each word to a colour)
 //   device      the simulated display producing a frame's bytes (its own side, not ours)
 // To see the program's cost without the simulator's, the same transfer also runs against a
 // replay link: a backend that hands out a prepared frame from one flat buffer. What that run
 // costs beyond checksum + conversion + drawing is the rest of the program's path (TSerialPort,
 // FT_Read, the transfer's loop); bench/summarize.py works the split out.
 
+#include "Frame.h"
 #include "FrameFormat.h"
 #include "ImageSurface.h"
 #include "LinkBackend.h"
-#include "MemorySurface.h"
 #include "PictureFile.h"
 #include "ProgressTrace.h"
 #include "SimBackend.h"
@@ -35,7 +37,7 @@
 namespace ravik {
 namespace {
 
-using ColourRow = std::array<Colour, kScreenWidth>;
+using WordRow = std::array<std::uint16_t, kScreenWidth>;
 using test::ProgressTrace;
 
 // The test pattern as the 60 groups travel: 10240 bytes each, sums excluded.
@@ -55,30 +57,21 @@ std::vector<std::vector<std::uint8_t>> PatternGroups()
 QImage PatternPicture()
 {
     const std::vector<std::uint16_t> words = sim::SimDisplay::TestPattern();
-    QImage picture = WhiteScreenPicture();
-    ImageSurface surface(picture);
-    ColourRow row;
-    for (int y = 0; y < kScreenHeight; ++y) {
-        for (int x = 0; x < kScreenWidth; ++x)
-            row[x] = DeviceToColor(words[static_cast<std::size_t>(y) * kScreenWidth + x]);
-        surface.WriteRow(y, row);
-    }
-    return picture;
+    Frame frame;
+    std::copy(words.begin(), words.end(), frame.Words().begin());
+    return PictureOfFrame(frame);
 }
 
 // A simulated display behind the link, answering at once, and a port opened on it the way
 // the snapshot command opens it.
 class SimLink {
 public:
-    SimLink() : display(std::make_shared<sim::SimDisplay>())
+    SimLink()
+        : display(std::make_shared<sim::SimDisplay>()),
+          port(sim::MakeSimBackend(display, {.paced = false, .realTimeouts = true}))
     {
-        UseLinkBackend(sim::MakeSimBackend(display, {.paced = false, .realTimeouts = true}));
     }
-    ~SimLink()
-    {
-        port.Close();
-        UseLinkBackend(nullptr);
-    }
+    ~SimLink() { port.Close(); }
     bool Connect(std::int32_t readTimeoutMs)
     {
         MessageLines messages;
@@ -149,12 +142,12 @@ public:
         }
         frame_.push_back(kAnswerOk);
     }
-    bool CountDevices(std::uint32_t& count) override
+    bool CountDevices(std::uint32_t& count, LinkContext& /*link*/) override
     {
         count = 1;
         return true;
     }
-    std::unique_ptr<LinkDevice> OpenDevice(int index) override
+    std::unique_ptr<LinkDevice> OpenDevice(int index, LinkContext& /*link*/) override
     {
         return index == 0 ? std::make_unique<ReplayDevice>(frame_) : nullptr;
     }
@@ -201,8 +194,7 @@ BENCHMARK(BM_ReceiveImage_Picture)->Unit(benchmark::kMillisecond);
 // The same transfer against the replay link: the program's own cost, no simulator in it.
 void BM_ReceiveImage_Picture_ReplayLink(benchmark::State& state)
 {
-    UseLinkBackend(std::make_shared<ReplayBackend>());
-    TSerialPort port;
+    TSerialPort port(std::make_shared<ReplayBackend>());
     MessageLines messages;
     if (!InitConnect(port, kTransferBaudRate, kSnapshotReadTimeoutMs, FT_STOP_BITS_1,
                      FT_PARITY_NONE, messages))
@@ -216,7 +208,6 @@ void BM_ReceiveImage_Picture_ReplayLink(benchmark::State& state)
         progress.positions.clear();
     }
     port.Close();
-    UseLinkBackend(nullptr);
     benchmark::DoNotOptimize(picture.constBits());
     SetFrameCounters(state);
 }
@@ -228,7 +219,7 @@ void BM_ReceiveImage_Memory(benchmark::State& state)
     SimLink link;
     if (!link.Connect(kSnapshotReadTimeoutMs))
         return Fail(state, "InitConnect failed");
-    MemorySurface surface;
+    Frame surface;
     for (auto _ : state) {
         if (!ReceiveImage(link.port, surface, nullptr, nullptr))
             return Fail(state, "ReceiveImage failed");
@@ -299,13 +290,13 @@ BENCHMARK(BM_Part_Checksum)->Unit(benchmark::kMicrosecond);
 void BM_Part_Conversion(benchmark::State& state)
 {
     const auto groups = PatternGroups();
-    ColourRow row;
+    WordRow row;
     for (auto _ : state) {
         for (const auto& group : groups) {
             for (int r = 0; r < kRowsPerGroup; ++r) {
                 const std::size_t first = static_cast<std::size_t>(r) * kScreenWidth;
                 for (int x = 0; x < kScreenWidth; ++x)
-                    row[x] = DeviceToColor(WordAt(group, first + x));
+                    row[x] = WordAt(group, first + x) & kPixelBits;
                 benchmark::DoNotOptimize(row.data());
                 benchmark::ClobberMemory();
             }
@@ -319,12 +310,12 @@ BENCHMARK(BM_Part_Conversion)->Unit(benchmark::kMicrosecond);
 void BM_Part_DrawIntoPicture(benchmark::State& state)
 {
     const auto groups = PatternGroups();
-    std::vector<ColourRow> rows(kScreenHeight);
+    std::vector<WordRow> rows(kScreenHeight);
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x)
-            rows[y][x] = DeviceToColor(
-                WordAt(groups[y / kRowsPerGroup],
-                       static_cast<std::size_t>(y % kRowsPerGroup) * kScreenWidth + x));
+            rows[y][x] = WordAt(groups[y / kRowsPerGroup],
+                                static_cast<std::size_t>(y % kRowsPerGroup) * kScreenWidth + x) &
+                         kPixelBits;
     QImage picture = WhiteScreenPicture();
     ImageSurface surface(picture);
     for (auto _ : state) {
@@ -373,7 +364,7 @@ void BM_Part_EncodeFromPicture(benchmark::State& state)
 {
     QImage picture = PatternPicture();
     const ImageSurface surface(picture);
-    ColourRow row;
+    WordRow row;
     std::vector<std::uint8_t> words(kGroupBytes);
     for (auto _ : state) {
         for (int g = 0; g < kGroupCount; ++g) {
@@ -382,7 +373,7 @@ void BM_Part_EncodeFromPicture(benchmark::State& state)
                 surface.ReadRow(g * kRowsPerGroup + r, row);
                 const std::size_t first = static_cast<std::size_t>(r) * kScreenWidth;
                 for (int x = 0; x < kScreenWidth; ++x) {
-                    const std::uint16_t word = ColorToDevice(row[x]);
+                    const std::uint16_t word = row[x] & kPixelBits;
                     PutWord(words, first + x, word);
                     sum = static_cast<std::uint16_t>(sum + word);
                 }

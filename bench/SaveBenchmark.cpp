@@ -28,15 +28,9 @@ namespace {
 QImage SnapshotPicture()
 {
     const std::vector<std::uint16_t> words = sim::SimDisplay::TestPattern();
-    QImage picture = WhiteScreenPicture();
-    ImageSurface surface(picture);
-    std::array<Colour, kScreenWidth> row;
-    for (int y = 0; y < kScreenHeight; ++y) {
-        for (int x = 0; x < kScreenWidth; ++x)
-            row[x] = DeviceToColor(words[static_cast<std::size_t>(y) * kScreenWidth + x]);
-        surface.WriteRow(y, row);
-    }
-    return picture;
+    Frame frame;
+    std::copy(words.begin(), words.end(), frame.Words().begin());
+    return PictureOfFrame(frame);
 }
 
 void SetFileCounters(benchmark::State& state, const QString& path)
@@ -93,12 +87,7 @@ BENCHMARK(BM_SavePngFile)->Unit(benchmark::kMillisecond);
 void BM_EncodeCapturePng(benchmark::State& state)
 {
     const QImage picture = SnapshotPicture();
-    MemorySurface frame;
-    std::array<Colour, kScreenWidth> row;
-    for (int y = 0; y < kScreenHeight; ++y) {
-        ReadPictureRow(picture, y, row);
-        frame.WriteRow(y, row);
-    }
+    const Frame frame = FrameOfPicture(picture);
     const CaptureRecord record{std::chrono::system_clock::now(), "sim"};
     std::size_t size = 0;
     for (auto _ : state) {

@@ -3,9 +3,9 @@
 // ratio to the wire time, at the chip latency timers worth choosing between, and the program's
 // own CPU time per frame (the process's CPU time less the double's).
 
+#include "Frame.h"
 #include "LinkBackend.h"
 #include "LinkFailure.h"
-#include "MemorySurface.h"
 #include "Transfers.h"
 #include "Uart.h"
 #include "UsbChip.h"
@@ -41,15 +41,14 @@ void UsbSnapshot(benchmark::State& state)
 {
     usbchip::ClearBus();
     usbchip::AddDevice();
-    UseLinkBackend(MakeUsbBackend(UsbSelection{},
-                                  UsbLinkOptions{.latencyTimerMs =
-                                                     static_cast<std::uint8_t>(state.range(0))}));
-    TSerialPort port;
+    TSerialPort port(MakeUsbBackend(UsbSelection{},
+                                    UsbLinkOptions{.latencyTimerMs =
+                                                       static_cast<std::uint8_t>(state.range(0))}));
     MessageLines messages;
-    MemorySurface surface;
+    Frame surface;
     double transfer = 0, command = 0, programCpu = 0;
     for (auto _ : state) {
-        ClearLinkFailure();
+        port.Link().ClearFailure();
         messages.lines.clear();
         const double cpu = ProcessCpuSeconds(), model = ModelCpuSeconds();
         const auto opened = Clock::now();
@@ -62,7 +61,7 @@ void UsbSnapshot(benchmark::State& state)
         if (!ok) {
             const std::string why =
                 "the snapshot failed: " + (messages.lines.empty() ? "" : messages.lines.back()) +
-                " (" + LastLinkFailure().detail + ")";
+                " (" + port.Failure().detail + ")";
             state.SkipWithError(why.c_str());
             break;
         }
@@ -76,7 +75,7 @@ void UsbSnapshot(benchmark::State& state)
     state.counters["transfer_ratio"] = transfer / frames / kWireSeconds;
     state.counters["command_ratio"] = command / frames / kWireSeconds;
     state.counters["program_cpu_ms"] = programCpu / frames * 1e3;
-    UseLinkBackend(nullptr);
+    port.UseBackend(nullptr);
     usbchip::ClearBus();
 }
 

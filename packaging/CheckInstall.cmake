@@ -11,9 +11,11 @@ endif()
 set(expected
   ${BINDIR}/ravik-display
   ${BINDIR}/ravik-display-sim
+  ${WHOLEDIR}/ravik-display-full
   ${DATADIR}/applications/ravik-display.desktop
   ${DATADIR}/icons/hicolor/scalable/apps/ravik-display.svg
   lib/udev/rules.d/70-ravik-display.rules
+  lib/systemd/system/ravik-display-serve@.service
   ${DOCDIR}/README.md
   ${DOCDIR}/examples/ser2net.yaml)
 # The manual pages, the icon in every size, Tab completion and the AppStream metainfo.
@@ -36,6 +38,13 @@ execute_process(COMMAND ${PREFIX}/${BINDIR}/ravik-display --version
                 RESULT_VARIABLE result OUTPUT_VARIABLE version)
 if(NOT result EQUAL 0 OR NOT version MATCHES "^ravik-display [0-9]")
   message(FATAL_ERROR "the installed ravik-display does not run: ${result} ${version}")
+endif()
+# The window is the whole program's: without a display, it is the one that says so.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+                        ${PREFIX}/${BINDIR}/ravik-display
+                RESULT_VARIABLE result ERROR_VARIABLE err)
+if(NOT result EQUAL 1 OR NOT err MATCHES "display" OR err MATCHES "install ravik-display again")
+  message(FATAL_ERROR "the installed ravik-display did not hand the window over: ${result} ${err}")
 endif()
 # Snapshots need no display: PNG and bitmap both, with DISPLAY and WAYLAND_DISPLAY unset.
 set(snapshot ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY

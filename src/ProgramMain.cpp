@@ -3,8 +3,7 @@
 
 #include "BackendChoice.h"
 #include "CommandLine.h"
-#include "LinkBackend.h"
-#include "LinkSteps.h"
+#include "Main.h"
 #include "Window.h"
 
 #include <QCoreApplication>
@@ -27,10 +26,9 @@ int main(int argc, char** argv)
             std::cerr << ravik::NoDisplayLine() << '\n';
             return ravik::kExitNoDisplay;
         }
-        ravik::UseLinkBackend(ravik::ChooseBackend(ravik::DeviceOf(*invocation)));
-        std::optional<ravik::ScopedLinkStepSink> stepLines;
+        ravik::Port.UseBackend(ravik::ChooseBackend(ravik::DeviceOf(*invocation)));
         if (invocation->verbose)
-            stepLines.emplace([](std::string_view line) { std::cerr << line << std::endl; });
+            ravik::Port.SetStepSink([](std::string_view line) { std::cerr << line << std::endl; });
         return ravik::RunMainWindow(argc, argv, invocation->fromMenu);
     }
     QCoreApplication application(argc, argv);

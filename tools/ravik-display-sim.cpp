@@ -113,10 +113,10 @@ std::string LoadScreen(const std::string& path, ravik::sim::SimDisplay& display)
         return frame ? ravik::Tr("ravik-display-sim", "it is longer than one frame")
                      : ravik::Tr("ravik-display-sim", "it is larger than 16 MiB");
     if (frame) {
-        std::vector<std::uint16_t> words;
+        ravik::Frame words;
         if (!ravik::DecodeRgb555(bytes, words))
             return ravik::Tr("ravik-display-sim", "it is not a frame of 614,400 bytes");
-        display.SetScreen(std::move(words));
+        display.SetScreen({words.Words().begin(), words.Words().end()});
         return {};
     }
     ravik::DecodedBitmap bitmap;

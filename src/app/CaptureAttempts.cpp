@@ -6,7 +6,7 @@
 
 namespace ravik {
 
-CommandOutcome CaptureWithRetries(const FrameCapture& capture, int retries, MemorySurface& frame,
+CommandOutcome CaptureWithRetries(const FrameCapture& capture, int retries, Frame& frame,
                                   CommandReport& report)
 {
     int attempts = 0;
@@ -21,10 +21,10 @@ CommandOutcome CaptureWithRetries(const FrameCapture& capture, int retries, Memo
     }
 }
 
-StableResult CaptureUntilStable(const FrameCapture& capture, int maxFrames, MemorySurface& frame)
+StableResult CaptureUntilStable(const FrameCapture& capture, int maxFrames, Frame& frame)
 {
     StableResult result;
-    MemorySurface previous(0, 0);
+    Frame previous(0, 0);
     int attempts = 0;
     while (result.frames < maxFrames) {
         result.outcome = capture(frame);

@@ -4,7 +4,7 @@
 
 #include "CommandOutcome.h"
 #include "CommandReport.h"
-#include "MemorySurface.h"
+#include "Frame.h"
 
 #include <functional>
 
@@ -16,12 +16,12 @@ inline constexpr int kMaxRetries = 100;
 
 // One capture over a fresh link into `frame`; says what went wrong on its own. Not failed when
 // the whole frame arrived.
-using FrameCapture = std::function<CommandOutcome(MemorySurface& frame)>;
+using FrameCapture = std::function<CommandOutcome(Frame& frame)>;
 
 // `capture`, and when its transfer fails again up to `retries` times, saying before each new
 // attempt that it comes. A link that cannot be opened is not retried. The outcome counts the
 // attempts.
-CommandOutcome CaptureWithRetries(const FrameCapture& capture, int retries, MemorySurface& frame,
+CommandOutcome CaptureWithRetries(const FrameCapture& capture, int retries, Frame& frame,
                                   CommandReport& report);
 
 struct StableResult {
@@ -32,6 +32,6 @@ struct StableResult {
 
 // Captures until two frames in a row are the same, at most `maxFrames` (2 or more); `frame`
 // ends as the last one captured. The outcome counts every capture's attempts.
-StableResult CaptureUntilStable(const FrameCapture& capture, int maxFrames, MemorySurface& frame);
+StableResult CaptureUntilStable(const FrameCapture& capture, int maxFrames, Frame& frame);
 
 }  // namespace ravik

@@ -27,8 +27,9 @@ std::optional<CommandOutcome> StopRequested(std::string_view whatBecameOfIt, Com
     return std::nullopt;
 }
 
-CommandOutcome DeviceCommandFailed(DeviceCommandResult result, const MessageLines& messages,
-                                   std::string_view whatBecameOfIt, CommandReport& report)
+CommandOutcome DeviceCommandFailed(DeviceCommandResult result, const TSerialPort& port,
+                                   const MessageLines& messages, std::string_view whatBecameOfIt,
+                                   CommandReport& report)
 {
     if (std::optional<CommandOutcome> stopped = StopRequested(whatBecameOfIt, report))
         return *stopped;
@@ -36,7 +37,7 @@ CommandOutcome DeviceCommandFailed(DeviceCommandResult result, const MessageLine
     for (const std::string& line : messages.lines)
         report.Note(line);
     report.Note(linkOpened ? texts::kTransferFailed : texts::kLinkFailed);
-    const std::string reason = texts::ReasonLine(LastLinkFailure(), linkOpened);
+    const std::string reason = texts::ReasonLine(port.Failure(), linkOpened);
     report.Note(reason);
     CommandOutcome outcome;
     outcome.Fail(linkOpened ? Failure::TransferFailed : Failure::NoLink, reason);

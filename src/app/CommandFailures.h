@@ -6,6 +6,7 @@
 #include "CommandReport.h"
 #include "DeviceCommands.h"
 #include "MessageList.h"
+#include "Uart.h"
 
 #include <optional>
 #include <string_view>
@@ -19,9 +20,10 @@ CommandOutcome StoppedOutcome(int signal, std::string_view whatBecameOfIt, Comma
 // The stopped outcome when a stop was requested during the command, otherwise nothing.
 std::optional<CommandOutcome> StopRequested(std::string_view whatBecameOfIt, CommandReport& report);
 
-// A device command that failed with `result` (NoLink or TransferFailed): its lines noted, unless
-// a stop request was what ended it.
-CommandOutcome DeviceCommandFailed(DeviceCommandResult result, const MessageLines& messages,
-                                   std::string_view whatBecameOfIt, CommandReport& report);
+// A device command that failed with `result` (NoLink or TransferFailed) on `port`: its lines
+// noted and the reason the port's backend gave, unless a stop request was what ended it.
+CommandOutcome DeviceCommandFailed(DeviceCommandResult result, const TSerialPort& port,
+                                   const MessageLines& messages, std::string_view whatBecameOfIt,
+                                   CommandReport& report);
 
 }  // namespace ravik

@@ -1,7 +1,6 @@
 #include "CommandLink.h"
 
 #include "BackendChoice.h"
-#include "LinkBackend.h"
 
 namespace ravik {
 
@@ -10,13 +9,13 @@ CommandLink::CommandLink(std::string_view device, CommandReport& report) : devic
     if (device_.empty())
         device_ = kDefaultDevice;
     if (report.WantsLinkSteps())
-        steps_.emplace([&report](std::string_view line) { report.LinkStep(line); });
-    UseLinkBackend(ChooseBackend(device_));
+        steps_ = [&report](std::string_view line) { report.LinkStep(line); };
+    backend_ = ChooseBackend(device_);
 }
 
 std::unique_ptr<TSerialPort> CommandLink::NewPort()
 {
-    return std::make_unique<TSerialPort>();
+    return std::make_unique<TSerialPort>(backend_, steps_);
 }
 
 }  // namespace ravik

@@ -17,9 +17,9 @@ bool Failed(std::string line, CommandReport& report, CommandOutcome& outcome)
 
 }  // namespace
 
-bool WriteCommandPicture(const std::string& file, const MemorySurface& picture,
-                         const PictureShape& shape, const CaptureRecord* record,
-                         CommandReport& report, CommandOutcome& outcome)
+bool WriteCommandPicture(const std::string& file, const Frame& picture, const PictureShape& shape,
+                         const CaptureRecord* record, CommandReport& report,
+                         CommandOutcome& outcome)
 {
     std::string error;
     const std::optional<OutputFormat> format = OutputFormatOf(file, shape.format, error);

@@ -5,7 +5,7 @@
 #include "CaptureRecord.h"
 #include "CommandOutcome.h"
 #include "CommandReport.h"
-#include "MemorySurface.h"
+#include "Frame.h"
 #include "SnapshotOutput.h"
 
 #include <optional>
@@ -25,8 +25,8 @@ struct PictureShape {
 // --format says otherwise); a failed write leaves no partial file. A frame the device sent
 // comes with its `record`. On success the file joins the outcome's files; on failure the
 // outcome fails (Failure::File) with the line noted.
-bool WriteCommandPicture(const std::string& file, const MemorySurface& picture,
-                         const PictureShape& shape, const CaptureRecord* record,
-                         CommandReport& report, CommandOutcome& outcome);
+bool WriteCommandPicture(const std::string& file, const Frame& picture, const PictureShape& shape,
+                         const CaptureRecord* record, CommandReport& report,
+                         CommandOutcome& outcome);
 
 }  // namespace ravik

@@ -5,7 +5,7 @@
 #include "CaptureRecord.h"
 #include "CommandOutcome.h"
 #include "CommandReport.h"
-#include "MemorySurface.h"
+#include "Frame.h"
 #include "PictureComparison.h"
 
 #include <string>
@@ -27,7 +27,7 @@ struct CompareOptions {
 
 // Loads a picture file for comparing: any file the window loads, .rgb555 frames included. On
 // failure returns false with the reason in `error`.
-bool LoadComparedPicture(const std::string& file, MemorySurface& picture, std::string& error);
+bool LoadComparedPicture(const std::string& file, Frame& picture, std::string& error);
 
 // compare REFERENCE ACTUAL: equal within the limits, different, or failed (Failure::File) when a
 // picture cannot be read or written. The result line is a result of `report`.
@@ -38,7 +38,7 @@ CommandOutcome RunCompareCommand(const CompareOptions& options, CommandReport& r
 enum class ResultLineAs { Result, Note };
 
 // The same for a picture in memory; `record`, when given, goes into a reference written as PNG.
-CommandOutcome CompareWithReference(const CompareRequest& request, const MemorySurface& actual,
+CommandOutcome CompareWithReference(const CompareRequest& request, const Frame& actual,
                                     const CaptureRecord* record, CommandReport& report,
                                     ResultLineAs resultLine = ResultLineAs::Result);
 

@@ -4,10 +4,9 @@
 #include "CommandLink.h"
 #include "CommandTexts.h"
 #include "DeviceCommands.h"
-#include "ImageSurface.h"
+#include "Frame.h"
 #include "LinkInterrupt.h"
 #include "LogoPreparation.h"
-#include "MemorySurface.h"
 #include "PictureFile.h"
 
 #include <QFile>
@@ -17,19 +16,9 @@
 namespace ravik {
 namespace {
 
-// Copies every row of `from` into `to`, which have the same size.
-void CopyRows(const PixelSurface& from, PixelSurface& to, int width, int height)
-{
-    std::vector<Colour> row(static_cast<std::size_t>(width));
-    for (int y = 0; y < height; ++y) {
-        from.ReadRow(y, row);
-        to.WriteRow(y, row);
-    }
-}
-
 // Loads the logo's picture file and turns it into the frame the device receives. On failure
 // `error` holds the reason the picture could not be loaded.
-bool PrepareLogo(const LogoOptions& options, MemorySurface& frame, std::string& error)
+bool PrepareLogo(const LogoOptions& options, Frame& frame, std::string& error)
 {
     QImage picture;
     QString loadError;
@@ -38,16 +27,13 @@ bool PrepareLogo(const LogoOptions& options, MemorySurface& frame, std::string& 
         error = loadError.toStdString();
         return false;
     }
-    QImage prepared = PrepareLogoFrame(picture, {.fit = options.fit, .dither = options.dither});
-    const ImageSurface surface(prepared);
-    CopyRows(surface, frame, frame.Width(), frame.Height());
+    frame = PrepareLogoFrame(picture, {.fit = options.fit, .dither = options.dither});
     return true;
 }
 
 // The picture over a link at 8,000,000 baud, then the closing command over a fresh link at
 // 2,400 baud.
-CommandOutcome Program(const LogoOptions& options, const MemorySurface& picture,
-                       CommandReport& report)
+CommandOutcome Program(const LogoOptions& options, const Frame& picture, CommandReport& report)
 {
     CommandLink link(options.device, report);
     const std::unique_ptr<TSerialPort> port = link.NewPort();
@@ -56,11 +42,11 @@ CommandOutcome Program(const LogoOptions& options, const MemorySurface& picture,
     report.ProgressEnded();
     CommandOutcome outcome;
     if (result == DeviceCommandResult::NoLink || result == DeviceCommandResult::TransferFailed) {
-        outcome = DeviceCommandFailed(result, messages, texts::kLogoStopped, report);
+        outcome = DeviceCommandFailed(result, *port, messages, texts::kLogoStopped, report);
     } else if (result == DeviceCommandResult::CommandNotWritten) {
         if (!TransferInterrupted())
             report.Note(texts::kKbCommandNotWritten);
-        outcome = DeviceCommandFailed(DeviceCommandResult::TransferFailed, messages,
+        outcome = DeviceCommandFailed(DeviceCommandResult::TransferFailed, *port, messages,
                                       texts::kLogoStopped, report);
     } else if (std::optional<CommandOutcome> stopped = StopRequested(texts::kLogoStopped, report)) {
         outcome = *stopped;
@@ -76,7 +62,7 @@ CommandOutcome RunLogoCommand(const LogoOptions& options, CommandReport& report)
 {
     const auto start = std::chrono::steady_clock::now();
     CommandOutcome outcome;
-    MemorySurface picture;
+    Frame picture;
     std::string loadError;
     if (options.file.empty() || !PrepareLogo(options, picture, loadError)) {
         if (!loadError.empty())

@@ -1,9 +1,11 @@
 #include "FileWriter.h"
 
+#include "Translate.h"
 #include "UniqueFd.h"
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +29,14 @@ WriteOutcome Failed(int error)
 WriteOutcome Succeeded()
 {
     return {true, {}};
+}
+
+WriteOutcome FailedInPart(int error)
+{
+    return {false,
+            std::string(std::strerror(error)) +
+                Tr("FileWriter", "; the old content of the file was overwritten in part"),
+            true};
 }
 
 std::string FolderOf(const std::string& path)
@@ -91,6 +101,27 @@ private:
     bool alreadyPending_ = false;
 };
 
+// The signals that end a process unless it takes them: held while a temporary file has a name,
+// so none can end us between naming it and renaming it over the target. They are let through
+// (and act) once the hold ends.
+class EndingSignalsHold {
+public:
+    EndingSignalsHold()
+    {
+        sigemptyset(&ending_);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2})
+            sigaddset(&ending_, signal);
+        pthread_sigmask(SIG_BLOCK, &ending_, &previous_);
+    }
+    ~EndingSignalsHold() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    EndingSignalsHold(const EndingSignalsHold&) = delete;
+    EndingSignalsHold& operator=(const EndingSignalsHold&) = delete;
+
+private:
+    sigset_t ending_{};
+    sigset_t previous_{};
+};
+
 bool WriteAll(int fd, std::span<const std::uint8_t> bytes)
 {
     BrokenPipeHold hold;
@@ -109,21 +140,87 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes)
     return true;
 }
 
+// Writes all of `bytes` at `offset` onwards. `touched` becomes true once a byte has gone into
+// the file below `oldEnd`.
+bool WriteAllAt(int fd, std::span<const std::uint8_t> bytes, off_t offset, off_t oldEnd,
+                bool& touched)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return false;
+        if (written == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        touched = touched || offset < oldEnd;
+        bytes = bytes.subspan(static_cast<std::size_t>(written));
+        offset += written;
+    }
+    return true;
+}
+
+// Names for temporary files beside `path`: short, so a target whose name is near the longest
+// allowed still gets one.
+class TemporaryNames {
+public:
+    explicit TemporaryNames(const std::string& path)
+        : stem_(FolderOf(path) + "/.ravik-display-"),
+          random_(std::random_device()() ^ static_cast<unsigned>(::getpid()) ^
+                  static_cast<unsigned>(std::time(nullptr)))
+    {
+    }
+    std::string Next() { return stem_ + std::to_string(random_() % 1000000) + ".tmp"; }
+
+private:
+    std::string stem_;
+    std::minstd_rand random_;
+};
+
 // A fresh file beside `path`, created exclusively with `mode` (the umask applies).
 UniqueFd CreateTemporaryBeside(const std::string& path, mode_t mode, std::string& name)
 {
-    std::random_device entropy;
-    std::minstd_rand random(entropy() ^ static_cast<unsigned>(::getpid()) ^
-                            static_cast<unsigned>(std::time(nullptr)));
-    // Short, so a target whose name is near the longest allowed still gets one.
-    const std::string stem = FolderOf(path) + "/.ravik-display-";
+    TemporaryNames names(path);
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        name = stem + std::to_string(random() % 1000000) + ".tmp";
+        name = names.Next();
         UniqueFd fd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
         if (fd.Valid() || errno != EEXIST)
             return fd;
     }
     return UniqueFd();
+}
+
+// A file without a name in the folder of `path` (the umask applies to `mode`); invalid with
+// errno set when the file system has none.
+UniqueFd CreateUnnamedBeside(const std::string& path, mode_t mode)
+{
+    return UniqueFd(::open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+}
+
+bool HasNoUnnamedFiles(int error)
+{
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// Gives the unnamed file `fd` a temporary name beside `path`: through /proc, or, without it,
+// by the descriptor itself (which needs a capability). False with errno set.
+bool NameUnnamed(int fd, const std::string& path, std::string& name)
+{
+    TemporaryNames names(path);
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        name = names.Next();
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno == ENOENT && ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    errno = EEXIST;
+    return false;
 }
 
 void SyncFolder(const std::string& folder)
@@ -133,16 +230,28 @@ void SyncFolder(const std::string& folder)
         (void)::fsync(fd.Get());  // the rename is done; a folder that cannot sync is no failure
 }
 
-// Temporary file, write, sync, the old file's mode and group, rename over the target.
-WriteOutcome ReplaceAtomically(const std::string& path, const struct stat* old,
-                               std::span<const std::uint8_t> bytes)
+void KeepGroup(const std::string& path, const struct stat* old)
 {
+    if (old)
+        (void)::chown(path.c_str(), static_cast<uid_t>(-1), old->st_gid);  // if we may
+}
+
+bool WriteAndSync(int fd, std::span<const std::uint8_t> bytes, const struct stat* old)
+{
+    return WriteAll(fd, bytes) && ::fsync(fd) == 0 &&
+           (!old || ::fchmod(fd, old->st_mode & 07777) == 0);
+}
+
+// The named temporary file, written with the ending signals held, so no signal leaves it.
+WriteOutcome ReplaceThroughNamedFile(const std::string& path, const struct stat* old,
+                                     std::span<const std::uint8_t> bytes)
+{
+    const EndingSignalsHold hold;
     std::string temporary;
     UniqueFd fd = CreateTemporaryBeside(path, 0666, temporary);
     if (!fd.Valid())
         return Failed(errno);
-    const bool written = WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0 &&
-                         (!old || ::fchmod(fd.Get(), old->st_mode & 07777) == 0) && fd.Close() &&
+    const bool written = WriteAndSync(fd.Get(), bytes, old) && fd.Close() &&
                          ::rename(temporary.c_str(), path.c_str()) == 0;
     if (!written) {
         const int error = errno;
@@ -150,27 +259,108 @@ WriteOutcome ReplaceAtomically(const std::string& path, const struct stat* old,
         ::unlink(temporary.c_str());
         return Failed(error);
     }
-    if (old)
-        (void)::chown(path.c_str(), static_cast<uid_t>(-1),
-                      old->st_gid);  // keep its group if we may
+    KeepGroup(path, old);
     SyncFolder(FolderOf(path));
     return Succeeded();
 }
 
-// A regular file that must stay the same file: truncated, written, synced, its size checked.
+// An unnamed file written, synced, given the old file's mode, named and renamed over the
+// target; its group is the old file's. Where unnamed files cannot be had or named, the named
+// temporary file does the same.
+WriteOutcome ReplaceAtomically(const std::string& path, const struct stat* old,
+                               std::span<const std::uint8_t> bytes)
+{
+    UniqueFd fd = CreateUnnamedBeside(path, 0666);
+    if (!fd.Valid())
+        return HasNoUnnamedFiles(errno) ? ReplaceThroughNamedFile(path, old, bytes) : Failed(errno);
+    if (!WriteAndSync(fd.Get(), bytes, old))
+        return Failed(errno);
+    {
+        const EndingSignalsHold hold;
+        std::string temporary;
+        if (!NameUnnamed(fd.Get(), path, temporary)) {
+            if (errno == ENOENT || errno == EPERM)  // neither /proc nor the capability
+                return ReplaceThroughNamedFile(path, old, bytes);
+            return Failed(errno);
+        }
+        if (::rename(temporary.c_str(), path.c_str()) != 0) {
+            const int error = errno;
+            ::unlink(temporary.c_str());
+            return Failed(error);
+        }
+    }
+    if (!fd.Close())
+        return Failed(errno);
+    KeepGroup(path, old);
+    SyncFolder(FolderOf(path));
+    return Succeeded();
+}
+
+// Whether the process may make a file of `size` bytes (RLIMIT_FSIZE).
+bool WithinFileSizeLimit(off_t size)
+{
+    struct rlimit limit {};
+    return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+           static_cast<rlim_t>(size) <= limit.rlim_cur;
+}
+
+// Takes the room for `size` bytes in the file before any of its content is touched: blocks
+// reserved beyond its end without changing its size, or, where the file system cannot reserve,
+// the part of `bytes` beyond the old end written first. On failure the file is as it was.
+bool TakeRoom(int fd, std::span<const std::uint8_t> bytes, off_t oldSize)
+{
+    const auto size = static_cast<off_t>(bytes.size());
+    if (!WithinFileSizeLimit(size)) {
+        errno = EFBIG;
+        return false;
+    }
+    if (size == 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0)
+        return true;
+    const int error = errno;
+    if (error != EOPNOTSUPP && error != ENOSYS) {
+        (void)::ftruncate(fd, oldSize);  // gives back what was reserved beyond the end
+        errno = error;
+        return false;
+    }
+    bool touched = false;
+    if (size > oldSize && !WriteAllAt(fd, bytes.subspan(static_cast<std::size_t>(oldSize)), oldSize,
+                                      oldSize, touched)) {
+        const int writeError = errno;
+        (void)::ftruncate(fd, oldSize);
+        errno = writeError;
+        return false;
+    }
+    return true;
+}
+
+// A regular file that must stay the same file: its room taken, then written over from the
+// start, cut to the new size, synced, its size checked.
 WriteOutcome OverwriteRegularFile(const std::string& path, std::span<const std::uint8_t> bytes)
 {
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC));
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
     if (!fd.Valid())
         return Failed(errno);
-    struct stat status {};
-    const bool written = WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0 &&
-                         ::fstat(fd.Get(), &status) == 0;
-    if (!written)
+    struct stat before {};
+    if (::fstat(fd.Get(), &before) != 0)
         return Failed(errno);
-    if (static_cast<std::size_t>(status.st_size) != bytes.size())
-        return Failed(EIO);
-    return fd.Close() ? Succeeded() : Failed(errno);
+    const off_t oldSize = before.st_size;
+    if (!TakeRoom(fd.Get(), bytes, oldSize))
+        return Failed(errno);
+    bool touched = false;
+    if (!WriteAllAt(fd.Get(), bytes, 0, oldSize, touched))
+        return touched ? FailedInPart(errno) : Failed(errno);
+    // From here on the old content is gone, whatever fails.
+    const auto failedAfterWriting = [oldSize](int error) {
+        return oldSize > 0 ? FailedInPart(error) : Failed(error);
+    };
+    const auto size = static_cast<off_t>(bytes.size());
+    struct stat after {};
+    if (::ftruncate(fd.Get(), size) != 0 || ::fsync(fd.Get()) != 0 ||
+        ::fstat(fd.Get(), &after) != 0)
+        return failedAfterWriting(errno);
+    if (after.st_size != size)
+        return failedAfterWriting(EIO);
+    return fd.Close() ? Succeeded() : failedAfterWriting(errno);
 }
 
 // A device, FIFO or socket: opened without waiting (a FIFO nobody reads fails at once), then

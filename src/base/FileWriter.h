@@ -4,13 +4,20 @@
 // - A missing file, or a regular file with one link that we own in a folder we can write, is
 //   replaced atomically: a temporary file in the same folder is written, synced, given the
 //   old file's mode and renamed over it, so readers see the old file or the new one, never
-//   half of it. The temporary file goes again on every failure.
+//   half of it. The temporary file has no name while it is written (O_TMPFILE), so a process
+//   ended by any signal leaves nothing behind; it gets one only for the rename, with the
+//   signals that end a process held for those two calls. Where the file system has no unnamed
+//   files, the named temporary is written with those signals held, and goes again on every
+//   failure.
 // - A character or block device, a FIFO or a socket is written in place, so /dev/stdout or a
 //   FIFO with a reader gets the bytes and stays what it is. A FIFO nobody reads is an error,
 //   not a hang.
 // - A symbolic link is followed; the link stays and its target is written by these rules.
 // - A regular file with more links, another owner, or in a folder we cannot write is written
-//   in place (truncated, written, synced), so the links, the owner and the file itself stay.
+//   in place, so the links, the owner and the file itself stay. The room for the new content is
+//   taken first (fallocate, or the part beyond the old end written first), so a full disk or
+//   a size limit fails before a byte of the old content is touched. Should the write fail after
+//   that, the outcome says that the old content was overwritten in part.
 //   A file we may not write is not replaced either: that fails as the in-place write does.
 // - A folder is an error.
 // Every failure gives the system's reason ("No space left on device", "Is a directory", ...).
@@ -25,6 +32,8 @@ namespace ravik {
 struct WriteOutcome {
     bool ok = false;
     std::string reason;  // on failure: the system's text for what went wrong
+    // On failure: the old content is gone in part (an in-place write that failed half-way).
+    bool oldContentDamaged = false;
     explicit operator bool() const { return ok; }
 };
 

@@ -57,6 +57,8 @@ std::optional<Command> CommandNamed(std::string_view name)
         return Command::Compare;
     if (name == "devices")
         return Command::Devices;
+    if (name == "serve")
+        return Command::Serve;
     return std::nullopt;
 }
 
@@ -169,12 +171,16 @@ struct CommandOptions {
     std::optional<int> scale;
     bool deviceGiven = false;
     bool fromMenu = false;
+    std::optional<std::string> listen;
+    std::optional<std::string> tokenFile;
+    bool allowLogo = false;
 };
 
 constexpr std::string_view kValueOptions[] = {"--repeat",          "--interval", "--dry-run",
                                               "--expect",          "--retries",  "--tolerance",
                                               "--max-diff-pixels", "--mask",     "--diff",
-                                              "--format",          "--scale"};
+                                              "--format",          "--scale",    "--listen",
+                                              "--token-file"};
 constexpr std::string_view kStableOption = "--stable";
 
 // The name of a command's option that takes a value, given as "--name VALUE" or "--name=VALUE".
@@ -229,7 +235,8 @@ bool TakeCommandOption(const std::vector<std::string>& args, std::size_t& i, std
         (name == "--retries" && options.retries) || (name == "--tolerance" && options.tolerance) ||
         (name == "--max-diff-pixels" && options.maxDiffPixels) ||
         (name == "--mask" && options.maskFile) || (name == "--diff" && options.diffFile) ||
-        (name == "--format" && options.format) || (name == "--scale" && options.scale);
+        (name == "--format" && options.format) || (name == "--scale" && options.scale) ||
+        (name == "--listen" && options.listen) || (name == "--token-file" && options.tokenFile);
     std::string problem;
     if (givenBefore)
         problem = std::string(name) + " is given twice; give it once";
@@ -257,6 +264,10 @@ bool TakeCommandOption(const std::vector<std::string>& args, std::size_t& i, std
         problem = "--scale needs a whole number from 1 to " + std::to_string(kMaxScale);
     else if (name == "--format" && !(options.format = PictureFormatNamed(value)))
         problem = "--format needs bmp, png or rgb555";
+    else if (name == "--listen" && !TakeFileName(value, options.listen))
+        problem = "--listen needs HOST:PORT, such as 127.0.0.1:8080";
+    else if (name == "--token-file" && !TakeFileName(value, options.tokenFile))
+        problem = "--token-file needs the name of a file that holds the token";
     if (!problem.empty())
         error = Hint(problem);
     return problem.empty();
@@ -311,6 +322,15 @@ std::string OptionProblem(const CommandOptions& options, const Invocation& invoc
         return "--format and --scale belong to snapshot and logo --dry-run";
     if (options.fromMenu && command != Command::Window)
         return "--from-menu belongs to the window";
+    if ((options.listen || options.tokenFile || options.allowLogo) && command != Command::Serve)
+        return "--listen, --token-file and --allow-logo belong to serve";
+    if (command == Command::Serve) {
+        service::ServeOptions serve;
+        serve.listen = options.listen.value_or(serve.listen);
+        serve.tokenFile = options.tokenFile.value_or(std::string());
+        if (const std::optional<std::string> problem = service::ServeOptionsProblem(serve))
+            return *problem;
+    }
     if (options.interval && !options.repeatCount)
         return "--interval needs --repeat";
     if (options.repeatCount && *options.repeatCount != 1 && !NamesEachCapture(invocation.file))
@@ -357,6 +377,11 @@ bool ApplyCommandOptions(const CommandOptions& options, Invocation& invocation, 
     invocation.format = options.format;
     invocation.scale = options.scale.value_or(1);
     invocation.fromMenu = options.fromMenu;
+    invocation.serve.device = invocation.device;
+    invocation.serve.listen = options.listen.value_or(invocation.serve.listen);
+    invocation.serve.tokenFile = options.tokenFile.value_or(std::string());
+    invocation.serve.allowLogo = options.allowLogo;
+    invocation.serve.verbose = invocation.verbose;
     return true;
 }
 
@@ -403,6 +428,9 @@ std::string UsageText()
            "  ravik-display compare REFERENCE ACTUAL       check a picture against a reference\n"
            "  ravik-display devices                        list the FTDI devices the usb "
            "backend sees\n"
+           "  ravik-display serve [--device DEV] [--listen HOST:PORT]\n"
+           "                                               share the device over HTTP: the\n"
+           "                                               frame, a video stream, a web page\n"
            "  ravik-display --help | --version\n"
            "\n"
            "options of the window and every command:\n"
@@ -437,6 +465,12 @@ std::string UsageText()
            "                      compared\n"
            "  --diff DIFF         write the picture dimmed, differing pixels in full red\n"
            "  --update            write the reference when it is missing or differs\n"
+           "serve options:\n"
+           "  --listen HOST:PORT  where to listen (default 127.0.0.1:8080; port 0: any free\n"
+           "                      port, the first line on standard output says which)\n"
+           "  --token-file FILE   ask every request for the bearer token in FILE; needed for\n"
+           "                      an address other than loopback\n"
+           "  --allow-logo        accept POST /logo, which programs the start-up picture\n"
            "logo options:\n"
            "  --fit               scale the picture to fit 640 x 480 keeping its aspect ratio,\n"
            "                      centred on white (without it: top-left corner, white outside)\n"
@@ -527,6 +561,8 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
             options.fromMenu = true;
         } else if (arg == "--update") {
             options.update = true;
+        } else if (arg == "--allow-logo") {
+            options.allowLogo = true;
         } else if (arg == kStableOption || arg.starts_with(std::string(kStableOption) + "=")) {
             if (!TakeStableOption(args, i, options, error))
                 return std::nullopt;
@@ -548,6 +584,15 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
     }
     invocation.command = *command;
     const std::size_t operands = positional.size() - 1;
+    if (*command == Command::Serve) {
+        if (operands != 0) {
+            error = Hint("serve takes no arguments, only options");
+            return std::nullopt;
+        }
+        if (!ApplyCommandOptions(options, invocation, error))
+            return std::nullopt;
+        return invocation;
+    }
     if (*command == Command::Devices) {
         if (operands != 0 || options.deviceGiven) {
             error = Hint("devices takes no arguments");
@@ -605,6 +650,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         return kExitUsage;
     case Command::Compare:
         return ExitStatusOf(RunCompareCommand({invocation->compare, invocation->file}, report));
+    case Command::Serve: return service::RunServe(invocation->serve, out, err);
     case Command::Snapshot:
     case Command::Logo: break;
     }

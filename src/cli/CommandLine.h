@@ -6,6 +6,7 @@
 #include "CompareCommand.h"
 #include "ExitStatus.h"
 #include "RepeatCapture.h"
+#include "Serve.h"
 #include "SnapshotOutput.h"
 
 #include <iosfwd>
@@ -16,7 +17,7 @@
 
 namespace ravik {
 
-enum class Command { Window, Snapshot, Logo, Compare, Devices, Help, Version };
+enum class Command { Window, Snapshot, Logo, Compare, Devices, Serve, Help, Version };
 
 struct Invocation {
     Command command = Command::Window;
@@ -36,6 +37,7 @@ struct Invocation {
     int scale = 1;                        // --scale N of the picture written
     bool verbose = false;                 // --verbose: each step of the link on stderr
     bool fromMenu = false;  // the window's --from-menu: Settings.txt in the user's config folder
+    service::ServeOptions serve;  // serve --listen, --token-file, --allow-logo
 };
 
 // Parses the arguments that follow the program's name. On a usage error returns nothing and

@@ -1,38 +1,20 @@
 #include "Ftd2xx.h"
 
 #include "LinkBackend.h"
+#include "LinkContext.h"
 
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace ravik {
 namespace {
 
-std::shared_ptr<LinkBackend>& InstalledBackend()
-{
-    static std::shared_ptr<LinkBackend> backend;
-    return backend;
-}
+// A port made without a device choice opens nothing; no backend stands in for a missing one.
+constexpr std::string_view kNoBackend = "no device was chosen for this port";
 
-}  // namespace
-
-void UseLinkBackend(std::shared_ptr<LinkBackend> backend)
-{
-    InstalledBackend() = std::move(backend);
-}
-
-std::shared_ptr<LinkBackend> CurrentLinkBackend()
-{
-    auto& backend = InstalledBackend();
-    if (!backend)
-        backend = MakeUsbBackend();
-    return backend;
-}
-
-namespace {
-
-// What an FT_HANDLE points to. The handle keeps its backend alive for as long as it is open.
+// What an FT_HANDLE points to.
 struct OpenedDevice {
-    std::shared_ptr<LinkBackend> backend;
     std::unique_ptr<LinkDevice> device;
 };
 
@@ -48,27 +30,36 @@ FT_STATUS StatusOf(bool ok)
 
 }  // namespace
 
-FT_STATUS FT_ListDevices(LPVOID pArg1, LPVOID /*pArg2*/, DWORD flags)
+FT_STATUS FT_ListDevices(LinkContext& link, LPVOID pArg1, LPVOID /*pArg2*/, DWORD flags)
 {
     if (flags != FT_LIST_NUMBER_ONLY || !pArg1)
         return FT_INVALID_PARAMETER;
+    LinkBackend* backend = link.Backend();
+    if (!backend) {
+        link.NoteFailure(LinkFailureKind::NoDevice, std::string(kNoBackend));
+        return FT_DEVICE_NOT_FOUND;
+    }
     std::uint32_t count = 0;
-    if (!CurrentLinkBackend()->CountDevices(count))
+    if (!backend->CountDevices(count, link))
         return FT_OTHER_ERROR;
     *static_cast<DWORD*>(pArg1) = count;
     return FT_OK;
 }
 
-FT_STATUS FT_Open(int deviceNumber, FT_HANDLE* handle)
+FT_STATUS FT_Open(LinkContext& link, int deviceNumber, FT_HANDLE* handle)
 {
     if (!handle)
         return FT_INVALID_PARAMETER;
     *handle = nullptr;
-    auto backend = CurrentLinkBackend();
-    auto device = backend->OpenDevice(deviceNumber);
+    LinkBackend* backend = link.Backend();
+    if (!backend) {
+        link.NoteFailure(LinkFailureKind::NoDevice, std::string(kNoBackend));
+        return FT_DEVICE_NOT_FOUND;
+    }
+    auto device = backend->OpenDevice(deviceNumber, link);
     if (!device)
         return FT_DEVICE_NOT_OPENED;
-    *handle = new OpenedDevice{std::move(backend), std::move(device)};
+    *handle = new OpenedDevice{std::move(device)};
     return FT_OK;
 }
 

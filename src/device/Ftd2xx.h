@@ -1,11 +1,14 @@
 #pragma once
 // The program's own D2XX-shaped device API. The port class is written against these calls;
-// which driver answers them (libftdi, a kernel tty, the simulated display) is chosen once at
-// start with UseLinkBackend(). The D2XX-style type names stay in our namespace.
+// which driver answers them (libftdi, a kernel tty, the network, the simulated display) is the
+// backend of the port's own link context, so listing and opening take that context and every
+// later call finds it through the handle. The D2XX-style type names stay in our namespace.
 
 #include <cstdint>
 
 namespace ravik {
+
+class LinkContext;
 
 using FT_HANDLE = void*;
 using FT_STATUS = std::uint32_t;
@@ -38,8 +41,9 @@ inline constexpr UCHAR FT_PARITY_MARK = 3;
 inline constexpr UCHAR FT_PARITY_SPACE = 4;
 
 // Only FT_LIST_NUMBER_ONLY is supported: pArg1 receives the device count, pArg2 is unused.
-FT_STATUS FT_ListDevices(LPVOID pArg1, LPVOID pArg2, DWORD flags);
-FT_STATUS FT_Open(int deviceNumber, FT_HANDLE* handle);
+FT_STATUS FT_ListDevices(LinkContext& link, LPVOID pArg1, LPVOID pArg2, DWORD flags);
+// The handle belongs to `link`, which must outlive it.
+FT_STATUS FT_Open(LinkContext& link, int deviceNumber, FT_HANDLE* handle);
 FT_STATUS FT_ResetDevice(FT_HANDLE handle);
 FT_STATUS FT_SetDataCharacteristics(FT_HANDLE handle, UCHAR wordLength, UCHAR stopBits,
                                     UCHAR parity);

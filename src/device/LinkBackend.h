@@ -1,12 +1,14 @@
 #pragma once
 // The driver behind the D2XX-shaped API: one small interface that the libftdi, tty, network
-// and simulated backends implement. Exactly one backend is in use per run.
+// and simulated backends implement. Each port's link context holds its own backend.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 namespace ravik {
+
+class LinkContext;
 
 // One opened device. Destroying it releases everything it holds (handles, threads).
 class LinkDevice {
@@ -32,18 +34,15 @@ public:
     virtual bool Close() = 0;
 };
 
+// Both calls note why they failed in `link`; a device opened keeps `link` (which outlives it)
+// to note its later failures and to watch its stop token while it waits.
 class LinkBackend {
 public:
     virtual ~LinkBackend() = default;
-    virtual bool CountDevices(std::uint32_t& count) = 0;
-    // Null when the device cannot be opened (absent, in use, no permission).
-    virtual std::unique_ptr<LinkDevice> OpenDevice(int index) = 0;
+    virtual bool CountDevices(std::uint32_t& count, LinkContext& link) = 0;
+    // Null when the device cannot be opened (absent, in use, no permission, stopped).
+    virtual std::unique_ptr<LinkDevice> OpenDevice(int index, LinkContext& link) = 0;
 };
-
-// Installs the backend that every FT_* call of this run goes to. Called once at start (tests
-// may call it again between cases); the backend stays alive until replaced or program exit.
-void UseLinkBackend(std::shared_ptr<LinkBackend> backend);
-std::shared_ptr<LinkBackend> CurrentLinkBackend();
 
 struct UsbSelection;
 struct UsbLinkOptions;

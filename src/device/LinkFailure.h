@@ -1,6 +1,7 @@
 #pragma once
-// Why the link could not be opened, or broke: kept by the backend at the point of failure so the
-// program can say it in plain words beside the device's own message lines.
+// Why the link could not be opened, or broke: kept by the backend at the point of failure, in
+// the record of the port it belongs to, so the program can say it in plain words beside the
+// device's own message lines.
 
 #include <string>
 
@@ -17,6 +18,7 @@ enum class LinkFailureKind {
     ConnectionRefused,  // network: nothing listens there
     NameUnknown,        // network: the host name does not resolve
     TimedOut,           // network: no answer in time
+    Stopped,            // the port's owner asked it to stop
     Other,
 };
 
@@ -24,13 +26,9 @@ struct LinkFailure {
     LinkFailureKind kind = LinkFailureKind::None;
     // The system's own words as the backend had them: errno text, libftdi's or gensio's string.
     std::string detail;
+    // The device node that refused us (NoPermission, InUse), so its owner, group and mode can
+    // be shown; empty when there is none (network, simulated display) or it is not known.
+    std::string node;
 };
-
-// The first failure noted since the last clear wins: it is the cause, later ones are its
-// consequences. Safe to call from a backend's own threads.
-void NoteLinkFailure(LinkFailureKind kind, std::string detail);
-LinkFailure LastLinkFailure();
-// Called when a command opens the link, so a reason always belongs to the command that failed.
-void ClearLinkFailure();
 
 }  // namespace ravik

@@ -5,7 +5,7 @@
 
 #include "BaudRate.h"
 #include "LinkBackend.h"
-#include "LinkFailure.h"
+#include "LinkContext.h"
 
 #include <gensio/gensio.h>
 #include <gensio/gensio_os_funcs_public.h>
@@ -175,14 +175,15 @@ std::string ConnectionString(const std::string& host, std::uint16_t port)
 class NetDevice final : public LinkDevice {
 public:
     // Null when the connection cannot be made; the reason is noted.
-    static std::unique_ptr<LinkDevice> Connect(const std::string& host, std::uint16_t port)
+    static std::unique_ptr<LinkDevice> Connect(const std::string& host, std::uint16_t port,
+                                               LinkContext& link)
     {
         gensio_os_funcs* o = nullptr;
         if (const int err = gensio_unix_funcs_alloc(nullptr, 0, &o); err != 0) {
-            NoteLinkFailure(LinkFailureKind::Other, ErrorText(err));
+            link.NoteFailure(LinkFailureKind::Other, ErrorText(err));
             return nullptr;
         }
-        std::unique_ptr<NetDevice> device(new NetDevice(OsFuncs(o)));
+        std::unique_ptr<NetDevice> device(new NetDevice(OsFuncs(o), link));
         if (!device->Open(ConnectionString(host, port)))
             return nullptr;
         return device;
@@ -298,7 +299,7 @@ public:
     }
 
 private:
-    explicit NetDevice(OsFuncs o) : os_(std::move(o)), waiter_(os_.get()) {}
+    NetDevice(OsFuncs o, LinkContext& link) : link_(link), os_(std::move(o)), waiter_(os_.get()) {}
 
     using SettingCall = int (*)(sergensio*, unsigned, sergensio_done, void*);
 
@@ -321,14 +322,14 @@ private:
     bool Open(const std::string& connection)
     {
         if (!waiter_.Valid()) {
-            NoteLinkFailure(LinkFailureKind::Other, ErrorText(GE_NOMEM));
+            link_.NoteFailure(LinkFailureKind::Other, ErrorText(GE_NOMEM));
             return false;
         }
         gensio* raw = nullptr;
         if (const int err =
                 str_to_gensio(connection.c_str(), os_.get(), &NetDevice::OnEvent, this, &raw);
             err != 0) {
-            NoteLinkFailure(ConnectFailureKind(err), ErrorText(err));
+            link_.NoteFailure(ConnectFailureKind(err), ErrorText(err));
             return false;
         }
         io_.reset(raw);
@@ -338,11 +339,11 @@ private:
         // What ser2net says before it hangs up on us, if it does, is kept (OnEvent).
         gensio_set_read_callback_enable(io_.get(), true);
         if (const int err = gensio_open(io_.get(), &NetDevice::OnOpened, this); err != 0) {
-            NoteLinkFailure(ConnectFailureKind(err), ErrorText(err));
+            link_.NoteFailure(ConnectFailureKind(err), ErrorText(err));
             return false;
         }
         if (!WaitFor(openDone_, kConnectTimeout)) {
-            NoteLinkFailure(LinkFailureKind::TimedOut, ErrorText(GE_TIMEDOUT));
+            link_.NoteFailure(LinkFailureKind::TimedOut, ErrorText(GE_TIMEDOUT));
             AbandonOpen();
             return false;
         }
@@ -353,13 +354,13 @@ private:
             return false;
         }
         if (openError_ != 0) {
-            NoteLinkFailure(ConnectFailureKind(openError_), ErrorText(openError_));
+            link_.NoteFailure(ConnectFailureKind(openError_), ErrorText(openError_));
             io_.reset();
             return false;
         }
         gensio_set_read_callback_enable(io_.get(), false);
         if (!gensio_to_sergensio(io_.get())) {
-            NoteLinkFailure(LinkFailureKind::Other, ErrorText(GE_NOTSUP));
+            link_.NoteFailure(LinkFailureKind::Other, ErrorText(GE_NOTSUP));
             return false;
         }
         return Check(gensio_set_sync(io_.get()));
@@ -422,7 +423,7 @@ private:
     {
         broken_ = true;
         if (!opening_) {
-            NoteLinkFailure(LinkFailureKind::Broken, ErrorText(readError_));
+            link_.NoteFailure(LinkFailureKind::Broken, ErrorText(readError_));
             return;
         }
         std::string said;
@@ -430,11 +431,11 @@ private:
             if (pending_[i] >= 0x20 && pending_[i] < 0x7F)
                 said += static_cast<char>(pending_[i]);
         if (said.empty()) {
-            NoteLinkFailure(LinkFailureKind::Other, ErrorText(readError_));
+            link_.NoteFailure(LinkFailureKind::Other, ErrorText(readError_));
             return;
         }
         const bool inUse = said.find("in use") != std::string::npos;
-        NoteLinkFailure(inUse ? LinkFailureKind::InUse : LinkFailureKind::NoDevice, said);
+        link_.NoteFailure(inUse ? LinkFailureKind::InUse : LinkFailureKind::NoDevice, said);
     }
 
     // Called with the queue empty: takes into it, without waiting, what the socket holds.
@@ -457,9 +458,9 @@ private:
         if (err == 0)
             return true;
         if (err == GE_TIMEDOUT)
-            NoteLinkFailure(LinkFailureKind::TimedOut, ErrorText(err));
+            link_.NoteFailure(LinkFailureKind::TimedOut, ErrorText(err));
         else
-            NoteLinkFailure(LinkFailureKind::Broken, ErrorText(err));
+            link_.NoteFailure(LinkFailureKind::Broken, ErrorText(err));
         return false;
     }
 
@@ -467,7 +468,7 @@ private:
     bool Broke(int err)
     {
         broken_ = true;
-        NoteLinkFailure(LinkFailureKind::Broken, ErrorText(err));
+        link_.NoteFailure(LinkFailureKind::Broken, ErrorText(err));
         return false;
     }
 
@@ -534,6 +535,7 @@ private:
         unsigned value = 0;
     };
 
+    LinkContext& link_;
     // Destroyed in reverse: the connection, then the waiter, then the event loop.
     OsFuncs os_;
     Waiter waiter_;
@@ -557,15 +559,15 @@ public:
     NetBackend(std::string host, std::uint16_t port) : host_(std::move(host)), port_(port) {}
 
     // The port is there as far as we can tell without the network; opening it will say.
-    bool CountDevices(std::uint32_t& count) override
+    bool CountDevices(std::uint32_t& count, LinkContext& /*link*/) override
     {
         count = 1;
         return true;
     }
 
-    std::unique_ptr<LinkDevice> OpenDevice(int index) override
+    std::unique_ptr<LinkDevice> OpenDevice(int index, LinkContext& link) override
     {
-        return index == 0 ? NetDevice::Connect(host_, port_) : nullptr;
+        return index == 0 ? NetDevice::Connect(host_, port_, link) : nullptr;
     }
 
 private:

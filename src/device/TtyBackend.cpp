@@ -5,7 +5,8 @@
 #include "BaudRate.h"
 #include "ClockTime.h"
 #include "LinkBackend.h"
-#include "LinkFailure.h"
+#include "LinkContext.h"
+#include "UniqueFd.h"
 #include "WireTime.h"
 
 #include <asm/ioctls.h>
@@ -42,36 +43,6 @@ constexpr std::size_t kReadChunkSize = 65536;
 constexpr std::string_view kLockedByAnother = "another program has it open and locked";
 constexpr std::string_view kNotADevice = "not a device but a file or folder";
 constexpr std::string_view kHungUp = "the line hung up";
-
-class FileDescriptor {
-public:
-    FileDescriptor() = default;
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept
-    {
-        if (this != &other) {
-            Close();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    ~FileDescriptor() { Close(); }
-
-    int Get() const { return fd_; }
-    bool IsOpen() const { return fd_ >= 0; }
-    // False when the kernel reported an error while closing.
-    bool Close()
-    {
-        if (fd_ < 0)
-            return true;
-        const int result = ::close(std::exchange(fd_, -1));
-        return result == 0 || errno == EINTR;  // after EINTR the descriptor is gone on Linux
-    }
-
-private:
-    int fd_ = -1;
-};
 
 Deadline DeadlineAfter(std::uint32_t timeoutMs)
 {
@@ -192,9 +163,11 @@ std::string ErrnoText(const std::string& path, int error)
 }
 
 // Notes why the path failed, from the errno the failing call left; false for convenience.
-bool NoteFailure(const std::string& path, LinkFailureKind kind, int error)
+// A refusal names the node, so whoever explains it can show who may open it.
+bool NoteFailure(LinkContext& link, const std::string& path, LinkFailureKind kind, int error)
 {
-    NoteLinkFailure(kind, ErrnoText(path, error));
+    const bool refused = kind == LinkFailureKind::NoPermission || kind == LinkFailureKind::InUse;
+    link.NoteFailure(kind, ErrnoText(path, error), refused ? path : std::string());
     return false;
 }
 
@@ -203,31 +176,32 @@ public:
     // Opens the path for this program alone, in raw mode; null when that fails. An advisory
     // lock keeps out other instances even when they run as root (which TIOCEXCL lets
     // through), TIOCEXCL keeps out everyone else.
-    static std::unique_ptr<LinkDevice> Open(const std::string& path)
+    static std::unique_ptr<LinkDevice> Open(const std::string& path, LinkContext& link)
     {
-        FileDescriptor fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-        if (!fd.IsOpen())
-            return NoteOpenFailure(path, errno);
+        UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+        if (!fd.Valid())
+            return NoteOpenFailure(link, path, errno);
         if (!IsCharacterDevice(fd.Get())) {
-            NoteLinkFailure(LinkFailureKind::NotSerial, path + ": " + std::string(kNotADevice));
+            link.NoteFailure(LinkFailureKind::NotSerial, path + ": " + std::string(kNotADevice));
             return nullptr;
         }
         if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
             if (errno != EWOULDBLOCK)
-                return NoteOpenFailure(path, errno);
-            NoteLinkFailure(LinkFailureKind::InUse, path + ": " + std::string(kLockedByAnother));
+                return NoteOpenFailure(link, path, errno);
+            link.NoteFailure(LinkFailureKind::InUse, path + ": " + std::string(kLockedByAnother),
+                             path);
             return nullptr;
         }
         if (::ioctl(fd.Get(), TIOCEXCL) != 0)
-            return NoteOpenFailure(path, errno);
+            return NoteOpenFailure(link, path, errno);
         termios2 found{};
         if (!GetLine(fd.Get(), found))
-            return NoteOpenFailure(path, errno);
+            return NoteOpenFailure(link, path, errno);
         // From here on the device's Close undoes the exclusive mode and puts the line settings
         // back as they were found, on every way out.
-        std::unique_ptr<TtyDevice> device(new TtyDevice(std::move(fd), path, found));
+        std::unique_ptr<TtyDevice> device(new TtyDevice(std::move(fd), path, found, link));
         if (!MakeRaw(device->fd_.Get()))
-            return NoteOpenFailure(path, errno);
+            return NoteOpenFailure(link, path, errno);
         return device;
     }
 
@@ -250,7 +224,7 @@ public:
             return false;
         line.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR);
         line.c_cflag |= *size | *stop | *par;
-        return SetLine(fd_.Get(), line) || NoteFailure(path_, LinkFailureKind::Other, errno);
+        return SetLine(fd_.Get(), line) || NoteFailure(link_, path_, LinkFailureKind::Other, errno);
     }
 
     bool SetTimeouts(std::uint32_t readMs, std::uint32_t writeMs) override
@@ -274,7 +248,7 @@ public:
         line.c_ospeed = baudRate;
         if (!SetLine(fd_.Get(), line)) {
             const int error = errno;
-            return NoteFailure(path_,
+            return NoteFailure(link_, path_,
                                error == EINVAL ? LinkFailureKind::BaudUnsupported
                                                : LinkFailureKind::Broken,
                                error);
@@ -286,9 +260,9 @@ public:
             baudRate_ = baudRate;
             return true;
         }
-        NoteLinkFailure(LinkFailureKind::BaudUnsupported,
-                        path_ + ": asked for " + std::to_string(baudRate) +
-                            " baud, the driver set " + std::to_string(line.c_ospeed));
+        link_.NoteFailure(LinkFailureKind::BaudUnsupported,
+                          path_ + ": asked for " + std::to_string(baudRate) +
+                              " baud, the driver set " + std::to_string(line.c_ospeed));
         return false;
     }
 
@@ -367,7 +341,7 @@ public:
 
     bool Close() override
     {
-        if (!fd_.IsOpen())
+        if (!fd_.Valid())
             return true;
         DropPending();
         // The line settings and the exclusive flag belong to the tty, not to our descriptor:
@@ -376,18 +350,19 @@ public:
         // after the output drained: a device that stopped reading would hold us here.
         SetLine(fd_.Get(), found_);
         ::ioctl(fd_.Get(), TIOCNXCL);
-        return fd_.Close();
+        return fd_.Close() || errno == EINTR;  // after EINTR the descriptor is gone on Linux
     }
 
 private:
-    TtyDevice(FileDescriptor fd, std::string path, const termios2& found)
-        : fd_(std::move(fd)), path_(std::move(path)), found_(found)
+    TtyDevice(UniqueFd fd, std::string path, const termios2& found, LinkContext& link)
+        : fd_(std::move(fd)), path_(std::move(path)), found_(found), link_(link)
     {
     }
 
-    static std::unique_ptr<LinkDevice> NoteOpenFailure(const std::string& path, int error)
+    static std::unique_ptr<LinkDevice> NoteOpenFailure(LinkContext& link, const std::string& path,
+                                                       int error)
     {
-        NoteFailure(path, OpenFailureKind(error), error);
+        NoteFailure(link, path, OpenFailureKind(error), error);
         return nullptr;
     }
 
@@ -398,10 +373,13 @@ private:
     }
 
     // The link broke while in use: unplugged, hung up, an I/O error.
-    bool NoteBroken(int error) const { return NoteFailure(path_, LinkFailureKind::Broken, error); }
+    bool NoteBroken(int error) const
+    {
+        return NoteFailure(link_, path_, LinkFailureKind::Broken, error);
+    }
     bool NoteHangUp() const
     {
-        NoteLinkFailure(LinkFailureKind::Broken, path_ + ": " + std::string(kHungUp));
+        link_.NoteFailure(LinkFailureKind::Broken, path_ + ": " + std::string(kHungUp));
         return false;
     }
 
@@ -449,9 +427,10 @@ private:
         }
     }
 
-    FileDescriptor fd_;
+    UniqueFd fd_;
     std::string path_;
     termios2 found_;  // the line settings before we changed them
+    LinkContext& link_;
     std::uint32_t readTimeoutMs_ = 0;
     std::uint32_t writeTimeoutMs_ = 0;
     std::uint32_t baudRate_ = 9600;  // until SetBaudRate: the slowest rate a port starts at
@@ -464,16 +443,16 @@ class TtyBackend final : public LinkBackend {
 public:
     explicit TtyBackend(std::string path) : path_(std::move(path)) {}
 
-    bool CountDevices(std::uint32_t& count) override
+    bool CountDevices(std::uint32_t& count, LinkContext& /*link*/) override
     {
         struct stat info {};
         count = ::stat(path_.c_str(), &info) == 0 ? 1 : 0;
         return true;
     }
 
-    std::unique_ptr<LinkDevice> OpenDevice(int index) override
+    std::unique_ptr<LinkDevice> OpenDevice(int index, LinkContext& link) override
     {
-        return index == 0 ? TtyDevice::Open(path_) : nullptr;
+        return index == 0 ? TtyDevice::Open(path_, link) : nullptr;
     }
 
 private:

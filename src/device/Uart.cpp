@@ -1,8 +1,6 @@
 #include "Uart.h"
 
-#include "LinkFailure.h"
 #include "LinkInterrupt.h"
-#include "LinkSteps.h"
 
 #include <chrono>
 #include <string>
@@ -15,23 +13,25 @@ namespace {
 // Reports one step of the link for --verbose, `what` followed by its result; the text is made
 // only when someone wants it. Returns whether the step succeeded.
 template <typename What>
-bool Step(FT_STATUS status, What what, std::string_view success = "ok")
+bool Step(const LinkContext& link, FT_STATUS status, What what, std::string_view success = "ok")
 {
-    if (LinkStepsWanted()) {
+    if (link.StepsWanted()) {
         std::string line = "link: " + std::string(what()) + ": ";
         if (status == FT_OK) {
             line += success;
         } else {
             line += "failed (status " + std::to_string(status);
-            const std::string detail = LastLinkFailure().detail;
+            const std::string detail = link.Failure().detail;
             if (!detail.empty())
                 line += "; " + detail;
             line += ")";
         }
-        ReportLinkStep(line);
+        link.ReportStep(line);
     }
     return status == FT_OK;
 }
+
+constexpr std::string_view kStoppedDetail = "stopped";
 
 std::string StopBitsText(std::uint8_t code)
 {
@@ -55,26 +55,36 @@ bool TSerialPort::Open(std::int32_t baudRate, std::int32_t readTimeoutMs, std::u
     // A handle still open would be lost, and its device held, until the program ends.
     Close();
     error_ = 0;
+    if (link_.StopRequested()) {
+        link_.NoteFailure(LinkFailureKind::Stopped, std::string(kStoppedDetail));
+        return Step(link_, FT_OTHER_ERROR, [] { return "open"; });
+    }
     DWORD count = 0;
-    const FT_STATUS listed = FT_ListDevices(&count, nullptr, FT_LIST_NUMBER_ONLY);
+    const FT_STATUS listed = FT_ListDevices(link_, &count, nullptr, FT_LIST_NUMBER_ONLY);
     if (!Step(
-            listed, [] { return "list devices"; }, std::to_string(count) + " found"))
+            link_, listed, [] { return "list devices"; }, std::to_string(count) + " found"))
         return false;
-    if (!Step(FT_Open(0, &handle_), [] { return "open device 0"; }))
+    if (!Step(link_, FT_Open(link_, 0, &handle_), [] { return "open device 0"; }))
         return false;
-    if (!Step(FT_ResetDevice(handle_), [] { return "reset"; }))
+    if (!Step(link_, FT_ResetDevice(handle_), [] { return "reset"; }))
         return false;
-    if (!Step(FT_SetDataCharacteristics(handle_, FT_BITS_8, stopBits, parity), [&] {
+    if (!Step(link_, FT_SetDataCharacteristics(handle_, FT_BITS_8, stopBits, parity), [&] {
             return "line settings 8 data bits, " + StopBitsText(stopBits) + ", " +
                    ParityText(parity);
         }))
         return false;
-    if (!Step(FT_SetTimeouts(handle_, static_cast<ULONG>(readTimeoutMs), 0), [&] {
+    if (!Step(link_, FT_SetTimeouts(handle_, static_cast<ULONG>(readTimeoutMs), 0), [&] {
             return "time-outs read " + std::to_string(readTimeoutMs) + " ms, write none";
         }))
         return false;
-    return Step(FT_SetBaudRate(handle_, static_cast<ULONG>(baudRate)),
+    return Step(link_, FT_SetBaudRate(handle_, static_cast<ULONG>(baudRate)),
                 [&] { return "baud rate " + std::to_string(baudRate); });
+}
+
+void TSerialPort::UseBackend(std::shared_ptr<LinkBackend> backend)
+{
+    Close();
+    link_.UseBackend(std::move(backend));
 }
 
 std::int32_t TSerialPort::Close()
@@ -82,7 +92,7 @@ std::int32_t TSerialPort::Close()
     if (!handle_)
         return 0;
     const FT_STATUS status = FT_Close(handle_);
-    Step(status, [] { return "close"; });
+    Step(link_, status, [] { return "close"; });
     handle_ = nullptr;
     if (status != FT_OK)
         error_ = PORT_ERR_NOT_OPEN;
@@ -98,7 +108,7 @@ bool TSerialPort::ReadyToTransfer()
         error_ = PORT_ERR_NOT_OPEN;
         return false;
     }
-    if (TransferInterrupted()) {
+    if (link_.StopRequested() || TransferInterrupted()) {
         error_ = PORT_ERR_DRIVER;
         return false;
     }
@@ -138,7 +148,8 @@ bool TSerialPort::QueueStatus(DWORD& rx, DWORD& tx)
 {
     error_ = 0;
     DWORD events = 0;
-    if (!handle_ || TransferInterrupted() || FT_GetStatus(handle_, &rx, &tx, &events) != FT_OK) {
+    if (!handle_ || link_.StopRequested() || TransferInterrupted() ||
+        FT_GetStatus(handle_, &rx, &tx, &events) != FT_OK) {
         error_ = PORT_ERR_NOT_OPEN;
         return false;
     }
@@ -204,27 +215,28 @@ bool FailConnect(TSerialPort& port, MessageList& messages, std::string_view line
 bool InitConnect(TSerialPort& port, std::int32_t baudRate, std::int32_t readTimeoutMs,
                  std::uint8_t stopBits, std::uint8_t parity, MessageList& messages)
 {
+    LinkContext& link = port.Link();
     // A reason noted from here on belongs to this command.
-    ClearLinkFailure();
+    link.ClearFailure();
     port.Close();
     if (!port.Open(baudRate, readTimeoutMs, stopBits, parity))
         return FailConnect(port, messages, "InitConnect: Не удается создать порт!");
     if (!WaitForTransmitQueue(port)) {
-        NoteLinkFailure(LinkFailureKind::Other, std::string(kTransmitQueueStuck));
-        Step(FT_IO_ERROR, [] { return "drain the transmit queue"; });
+        link.NoteFailure(LinkFailureKind::Other, std::string(kTransmitQueueStuck));
+        Step(link, FT_IO_ERROR, [] { return "drain the transmit queue"; });
         return FailConnect(port, messages, "InitConnect: Не удается очистить очередь передачи!");
     }
     Step(
-        port.LastError() == 0 ? FT_OK : FT_IO_ERROR, [] { return "drain the transmit queue"; },
-        "empty");
+        link, port.LastError() == 0 ? FT_OK : FT_IO_ERROR,
+        [] { return "drain the transmit queue"; }, "empty");
     int droppedCount = 0;
     if (!DropReceivedBytes(port, droppedCount)) {
-        NoteLinkFailure(LinkFailureKind::Other, std::string(kDeviceKeepsSending));
-        Step(FT_IO_ERROR, [] { return "drop received bytes"; });
+        link.NoteFailure(LinkFailureKind::Other, std::string(kDeviceKeepsSending));
+        Step(link, FT_IO_ERROR, [] { return "drop received bytes"; });
         return FailConnect(port, messages, "InitConnect: Не удается очистить очередь приема!");
     }
     Step(
-        port.LastError() == 0 ? FT_OK : FT_IO_ERROR, [] { return "drop received bytes"; },
+        link, port.LastError() == 0 ? FT_OK : FT_IO_ERROR, [] { return "drop received bytes"; },
         std::to_string(droppedCount) + " dropped");
     return true;
 }

@@ -3,9 +3,12 @@
 // fresh link with empty queues, and the closing command of a start-up picture upload.
 
 #include "Ftd2xx.h"
+#include "LinkContext.h"
 #include "MessageList.h"
 
 #include <cstdint>
+#include <memory>
+#include <stop_token>
 #include <string_view>
 
 namespace ravik {
@@ -15,15 +18,36 @@ inline constexpr std::int32_t PORT_ERR_RECEIVE = 0x20000002;
 inline constexpr std::int32_t PORT_ERR_TRANSMIT = 0x20000003;
 inline constexpr std::int32_t PORT_ERR_NOT_OPEN = 0x20000004;
 
-// Each read, write and queue query first clears the stored error, so after a series of them
-// LastError() tells about the last one alone. Under a hold that stops transfers
-// (LinkInterrupt.h) they fail once Ctrl+C or SIGTERM came, without touching the device.
+// One link to one device, with everything it owns: the backend chosen for it, the record of
+// why it failed, its --verbose steps and its stop token (LinkContext.h). Each read, write and
+// queue query first clears the stored error, so after a series of them LastError() tells about
+// the last one alone. Once a stop was asked for they fail without touching the device.
 class TSerialPort {
 public:
+    // A port with no device chosen yet: opening it fails until UseBackend.
     TSerialPort() = default;
+    // `steps`, when given, receives each step of the link (--verbose).
+    explicit TSerialPort(std::shared_ptr<LinkBackend> backend, LinkStepSink steps = {})
+        : link_(std::move(backend))
+    {
+        link_.SetStepSink(std::move(steps));
+    }
     ~TSerialPort() { Close(); }
     TSerialPort(const TSerialPort&) = delete;
     TSerialPort& operator=(const TSerialPort&) = delete;
+
+    // Closes what is open, then uses `backend` for every later open.
+    void UseBackend(std::shared_ptr<LinkBackend> backend);
+    void SetStepSink(LinkStepSink sink) { link_.SetStepSink(std::move(sink)); }
+    // Why the link could not be opened or broke, as the backend noted it.
+    LinkFailure Failure() const { return link_.Failure(); }
+    // From any thread: the transfer under way ends at its next port operation (a pending read
+    // within a few tens of milliseconds), and so does every later one.
+    void RequestStop() { link_.RequestStop(); }
+    bool StopRequested() const { return link_.StopRequested(); }
+    // A stop asked of `outside` stops this port too.
+    void StopWith(std::stop_token outside) { link_.StopWith(std::move(outside)); }
+    LinkContext& Link() { return link_; }
 
     // Opens device 0 with 8 data bits, closing first what is open. A failure after the device was
     // opened leaves it open; the caller closes it.
@@ -42,6 +66,7 @@ private:
     bool ReadyToTransfer();
     bool QueueStatus(DWORD& rx, DWORD& tx);
 
+    LinkContext link_;  // first: the open device below keeps a reference to it
     FT_HANDLE handle_ = nullptr;
     std::int32_t error_ = 0;
 };

@@ -7,7 +7,7 @@
 // which libftdi's own read throws away with the status bytes.
 
 #include "LinkBackend.h"
-#include "LinkFailure.h"
+#include "LinkContext.h"
 #include "UsbDevices.h"
 #include "UsbReadBuffer.h"
 
@@ -17,12 +17,14 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace ravik {
@@ -81,12 +83,23 @@ std::string UsbError(const char* what, int code)
 }
 
 // Null when libusb cannot start (no USB stack reachable).
-FtdiContext NewContext()
+FtdiContext NewContext(LinkContext& link)
 {
     FtdiContext context(ftdi_new());
     if (!context)
-        NoteLinkFailure(LinkFailureKind::Other, "libftdi could not start libusb");
+        link.NoteFailure(LinkFailureKind::Other, "libftdi could not start libusb");
     return context;
+}
+
+// The node under /dev through which libusb opens the device, whose owner, group and mode decide
+// who may.
+std::string DeviceNodeOf(libusb_device* device)
+{
+    char node[32];
+    std::snprintf(node, sizeof node, "/dev/bus/usb/%03u/%03u",
+                  static_cast<unsigned>(libusb_get_bus_number(device)),
+                  static_cast<unsigned>(libusb_get_device_address(device)));
+    return node;
 }
 
 // The FTDI devices with the chip's standard ids; `count` < 0 when enumeration failed.
@@ -260,8 +273,8 @@ struct TransferFree {
 class ChipReader {
 public:
     ChipReader(libusb_context* usbContext, libusb_device_handle* usb, std::size_t packetSize,
-               UsbReadBuffer& into)
-        : usbContext_(usbContext), usb_(usb), packetSize_(packetSize), into_(into)
+               UsbReadBuffer& into, LinkContext& link)
+        : usbContext_(usbContext), usb_(usb), packetSize_(packetSize), into_(into), link_(link)
     {
         thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
     }
@@ -356,7 +369,7 @@ private:
         if (failed_)
             return;
         failed_ = true;
-        NoteLinkFailure(LinkFailureKind::Broken, detail);
+        link_.NoteFailure(LinkFailureKind::Broken, detail);
         into_.MarkFailed();
         CancelAll();
     }
@@ -368,6 +381,7 @@ private:
     libusb_device_handle* usb_;
     std::size_t packetSize_;
     UsbReadBuffer& into_;
+    LinkContext& link_;
     // Only the reader thread touches these.
     std::vector<std::vector<std::uint8_t>> buffers_;
     std::vector<std::unique_ptr<libusb_transfer, TransferFree>> transfers_;
@@ -381,8 +395,9 @@ class UsbDevice final : public LinkDevice {
 public:
     // `context` holds an opened, configured device; `usb` is libftdi's libusb handle of it.
     UsbDevice(FtdiContext context, libusb_context* usbContext, libusb_device_handle* usb,
-              std::size_t packetSize)
-        : context_(std::move(context)), usbContext_(usbContext), usb_(usb), packetSize_(packetSize)
+              std::size_t packetSize, LinkContext& link)
+        : context_(std::move(context)), usbContext_(usbContext), usb_(usb), packetSize_(packetSize),
+          link_(link)
     {
         StartReader();
     }
@@ -425,8 +440,8 @@ public:
         // -1: libftdi found no divisor within a few per cent, e.g. 8,000,000 on a full-speed
         // chip; -2: the chip did not take it.
         if (result == -1) {
-            NoteLinkFailure(LinkFailureKind::BaudUnsupported,
-                            FtdiError(context_.get(), "ftdi_set_baudrate"));
+            link_.NoteFailure(LinkFailureKind::BaudUnsupported,
+                              FtdiError(context_.get(), "ftdi_set_baudrate"));
             return false;
         }
         return Check(result, "ftdi_set_baudrate");
@@ -482,13 +497,13 @@ private:
     {
         if (result >= 0)
             return true;
-        NoteLinkFailure(LinkFailureKind::Broken, FtdiError(context_.get(), what));
+        link_.NoteFailure(LinkFailureKind::Broken, FtdiError(context_.get(), what));
         return false;
     }
 
     void StartReader()
     {
-        reader_ = std::make_unique<ChipReader>(usbContext_, usb_, packetSize_, received_);
+        reader_ = std::make_unique<ChipReader>(usbContext_, usb_, packetSize_, received_, link_);
     }
 
     void StopReader() { reader_.reset(); }
@@ -497,6 +512,7 @@ private:
     libusb_context* usbContext_;
     libusb_device_handle* usb_;
     std::size_t packetSize_;
+    LinkContext& link_;
     UsbReadBuffer received_;
     std::uint32_t readTimeoutMs_ = 0;
     std::unique_ptr<ChipReader> reader_;  // last: stopped before anything it uses goes away
@@ -525,30 +541,37 @@ LinkFailureKind OpenFailureKind(int result, libusb_device* device)
     }
 }
 
-// Opens the device on `context` and sets it up for the reader thread. On failure the reason is
-// noted and `context` (released by its owner) still goes through ftdi_usb_close.
-std::unique_ptr<LinkDevice> OpenOn(FtdiContext context, libusb_device* device,
-                                   const UsbLinkOptions& options)
+// Opens the device on `context` and sets it up for the reader thread, which then owns the
+// context. On failure the reason is noted and `context` stays with the caller, to be released
+// (through ftdi_usb_close) after the device list it came from.
+std::unique_ptr<LinkDevice> OpenOn(FtdiContext& context, libusb_device* device,
+                                   const UsbLinkOptions& options, LinkContext& link)
 {
     // Take the chip from the kernel's serial driver for as long as we hold it.
     context->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
     const int opened = ftdi_usb_open_dev(context.get(), device);
     if (opened != 0) {
-        NoteLinkFailure(OpenFailureKind(opened, device),
-                        FtdiError(context.get(), "ftdi_usb_open_dev"));
+        const LinkFailureKind kind = OpenFailureKind(opened, device);
+        const bool refused = kind == LinkFailureKind::NoPermission ||
+                             kind == LinkFailureKind::InUse;
+        link.NoteFailure(kind, FtdiError(context.get(), "ftdi_usb_open_dev"),
+                         refused ? DeviceNodeOf(device) : std::string());
         return nullptr;
     }
     if (ftdi_set_latency_timer(context.get(), options.latencyTimerMs) != 0) {
-        NoteLinkFailure(LinkFailureKind::Broken,
-                        FtdiError(context.get(), "ftdi_set_latency_timer"));
+        link.NoteFailure(LinkFailureKind::Broken,
+                         FtdiError(context.get(), "ftdi_set_latency_timer"));
         return nullptr;
     }
     // libftdi offers no call for its libusb handle and context; the reader needs both.
     libusb_context* usbContext = context->usb_ctx;
     libusb_device_handle* usb = context->usb_dev;
-    return std::make_unique<UsbDevice>(std::move(context), usbContext, usb, PacketSizeOf(device));
+    return std::make_unique<UsbDevice>(std::move(context), usbContext, usb, PacketSizeOf(device),
+                                       link);
 }
 
+// Opening a port lists its devices first (FT_ListDevices, then FT_Open): the bus is walked once
+// for both, and the list kept from the count is used by the open that follows it.
 class UsbBackend final : public LinkBackend {
 public:
     UsbBackend(UsbSelection selection, UsbLinkOptions options)
@@ -556,43 +579,62 @@ public:
     {
     }
 
-    bool CountDevices(std::uint32_t& count) override
+    bool CountDevices(std::uint32_t& count, LinkContext& link) override
     {
         count = 0;
-        const auto context = NewContext();
-        if (!context)
+        listing_.reset();
+        std::optional<Listing> listing = List(link);
+        if (!listing)
             return false;
-        int found = 0;
-        const auto list = FindDevices(context.get(), found);
-        if (found < 0) {
-            NoteLinkFailure(LinkFailureKind::Other, FtdiError(context.get(), "ftdi_usb_find_all"));
-            return false;
-        }
-        count = static_cast<std::uint32_t>(Selected(context.get(), list.get(), selection_).size());
+        count = static_cast<std::uint32_t>(listing->picked.size());
+        listing_ = std::move(listing);
         return true;
     }
 
-    std::unique_ptr<LinkDevice> OpenDevice(int index) override
+    std::unique_ptr<LinkDevice> OpenDevice(int index, LinkContext& link) override
     {
-        auto context = NewContext();
-        if (!context || index < 0)
+        std::optional<Listing> listing = std::exchange(listing_, std::nullopt);
+        if (!listing)
+            listing = List(link);
+        if (!listing || index < 0)
             return nullptr;
-        int found = 0;
-        const auto list = FindDevices(context.get(), found);
-        const auto picked = found > 0 ? Selected(context.get(), list.get(), selection_)
-                                      : std::vector<libusb_device*>{};
-        if (static_cast<std::size_t>(index) >= picked.size()) {
-            NoteLinkFailure(LinkFailureKind::NoDevice,
-                            found < 0 ? FtdiError(context.get(), "ftdi_usb_find_all")
-                                      : "no FTDI device matches");
+        if (static_cast<std::size_t>(index) >= listing->picked.size()) {
+            link.NoteFailure(LinkFailureKind::NoDevice, "no FTDI device matches");
             return nullptr;
         }
-        return OpenOn(std::move(context), picked[static_cast<std::size_t>(index)], options_);
+        libusb_device* device = listing->picked[static_cast<std::size_t>(index)];
+        return OpenOn(listing->context, device, options_, link);
     }
 
 private:
+    // The devices found on one walk of the bus, held by the context they were found with. The
+    // list goes before the context: freeing it needs libusb still running.
+    struct Listing {
+        FtdiContext context;
+        DeviceList list;
+        std::vector<libusb_device*> picked;
+    };
+
+    std::optional<Listing> List(LinkContext& link) const
+    {
+        Listing listing{NewContext(link), nullptr, {}};
+        if (!listing.context)
+            return std::nullopt;
+        int found = 0;
+        listing.list = FindDevices(listing.context.get(), found);
+        if (found < 0) {
+            link.NoteFailure(LinkFailureKind::Other,
+                             FtdiError(listing.context.get(), "ftdi_usb_find_all"));
+            return std::nullopt;
+        }
+        if (found > 0)
+            listing.picked = Selected(listing.context.get(), listing.list.get(), selection_);
+        return listing;
+    }
+
     UsbSelection selection_;
     UsbLinkOptions options_;
+    std::optional<Listing> listing_;
 };
 
 }  // namespace

@@ -71,7 +71,7 @@ void ShowMsgLabel(TMainForm& form, const char* caption, bool linkOpened)
 {
     form.MsgLabel->setText(QString::fromUtf8(caption));
     form.MsgLabel->setToolTip(QString::fromStdString(
-        texts::ReasonLine(LastLinkFailure(), linkOpened, texts::ReasonLanguage::Russian)));
+        texts::ReasonLine(Port.Failure(), linkOpened, texts::ReasonLanguage::Russian)));
     form.MsgLabel->adjustSize();
     form.MsgLabel->show();
 }

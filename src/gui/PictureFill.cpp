@@ -11,14 +11,14 @@ PictureFill::PictureFill(PictureArea& area, ProgressIndicator& bar)
 {
 }
 
-void PictureFill::WriteRow(int y, std::span<const Colour> row)
+void PictureFill::WriteRow(int y, std::span<const std::uint16_t> row)
 {
     surface_.WriteRow(y, row);
     firstNewRow_ = firstNewRow_ < 0 ? y : std::min(firstNewRow_, y);
     lastNewRow_ = std::max(lastNewRow_, y);
 }
 
-void PictureFill::ReadRow(int y, std::span<Colour> row) const
+void PictureFill::ReadRow(int y, std::span<std::uint16_t> row) const
 {
     surface_.ReadRow(y, row);
 }

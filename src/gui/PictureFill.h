@@ -14,8 +14,8 @@ class PictureFill final : public PixelSurface, public ProgressIndicator {
 public:
     PictureFill(PictureArea& area, ProgressIndicator& bar);
 
-    void WriteRow(int y, std::span<const Colour> row) override;
-    void ReadRow(int y, std::span<Colour> row) const override;
+    void WriteRow(int y, std::span<const std::uint16_t> row) override;
+    void ReadRow(int y, std::span<std::uint16_t> row) const override;
     void SetPosition(int position) override;
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
-// Runs the program's window on the link backend already installed; returns the exit code.
+// Runs the program's window on the device its program-wide Port was given; returns the exit
+// code.
 // Started from the desktop menu (`fromMenu`) it keeps its settings in the user's config
 // folder, otherwise in the current directory.
 

@@ -1,7 +1,6 @@
 #pragma once
 // The window's own captions, menu entries and dialog buttons.
 
-
 namespace ravik::texts {
 
 inline constexpr char kCaption[] = "Ravik Display";

@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 
+#include <algorithm>
 #include <ctime>
 
 namespace ravik {
@@ -18,20 +19,16 @@ std::string Iso8601Utc(std::chrono::system_clock::time_point time)
     return text;
 }
 
-std::string FrameSha256(const MemorySurface& frame)
+std::string FrameSha256(const Frame& frame)
 {
-    std::vector<Colour> colours(static_cast<std::size_t>(frame.Width()) * frame.Height());
-    for (int y = 0; y < frame.Height(); ++y)
-        frame.ReadRow(y, std::span<Colour>(colours).subspan(
-                             static_cast<std::size_t>(y) * frame.Width(), frame.Width()));
-    const std::vector<std::uint8_t> bytes = EncodeRgb555(colours);
+    const std::vector<std::uint8_t> bytes = EncodeRgb555(frame);
     const QByteArray hash =
         QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
                                  QCryptographicHash::Sha256);
     return hash.toHex().toStdString();
 }
 
-PngContent CapturePngContent(const MemorySurface& frame, const CaptureRecord& record)
+PngContent CapturePngContent(const Frame& frame, const CaptureRecord& record)
 {
     PngContent content;
     content.deviceBits = true;
@@ -44,19 +41,18 @@ PngContent CapturePngContent(const MemorySurface& frame, const CaptureRecord& re
     return content;
 }
 
-MemorySurface ScalePicture(const MemorySurface& picture, int factor)
+Frame ScalePicture(const Frame& picture, int factor)
 {
     if (factor <= 1)
         return picture;
-    MemorySurface scaled(picture.Width() * factor, picture.Height() * factor);
-    std::vector<Colour> source(picture.Width());
-    std::vector<Colour> row(static_cast<std::size_t>(picture.Width()) * factor);
+    Frame scaled(picture.Width() * factor, picture.Height() * factor);
     for (int y = 0; y < picture.Height(); ++y) {
-        picture.ReadRow(y, source);
+        const std::span<const std::uint16_t> source = picture.Row(y);
+        const std::span<std::uint16_t> row = scaled.Row(y * factor);
         for (int x = 0; x < picture.Width(); ++x)
             std::fill_n(row.begin() + static_cast<long>(x) * factor, factor, source[x]);
-        for (int i = 0; i < factor; ++i)
-            scaled.WriteRow(y * factor + i, row);
+        for (int i = 1; i < factor; ++i)
+            std::copy(row.begin(), row.end(), scaled.Row(y * factor + i).begin());
     }
     return scaled;
 }

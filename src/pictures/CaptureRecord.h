@@ -3,7 +3,7 @@
 // chunks (capture time, program, device, the frame's checksum) and the enlargement for
 // manuals.
 
-#include "MemorySurface.h"
+#include "Frame.h"
 #include "PngFile.h"
 
 #include <chrono>
@@ -27,12 +27,12 @@ std::string Iso8601Utc(std::chrono::system_clock::time_point time);
 
 // SHA-256 of the frame's 614,400 bytes as a .rgb555 file holds them, in lower-case hex: the
 // same as `sha256sum` of the frame saved as .rgb555.
-std::string FrameSha256(const MemorySurface& frame);
+std::string FrameSha256(const Frame& frame);
 
 // sBIT 5/5/5 and the four text chunks for a frame the device sent.
-PngContent CapturePngContent(const MemorySurface& frame, const CaptureRecord& record);
+PngContent CapturePngContent(const Frame& frame, const CaptureRecord& record);
 
 // Each pixel becomes a `factor` x `factor` square.
-MemorySurface ScalePicture(const MemorySurface& picture, int factor);
+Frame ScalePicture(const Frame& picture, int factor);
 
 }  // namespace ravik

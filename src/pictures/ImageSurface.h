@@ -1,6 +1,8 @@
 #pragma once
-// The transfers' pixel surface over a QImage (the picture behind the picture area).
+// The transfers' pixel surface over a QImage (the picture behind the picture area), and the
+// conversions between pictures and frames.
 
+#include "Frame.h"
 #include "Surfaces.h"
 
 #include <QImage>
@@ -27,12 +29,17 @@ constexpr QRgb RgbFromColour(Colour colour)
 // Row y of `image` (in kPictureFormat) as colour values; `row` holds image.width() values.
 void ReadPictureRow(const QImage& image, int y, std::span<Colour> row);
 
+// The picture as the device would hold it: each channel's upper five bits, any size.
+Frame FrameOfPicture(const QImage& picture);
+// The frame as the device shows it, in kPictureFormat.
+QImage PictureOfFrame(const Frame& frame);
+
 class ImageSurface final : public PixelSurface {
 public:
     // Brings `image` into kPictureFormat first when it is in another one.
     explicit ImageSurface(QImage& image);
-    void WriteRow(int y, std::span<const Colour> row) override;
-    void ReadRow(int y, std::span<Colour> row) const override;
+    void WriteRow(int y, std::span<const std::uint16_t> row) override;
+    void ReadRow(int y, std::span<std::uint16_t> row) const override;
 
 private:
     QImage& image_;

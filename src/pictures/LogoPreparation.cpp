@@ -96,18 +96,18 @@ QImage FitToScreenKeepingAspect(const QImage& picture)
     return fitted;
 }
 
-std::vector<std::uint16_t> TruncatedDeviceWords(const QImage& screen)
+Frame TruncatedFrame(const QImage& screen)
 {
-    const std::vector<Colour> colours = ScreenColours(screen);
-    std::vector<std::uint16_t> words(colours.size());
-    std::transform(colours.begin(), colours.end(), words.begin(), ColorToDevice);
-    return words;
+    QImage copy = screen;
+    FitPictureToScreen(copy);
+    return FrameOfPicture(copy);
 }
 
-std::vector<std::uint16_t> DitheredDeviceWords(const QImage& screen)
+Frame DitheredFrame(const QImage& screen)
 {
     const std::vector<Colour> colours = ScreenColours(screen);
-    std::vector<std::uint16_t> words(colours.size(), 0);
+    Frame frame(kScreenWidth, kScreenHeight, 0);
+    const std::span<std::uint16_t> words = frame.Words();
     std::array<ErrorRows, 3> errors;
     for (int y = 0; y < kScreenHeight; ++y) {
         for (int x = 0; x < kScreenWidth; ++x) {
@@ -127,26 +127,13 @@ std::vector<std::uint16_t> DitheredDeviceWords(const QImage& screen)
         for (ErrorRows& error : errors)
             error.NextRow();
     }
-    return words;
-}
-
-QImage FrameFromDeviceWords(std::span<const std::uint16_t> words)
-{
-    QImage frame = WhiteScreenPicture();
-    const std::size_t pixels =
-        std::min(words.size(), static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
-    for (std::size_t i = 0; i < pixels; ++i) {
-        auto* line = reinterpret_cast<QRgb*>(frame.scanLine(static_cast<int>(i / kScreenWidth)));
-        line[i % kScreenWidth] = RgbFromColour(DeviceToColor(words[i]));
-    }
     return frame;
 }
 
-QImage PrepareLogoFrame(const QImage& picture, LogoPreparation how)
+Frame PrepareLogoFrame(const QImage& picture, LogoPreparation how)
 {
     const QImage placed = how.fit ? FitToScreenKeepingAspect(picture) : picture;
-    return FrameFromDeviceWords(how.dither ? DitheredDeviceWords(placed)
-                                           : TruncatedDeviceWords(placed));
+    return how.dither ? DitheredFrame(placed) : TruncatedFrame(placed);
 }
 
 }  // namespace ravik

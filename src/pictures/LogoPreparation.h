@@ -3,11 +3,9 @@
 // 640 x 480 frame, and how its colours come down to the device's 5 bits a channel. The result
 // is the frame itself, so it can be shown or written before anything is sent.
 
-#include <QImage>
+#include "Frame.h"
 
-#include <cstdint>
-#include <span>
-#include <vector>
+#include <QImage>
 
 namespace ravik {
 
@@ -23,18 +21,14 @@ struct LogoPreparation {
 // aspect ratio, centred on a white 640 x 480 picture.
 QImage FitToScreenKeepingAspect(const QImage& picture);
 
-// The frame's pixel words (640 x 480, row by row) for a 640 x 480 picture: each channel's
+// The 640 x 480 frame of the picture's top-left corner, white outside it: each channel's
 // upper five bits, as an upload sends them.
-std::vector<std::uint16_t> TruncatedDeviceWords(const QImage& screen);
+Frame TruncatedFrame(const QImage& screen);
 // The same with the dropped low bits diffused onto the neighbours (Floyd-Steinberg), so areas
 // keep their mean colour.
-std::vector<std::uint16_t> DitheredDeviceWords(const QImage& screen);
+Frame DitheredFrame(const QImage& screen);
 
-// The frame as the device shows it: each word widened back to a colour.
-QImage FrameFromDeviceWords(std::span<const std::uint16_t> words);
-
-// The 640 x 480 frame the device receives for `picture`. Every colour in it is one the device
-// holds exactly, so uploading this frame sends exactly these pixels.
-QImage PrepareLogoFrame(const QImage& picture, LogoPreparation how);
+// The 640 x 480 frame the device receives for `picture`.
+Frame PrepareLogoFrame(const QImage& picture, LogoPreparation how);
 
 }  // namespace ravik

@@ -7,25 +7,20 @@
 namespace ravik {
 namespace {
 
-int Channel(std::uint16_t word, int shift)
-{
-    return (word >> shift) & 31;
-}
-
 template <typename OnDifference>
-void ForEachDifference(const MemorySurface& expected, const MemorySurface& actual,
-                       const MemorySurface* mask, int tolerance, OnDifference onDifference)
+void ForEachDifference(const Frame& expected, const Frame& actual, const Frame* mask, int tolerance,
+                       OnDifference onDifference)
 {
     const int width = expected.Width();
-    std::vector<Colour> e(width), a(width), m(width);
     for (int y = 0; y < expected.Height(); ++y) {
-        expected.ReadRow(y, e);
-        actual.ReadRow(y, a);
-        if (mask)
-            mask->ReadRow(y, m);
-        for (int x = 0; x < width; ++x)
-            if (!(mask && MaskIgnores(m[x])) && PixelsDiffer(e[x], a[x], tolerance))
-                onDifference(x, y, e[x], a[x]);
+        const std::span<const std::uint16_t> e = expected.Row(y);
+        const std::span<const std::uint16_t> a = actual.Row(y);
+        const std::span<const std::uint16_t> m = mask ? mask->Row(y) : e;
+        for (int x = 0; x < width; ++x) {
+            const auto i = static_cast<std::size_t>(x);
+            if (!(mask && MaskIgnores(m[i])) && WordsDiffer(e[i], a[i], tolerance))
+                onDifference(x, y, e[i], a[i]);
+        }
     }
 }
 
@@ -36,20 +31,8 @@ std::string Plural(long n, const char* one, const char* many)
 
 }  // namespace
 
-bool PixelsDiffer(Colour expected, Colour actual, int tolerance)
-{
-    const std::uint16_t e = ColorToDevice(expected);
-    const std::uint16_t a = ColorToDevice(actual);
-    if (e == a)
-        return false;
-    for (int shift : {0, 5, 10})
-        if (std::abs(Channel(e, shift) - Channel(a, shift)) > tolerance)
-            return true;
-    return false;
-}
-
-Comparison ComparePictures(const MemorySurface& expected, const MemorySurface& actual,
-                           const MemorySurface* mask, int tolerance)
+Comparison ComparePictures(const Frame& expected, const Frame& actual, const Frame* mask,
+                           int tolerance)
 {
     Comparison result;
     result.expectedWidth = expected.Width();
@@ -59,35 +42,32 @@ Comparison ComparePictures(const MemorySurface& expected, const MemorySurface& a
     result.sizesMatch = expected.Width() == actual.Width() && expected.Height() == actual.Height();
     if (!result.sizesMatch)
         return result;
-    ForEachDifference(expected, actual, mask, tolerance, [&](int x, int y, Colour e, Colour a) {
-        if (result.differing++ == 0) {
-            result.box = PixelBox{x, y, x, y};
-            result.firstX = x;
-            result.firstY = y;
-            result.firstExpected = e;
-            result.firstActual = a;
-        }
-        PixelBox& box = *result.box;
-        box.left = std::min(box.left, x);
-        box.right = std::max(box.right, x);
-        box.bottom = y;  // rows come in order
-    });
+    ForEachDifference(expected, actual, mask, tolerance,
+                      [&](int x, int y, std::uint16_t e, std::uint16_t a) {
+                          if (result.differing++ == 0) {
+                              result.box = PixelBox{x, y, x, y};
+                              result.firstX = x;
+                              result.firstY = y;
+                              result.firstExpected = DeviceToColor(e);
+                              result.firstActual = DeviceToColor(a);
+                          }
+                          PixelBox& box = *result.box;
+                          box.left = std::min(box.left, x);
+                          box.right = std::max(box.right, x);
+                          box.bottom = y;  // rows come in order
+                      });
     return result;
 }
 
-MemorySurface DiffPicture(const MemorySurface& expected, const MemorySurface& actual,
-                          const MemorySurface* mask, int tolerance)
+Frame DiffPicture(const Frame& expected, const Frame& actual, const Frame* mask, int tolerance)
 {
-    MemorySurface diff(actual.Width(), actual.Height());
-    std::vector<Colour> row(actual.Width());
-    for (int y = 0; y < actual.Height(); ++y) {
-        actual.ReadRow(y, row);
-        std::transform(row.begin(), row.end(), row.begin(), DimmedColour);
-        diff.WriteRow(y, row);
-    }
+    Frame diff = actual;
+    std::transform(diff.Words().begin(), diff.Words().end(), diff.Words().begin(), DimmedWord);
     if (expected.Width() == actual.Width() && expected.Height() == actual.Height())
         ForEachDifference(expected, actual, mask, tolerance,
-                          [&](int x, int y, Colour, Colour) { diff.SetPixel(x, y, kDiffRed); });
+                          [&](int x, int y, std::uint16_t, std::uint16_t) {
+                              diff.SetWord(x, y, kDiffRed);
+                          });
     return diff;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
-// Comparing two pictures as the device sees them: each 8-bit channel taken as its top five
-// bits, so pictures saved by programs that widen the device's five bits to eight differently
-// (shifting, bit replication, rounding) compare equal.
+// Comparing two pictures as the device sees them: in the device's words, each 8-bit channel of
+// a picture file taken as its top five bits when it is loaded, so pictures saved by programs
+// that widen the device's five bits to eight differently (shifting, bit replication, rounding)
+// compare equal.
 
-#include "MemorySurface.h"
+#include "Frame.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -34,7 +36,7 @@ struct Comparison {
     std::optional<PixelBox> box;  // of the differing pixels
     int firstX = 0;               // the first differing pixel in row order
     int firstY = 0;
-    Colour firstExpected = 0;
+    Colour firstExpected = 0;  // as the device shows them
     Colour firstActual = 0;
 
     bool Passes(const ComparisonLimits& limits) const
@@ -43,30 +45,44 @@ struct Comparison {
     }
 };
 
-// True when a mask pixel says "ignore here": black as the device sees it.
-constexpr bool MaskIgnores(Colour mask)
+// True when a mask pixel says "ignore here": black.
+constexpr bool MaskIgnores(std::uint16_t mask)
 {
-    return ColorToDevice(mask) == 0;
+    return (mask & kPixelBits) == 0;
 }
 
-// True when some channel of the two colours differs by more than `tolerance` device levels.
-bool PixelsDiffer(Colour expected, Colour actual, int tolerance);
+// The largest per-channel difference of the two words, in device levels (0-31); bit 15
+// counts for nothing.
+constexpr int WordDistance(std::uint16_t expected, std::uint16_t actual)
+{
+    int largest = 0;
+    for (int shift : {0, 5, 10}) {
+        const int d = ((expected >> shift) & 31) - ((actual >> shift) & 31);
+        largest = std::max(largest, d < 0 ? -d : d);
+    }
+    return largest;
+}
+
+// True when some channel of the two words differs by more than `tolerance` device levels.
+constexpr bool WordsDiffer(std::uint16_t expected, std::uint16_t actual, int tolerance)
+{
+    return ((expected ^ actual) & kPixelBits) != 0 && WordDistance(expected, actual) > tolerance;
+}
 
 // A difference picture shows the actual picture with each channel at a quarter of its
 // brightness, so the differing pixels stand out in full red on any picture.
-constexpr Colour DimmedColour(Colour colour)
+constexpr std::uint16_t DimmedWord(std::uint16_t word)
 {
-    return (colour >> 2) & 0x3F3F3Fu;
+    return static_cast<std::uint16_t>((word >> 2) & 0x1CE7u);  // 0b00111'00111'00111
 }
-inline constexpr Colour kDiffRed = 0x0000FF;
+inline constexpr std::uint16_t kDiffRed = 0x001F;
 
 // `mask`, when given, has the pictures' size (the caller checks).
-Comparison ComparePictures(const MemorySurface& expected, const MemorySurface& actual,
-                           const MemorySurface* mask, int tolerance);
+Comparison ComparePictures(const Frame& expected, const Frame& actual, const Frame* mask,
+                           int tolerance);
 
 // The actual picture dimmed, its differing pixels in full red, for people to see where.
-MemorySurface DiffPicture(const MemorySurface& expected, const MemorySurface& actual,
-                          const MemorySurface* mask, int tolerance);
+Frame DiffPicture(const Frame& expected, const Frame& actual, const Frame* mask, int tolerance);
 
 // "#rrggbb".
 std::string ColourText(Colour colour);

@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <type_traits>
 
 namespace ravik {
 namespace {
@@ -36,22 +37,26 @@ bool HasReader(const QString& extension)
            QImageReader::supportedImageFormats().contains(extension.toLatin1());
 }
 
+bool ReadRgb555(const QByteArray& bytes, Frame& frame)
+{
+    return DecodeRgb555(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                  static_cast<std::size_t>(bytes.size())),
+                        frame);
+}
+
 // The device's words as they are, each shown as the device shows it.
 bool ReadRgb555(const QByteArray& bytes, QImage& picture)
 {
-    std::vector<std::uint16_t> words;
-    if (!DecodeRgb555(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                static_cast<std::size_t>(bytes.size())),
-                      words))
+    Frame frame;
+    if (!ReadRgb555(bytes, frame))
         return false;
-    picture = QImage(kScreenWidth, kScreenHeight, kPictureFormat);
-    for (int y = 0; y < kScreenHeight; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        const std::uint16_t* row = words.data() + static_cast<std::size_t>(y) * kScreenWidth;
-        for (int x = 0; x < kScreenWidth; ++x)
-            line[x] = RgbFromColour(DeviceToColor(row[x]));
-    }
+    picture = PictureOfFrame(frame);
     return true;
+}
+
+bool IsRawFrameName(const QString& path)
+{
+    return QFileInfo(path).suffix().toLower() == QLatin1String(kRgb555Extension);
 }
 
 // A picture file larger than this is not read: no picture the device can show comes near it.
@@ -242,15 +247,19 @@ QString Described(const PictureOutcome& outcome, const QString& path, bool fit)
 
 }  // namespace
 
-bool LoadPictureByContent(const QString& path, bool fit, QImage& picture, QString& reason)
+namespace {
+
+// Reads `path` and decodes it into `picture` (a QImage or a Frame) by its content; a raw frame,
+// which has no signature to know it by, by its name.
+template <typename Picture>
+bool LoadByContent(const QString& path, bool fit, Picture& picture, QString& reason)
 {
     // The decoders' own warnings ("premature end of data segment") would come before our line,
     // which says the same in the words of this program.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
     QByteArray bytes;
     PictureOutcome outcome = ReadPictureBytes(path, bytes);
-    // A raw frame has no signature to know it by: its name says what it is.
-    const bool rawFrame = QFileInfo(path).suffix().toLower() == QLatin1String(kRgb555Extension);
+    const bool rawFrame = IsRawFrameName(path);
     if (outcome && rawFrame && !ReadRgb555(bytes, picture))
         outcome = {PictureProblem::Invalid, {}, {}};
     if (outcome && !rawFrame) {
@@ -258,11 +267,30 @@ bool LoadPictureByContent(const QString& path, bool fit, QImage& picture, QStrin
         byContent.formatHint = QFileInfo(path).suffix().toLower().toLatin1();
         if (fit)
             byContent.fitInto = QSize(kScreenWidth, kScreenHeight);
-        outcome = DecodePicture(bytes, byContent, picture);
+        QImage decoded;
+        outcome = DecodePicture(bytes, byContent, decoded);
+        if (outcome) {
+            if constexpr (std::is_same_v<Picture, Frame>)
+                picture = FrameOfPicture(decoded);
+            else
+                picture = std::move(decoded);
+        }
     }
     if (!outcome)
         reason = Described(outcome, path, fit);
     return bool(outcome);
+}
+
+}  // namespace
+
+bool LoadPictureByContent(const QString& path, bool fit, QImage& picture, QString& reason)
+{
+    return LoadByContent(path, fit, picture, reason);
+}
+
+bool LoadFrameByContent(const QString& path, Frame& frame, QString& reason)
+{
+    return LoadByContent(path, false, frame, reason);
 }
 
 bool LoadPictureFile(const QString& path, QImage& picture, QString& error)

@@ -2,6 +2,7 @@
 // Picture files: loading any file the picture area accepts, and writing the picture area as a
 // Windows bitmap. The window and the command line share these.
 
+#include "Frame.h"
 #include "PictureFileCore.h"
 
 #include <QImage>
@@ -53,6 +54,10 @@ PictureOutcome ReadPictureBytes(const QString& path, QByteArray& bytes);
 // format, the extension is only tried first; with `fit` a large picture is decoded scaled to
 // fit the screen. On failure `reason` holds a line for the command line.
 bool LoadPictureByContent(const QString& path, bool fit, QImage& picture, QString& reason);
+
+// Loads `path` (or standard input for "-") by its content as LoadPictureByContent does, as
+// the device would hold it; a .rgb555 frame comes word for word.
+bool LoadFrameByContent(const QString& path, Frame& frame, QString& reason);
 
 // Loads `path` by its extension (any letter case), as the window does. On failure returns
 // false, leaves `picture` as it was and puts the user's text into `error`: "Unknown picture

@@ -1,7 +1,6 @@
 #pragma once
 // Why a picture file cannot be read or written, and the picture formats' names in file dialogs.
 
-
 namespace ravik::texts {
 
 // The save dialog's filters; the bitmap one comes first and is the default.

@@ -56,14 +56,18 @@ private:
 
 // Everything that may longjmp lives here, with only plain data of its own, so no destructor
 // is skipped when libpng reports an error.
-bool WriteAll(png_structp png, png_infop info, const MemorySurface& picture,
-              const PngContent& content, std::vector<png_text>& texts, std::vector<png_byte>& row)
+bool WriteAll(png_structp png, png_infop info, const Frame& picture, const PngContent& content,
+              std::vector<png_text>& texts, std::vector<png_byte>& row)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_IHDR(png, info, static_cast<png_uint_32>(picture.Width()),
                  static_cast<png_uint_32>(picture.Height()), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (content.quick) {
+        png_set_compression_level(png, 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    }
     if (content.deviceBits) {
         png_color_8 bits{};
         bits.red = bits.green = bits.blue = 5;
@@ -73,8 +77,9 @@ bool WriteAll(png_structp png, png_infop info, const MemorySurface& picture,
         png_set_text(png, info, texts.data(), static_cast<int>(texts.size()));
     png_write_info(png, info);
     for (int y = 0; y < picture.Height(); ++y) {
+        const std::span<const std::uint16_t> words = picture.Row(y);
         for (int x = 0; x < picture.Width(); ++x) {
-            const Colour c = picture.Pixel(x, y);
+            const Colour c = DeviceToColor(words[static_cast<std::size_t>(x)]);
             row[3 * x] = static_cast<png_byte>(c & 0xFF);
             row[3 * x + 1] = static_cast<png_byte>((c >> 8) & 0xFF);
             row[3 * x + 2] = static_cast<png_byte>((c >> 16) & 0xFF);
@@ -87,8 +92,8 @@ bool WriteAll(png_structp png, png_infop info, const MemorySurface& picture,
 
 }  // namespace
 
-bool EncodePng(const MemorySurface& picture, const PngContent& content,
-               std::vector<std::uint8_t>& bytes, std::string& error)
+bool EncodePng(const Frame& picture, const PngContent& content, std::vector<std::uint8_t>& bytes,
+               std::string& error)
 {
     bytes.clear();
     WriteState state{&bytes, &error};

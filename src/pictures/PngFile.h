@@ -3,7 +3,7 @@
 // each channel mean something (the sBIT chunk): a device frame has five, so a reader can
 // recover the device's words exactly. Text chunks (tEXt) carry where the picture came from.
 
-#include "MemorySurface.h"
+#include "Frame.h"
 
 #include <cstdint>
 #include <span>
@@ -20,11 +20,14 @@ struct PngTextChunk {
 struct PngContent {
     bool deviceBits = false;  // sBIT 5/5/5: the low three bits of each channel carry nothing
     std::vector<PngTextChunk> texts;
+    // zlib's fastest level and no row filters: for a picture looked at once (a difference
+    // picture, a report's), written in a fraction of the time, a little larger.
+    bool quick = false;
 };
 
 // The file's bytes: 8 bits a channel, RGB, no interlacing. On failure returns nothing and
 // puts libpng's reason into `error`.
-bool EncodePng(const MemorySurface& picture, const PngContent& content,
-               std::vector<std::uint8_t>& bytes, std::string& error);
+bool EncodePng(const Frame& picture, const PngContent& content, std::vector<std::uint8_t>& bytes,
+               std::string& error);
 
 }  // namespace ravik

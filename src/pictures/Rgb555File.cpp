@@ -2,21 +2,24 @@
 
 namespace ravik {
 
-std::vector<std::uint8_t> EncodeRgb555(std::span<const Colour> colours)
+std::vector<std::uint8_t> EncodeRgb555(const Frame& frame)
 {
-    std::vector<std::uint8_t> bytes(colours.size() * 2);
-    for (std::size_t i = 0; i < colours.size(); ++i)
-        PutWord(bytes, i, ColorToDevice(colours[i]));
+    const std::span<const std::uint16_t> words = frame.Words();
+    std::vector<std::uint8_t> bytes(words.size() * 2);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        PutWord(bytes, i, words[i]);
     return bytes;
 }
 
-bool DecodeRgb555(std::span<const std::uint8_t> file, std::vector<std::uint16_t>& words)
+bool DecodeRgb555(std::span<const std::uint8_t> file, Frame& frame)
 {
     if (file.size() != kRgb555FileBytes)
         return false;
-    words.resize(kFrameWordCount);
+    Frame decoded;
+    const std::span<std::uint16_t> words = decoded.Words();
     for (std::size_t i = 0; i < kFrameWordCount; ++i)
         words[i] = WordAt(file, i);
+    frame = std::move(decoded);
     return true;
 }
 

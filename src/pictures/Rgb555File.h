@@ -3,7 +3,7 @@
 // them, row-major from the top-left, each word least significant byte first (614,400 bytes, no
 // header). Nothing is lost: a snapshot saved this way and sent as a logo is the same frame.
 
-#include "FrameFormat.h"
+#include "Frame.h"
 
 #include <cstdint>
 #include <span>
@@ -11,14 +11,12 @@
 
 namespace ravik {
 
-inline constexpr std::size_t kFrameWordCount = static_cast<std::size_t>(kScreenWidth) *
-                                               kScreenHeight;
 inline constexpr std::size_t kRgb555FileBytes = kFrameWordCount * 2;  // 614,400
 
-// The words of a frame given as colour values (ColorToDevice of each), as file bytes.
-std::vector<std::uint8_t> EncodeRgb555(std::span<const Colour> colours);
+// The file's bytes for a 640 x 480 frame.
+std::vector<std::uint8_t> EncodeRgb555(const Frame& frame);
 
-// The frame's words, or nothing when `file` is not exactly 614,400 bytes.
-bool DecodeRgb555(std::span<const std::uint8_t> file, std::vector<std::uint16_t>& words);
+// The frame, or false when `file` is not exactly 614,400 bytes.
+bool DecodeRgb555(std::span<const std::uint8_t> file, Frame& frame);
 
 }  // namespace ravik

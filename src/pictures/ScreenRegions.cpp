@@ -53,14 +53,14 @@ std::vector<Offset> OffsetsNearestFirst(const ScreenArea& area, int width, int h
 
 // The differing pixels of `area` with its content moved by `offset`, counting no further than
 // `enough`.
-long CountDiffering(const WordPicture& reference, const ScreenArea& area,
-                    const std::vector<char>& compared, const WordPicture& actual, Offset offset,
+long CountDiffering(const Frame& reference, const ScreenArea& area,
+                    const std::vector<char>& compared, const Frame& actual, Offset offset,
                     int tolerance, long enough)
 {
     long differing = 0;
     for (int row = 0; row < area.height; ++row) {
-        const std::uint16_t* e = reference.Row(area.y + row) + area.x;
-        const std::uint16_t* a = actual.Row(area.y + row + offset.dy) + area.x + offset.dx;
+        const std::uint16_t* e = reference.Row(area.y + row).data() + area.x;
+        const std::uint16_t* a = actual.Row(area.y + row + offset.dy).data() + area.x + offset.dx;
         const char* c = compared.data() + static_cast<std::size_t>(row) * area.width;
         for (int x = 0; x < area.width; ++x)
             differing += c[x] && WordsDiffer(e[x], a[x], tolerance);
@@ -70,14 +70,14 @@ long CountDiffering(const WordPicture& reference, const ScreenArea& area,
     return differing;
 }
 
-AreaMatch MatchArea(const WordPicture& reference, const ScreenArea& area,
-                    std::span<const ScreenArea> areas, const WordPicture& actual, int tolerance)
+AreaMatch MatchArea(const Frame& reference, const ScreenArea& area,
+                    std::span<const ScreenArea> areas, const Frame& actual, int tolerance)
 {
     AreaMatch match{area};
     const std::vector<char> compared = ComparedPixels(area, areas);
     match.pixels = std::count(compared.begin(), compared.end(), 1);
     match.differing = match.pixels + 1;
-    for (const Offset offset : OffsetsNearestFirst(area, actual.width, actual.height)) {
+    for (const Offset offset : OffsetsNearestFirst(area, actual.Width(), actual.Height())) {
         const long differing = CountDiffering(reference, area, compared, actual, offset, tolerance,
                                               match.differing - 1);
         if (differing < match.differing) {
@@ -92,9 +92,9 @@ AreaMatch MatchArea(const WordPicture& reference, const ScreenArea& area,
 }
 
 template <typename OnDifference>
-void ForEachAreaDifference(const WordPicture& reference, std::span<const ScreenArea> areas,
-                           const WordPicture& actual, const RegionComparison& comparison,
-                           int tolerance, OnDifference onDifference)
+void ForEachAreaDifference(const Frame& reference, std::span<const ScreenArea> areas,
+                           const Frame& actual, const RegionComparison& comparison, int tolerance,
+                           OnDifference onDifference)
 {
     for (const AreaMatch& match : comparison.areas) {
         const ScreenArea& area = match.area;
@@ -104,7 +104,7 @@ void ForEachAreaDifference(const WordPicture& reference, std::span<const ScreenA
                 const int x = area.x + col;
                 const int y = area.y + row;
                 if (compared[static_cast<std::size_t>(row) * area.width + col] &&
-                    WordsDiffer(reference.At(x, y), actual.At(x + match.dx, y + match.dy),
+                    WordsDiffer(reference.Word(x, y), actual.Word(x + match.dx, y + match.dy),
                                 tolerance))
                     onDifference(x + match.dx, y + match.dy);
             }
@@ -160,18 +160,19 @@ long RegionComparison::Differing() const
     return differing;
 }
 
-RegionComparison CompareRegions(const WordPicture& reference, std::span<const ScreenArea> areas,
-                                const WordPicture& actual, int tolerance)
+RegionComparison CompareRegions(const Frame& reference, std::span<const ScreenArea> areas,
+                                const Frame& actual, int tolerance)
 {
     RegionComparison result;
-    result.expectedWidth = reference.width;
-    result.expectedHeight = reference.height;
-    result.actualWidth = actual.width;
-    result.actualHeight = actual.height;
-    result.sizesMatch = reference.width == actual.width && reference.height == actual.height;
+    result.expectedWidth = reference.Width();
+    result.expectedHeight = reference.Height();
+    result.actualWidth = actual.Width();
+    result.actualHeight = actual.Height();
+    result.sizesMatch = reference.Width() == actual.Width() &&
+                        reference.Height() == actual.Height();
     if (!result.sizesMatch)
         return result;
-    for (const ScreenArea& area : MatchAreas(areas, reference.width, reference.height))
+    for (const ScreenArea& area : MatchAreas(areas, reference.Width(), reference.Height()))
         result.areas.push_back(MatchArea(reference, area, areas, actual, tolerance));
     ForEachAreaDifference(reference, areas, actual, result, tolerance, [&](int x, int y) {
         if (!result.box) {
@@ -187,21 +188,14 @@ RegionComparison CompareRegions(const WordPicture& reference, std::span<const Sc
     return result;
 }
 
-MemorySurface RegionDiffPicture(const WordPicture& reference, std::span<const ScreenArea> areas,
-                                const MemorySurface& actual, const RegionComparison& comparison,
-                                int tolerance)
+Frame RegionDiffPicture(const Frame& reference, std::span<const ScreenArea> areas,
+                        const Frame& actual, const RegionComparison& comparison, int tolerance)
 {
-    MemorySurface diff(actual.Width(), actual.Height());
-    std::vector<Colour> row(static_cast<std::size_t>(actual.Width()));
-    for (int y = 0; y < actual.Height(); ++y) {
-        actual.ReadRow(y, row);
-        for (Colour& colour : row)
-            colour = DimmedColour(colour);
-        diff.WriteRow(y, row);
-    }
+    Frame diff = actual;
+    std::transform(diff.Words().begin(), diff.Words().end(), diff.Words().begin(), DimmedWord);
     if (comparison.sizesMatch)
-        ForEachAreaDifference(reference, areas, ToWords(actual), comparison, tolerance,
-                              [&](int x, int y) { diff.SetPixel(x, y, kDiffRed); });
+        ForEachAreaDifference(reference, areas, actual, comparison, tolerance,
+                              [&](int x, int y) { diff.SetWord(x, y, kDiffRed); });
     return diff;
 }
 

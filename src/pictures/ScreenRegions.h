@@ -4,7 +4,6 @@
 // have moved), and areas to ignore. All of it in the device's 15-bit words.
 
 #include "PictureComparison.h"
-#include "WordPicture.h"
 
 #include <optional>
 #include <span>
@@ -59,13 +58,12 @@ struct RegionComparison {
 
 // With no match area the whole picture is one, at the full match level. Areas lie inside the
 // reference (the reader checks); the sizes of the two pictures must agree.
-RegionComparison CompareRegions(const WordPicture& reference, std::span<const ScreenArea> areas,
-                                const WordPicture& actual, int tolerance);
+RegionComparison CompareRegions(const Frame& reference, std::span<const ScreenArea> areas,
+                                const Frame& actual, int tolerance);
 
 // The actual picture dimmed, the pixels that differ at each area's best position in full red.
-MemorySurface RegionDiffPicture(const WordPicture& reference, std::span<const ScreenArea> areas,
-                                const MemorySurface& actual, const RegionComparison& comparison,
-                                int tolerance);
+Frame RegionDiffPicture(const Frame& reference, std::span<const ScreenArea> areas,
+                        const Frame& actual, const RegionComparison& comparison, int tolerance);
 
 // One line of result, e.g. "2 of 3 areas match; area 2 (x 10, y 20, 100 x 50): 93.4 % equal,
 // 96 % needed, best 2 pixels right, 1 down".

@@ -36,15 +36,6 @@ bool SameLetters(std::string_view a, std::string_view b)
            });
 }
 
-std::vector<Colour> FrameColours(const MemorySurface& frame)
-{
-    std::vector<Colour> colours(static_cast<std::size_t>(frame.Width()) * frame.Height());
-    for (int y = 0; y < frame.Height(); ++y)
-        frame.ReadRow(y, std::span<Colour>(colours).subspan(
-                             static_cast<std::size_t>(y) * frame.Width(), frame.Width()));
-    return colours;
-}
-
 }  // namespace
 
 std::optional<PictureFormat> PictureFormatNamed(std::string_view name)
@@ -102,33 +93,34 @@ std::optional<OutputFormat> OutputFormatOf(const std::string& file,
     return OutputFormat{named ? named : chosen.value_or(PictureFormat::Bmp), {}};
 }
 
-bool EncodeSnapshot(const MemorySurface& frame, const OutputShape& shape,
-                    const CaptureRecord* record, std::vector<std::uint8_t>& bytes,
-                    std::string& error)
+bool EncodeSnapshot(const Frame& frame, const OutputShape& shape, const CaptureRecord* record,
+                    std::vector<std::uint8_t>& bytes, std::string& error)
 {
     if (shape.format == PictureFormat::Rgb555) {
-        if (frame.Width() != kScreenWidth || frame.Height() != kScreenHeight || shape.scale != 1) {
+        if (!frame.IsScreenSized() || shape.scale != 1) {
             error = "a .rgb555 file holds exactly one 640 x 480 frame";
             return false;
         }
-        bytes = EncodeRgb555(FrameColours(frame));
+        bytes = EncodeRgb555(frame);
         return true;
     }
-    const MemorySurface scaledCopy = shape.scale > 1 ? ScalePicture(frame, shape.scale)
-                                                     : MemorySurface(0, 0);
-    const MemorySurface& picture = shape.scale > 1 ? scaledCopy : frame;
+    const Frame scaledCopy = shape.scale > 1 ? ScalePicture(frame, shape.scale) : Frame(0, 0);
+    const Frame& picture = shape.scale > 1 ? scaledCopy : frame;
     if (shape.format == PictureFormat::Bmp) {
-        bytes = EncodeBitmap24(picture.Width(), picture.Height(),
-                               [&](int y, std::span<Colour> row) { picture.ReadRow(y, row); });
+        bytes =
+            EncodeBitmap24(picture.Width(), picture.Height(), [&](int y, std::span<Colour> row) {
+                const std::span<const std::uint16_t> words = picture.Row(y);
+                std::transform(words.begin(), words.end(), row.begin(), DeviceToColor);
+            });
         return true;
     }
-    const PngContent content = record ? CapturePngContent(frame, *record) : PngContent{};
+    PngContent content = record ? CapturePngContent(frame, *record) : PngContent{};
+    content.quick = shape.quick;
     return EncodePng(picture, content, bytes, error);
 }
 
-bool WritePictureFile(const std::string& file, const MemorySurface& frame,
-                      const OutputFormat& format, int scale, const CaptureRecord* record,
-                      std::string& error)
+bool WritePictureFile(const std::string& file, const Frame& frame, const OutputFormat& format,
+                      int scale, const CaptureRecord* record, std::string& error)
 {
     const QString path = QFile::decodeName(QByteArray::fromStdString(file));
     QString saveError;
@@ -142,15 +134,25 @@ bool WritePictureFile(const std::string& file, const MemorySurface& frame,
         }
         return true;
     }
-    const MemorySurface picture = ScalePicture(frame, scale);
-    QImage image(picture.Width(), picture.Height(), kPictureFormat);
-    ImageSurface surface(image);
-    std::vector<Colour> row(static_cast<std::size_t>(picture.Width()));
-    for (int y = 0; y < picture.Height(); ++y) {
-        picture.ReadRow(y, row);
-        surface.WriteRow(y, row);
-    }
+    const QImage image = PictureOfFrame(ScalePicture(frame, scale));
     if (!SaveEncodedFile(path, image, format.qtFormat, saveError)) {
+        error = saveError.toStdString();
+        return false;
+    }
+    return true;
+}
+
+bool WriteViewedPicture(const std::string& file, const Frame& picture, const OutputFormat& format,
+                        std::string& error)
+{
+    if (format.ours != PictureFormat::Png)
+        return WritePictureFile(file, picture, format, 1, nullptr, error);
+    std::vector<std::uint8_t> bytes;
+    OutputShape shape{PictureFormat::Png, 1, true};
+    if (!EncodeSnapshot(picture, shape, nullptr, bytes, error))
+        return false;
+    QString saveError;
+    if (!SaveFileBytes(QFile::decodeName(QByteArray::fromStdString(file)), bytes, saveError)) {
         error = saveError.toStdString();
         return false;
     }

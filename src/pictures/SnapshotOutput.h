@@ -4,7 +4,7 @@
 // where the name cannot say, by --format.
 
 #include "CaptureRecord.h"
-#include "MemorySurface.h"
+#include "Frame.h"
 
 #include <QByteArray>
 
@@ -41,19 +41,23 @@ std::optional<OutputFormat> OutputFormatOf(const std::string& file,
 
 struct OutputShape {
     PictureFormat format = PictureFormat::Bmp;
-    int scale = 1;  // each pixel a scale x scale square; not for .rgb555
+    int scale = 1;       // each pixel a scale x scale square; not for .rgb555
+    bool quick = false;  // PNG at zlib's fastest level, unfiltered (PngContent::quick)
 };
 
 // The file's bytes. A PNG of a frame the device sent (`record` given) carries sBIT 5/5/5 and
 // the record's text chunks. On failure returns false with the reason in `error`.
-bool EncodeSnapshot(const MemorySurface& frame, const OutputShape& shape,
-                    const CaptureRecord* record, std::vector<std::uint8_t>& bytes,
-                    std::string& error);
+bool EncodeSnapshot(const Frame& frame, const OutputShape& shape, const CaptureRecord* record,
+                    std::vector<std::uint8_t>& bytes, std::string& error);
 
 // Writes `frame` in `format`, `scale` times larger, under exactly `file`, replacing an old
 // file only once the new one is complete. On failure returns false with the reason in `error`.
-bool WritePictureFile(const std::string& file, const MemorySurface& frame,
-                      const OutputFormat& format, int scale, const CaptureRecord* record,
-                      std::string& error);
+bool WritePictureFile(const std::string& file, const Frame& frame, const OutputFormat& format,
+                      int scale, const CaptureRecord* record, std::string& error);
+
+// Writes a picture made to be looked at (a difference picture): PNG quickly (OutputShape::quick),
+// other formats as WritePictureFile writes them.
+bool WriteViewedPicture(const std::string& file, const Frame& picture, const OutputFormat& format,
+                        std::string& error);
 
 }  // namespace ravik

@@ -14,25 +14,25 @@ struct ProbeOrder {
     std::vector<std::ptrdiff_t> offsets;  // from the place's top-left word in the screen
 };
 
-ProbeOrder RarestFirst(const WordPicture& screen, const WordPicture& pattern, SearchRect region)
+ProbeOrder RarestFirst(const Frame& screen, const Frame& pattern, SearchRect region)
 {
     std::vector<std::uint32_t> count(1u << 15, 0);
     for (int y = region.y; y < region.y + region.height; ++y) {
-        const std::uint16_t* row = screen.Row(y);
+        const std::uint16_t* row = screen.Row(y).data();
         for (int x = region.x; x < region.x + region.width; ++x)
             ++count[row[x] & 0x7FFF];
     }
-    std::vector<std::size_t> order(pattern.words.size());
+    std::vector<std::size_t> order(pattern.Words().size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return count[pattern.words[a] & 0x7FFF] < count[pattern.words[b] & 0x7FFF];
+        return count[pattern.Words()[a] & 0x7FFF] < count[pattern.Words()[b] & 0x7FFF];
     });
     ProbeOrder probes;
     for (const std::size_t i : order) {
-        const int x = static_cast<int>(i % pattern.width);
-        const int y = static_cast<int>(i / pattern.width);
-        probes.words.push_back(pattern.words[i]);
-        probes.offsets.push_back(static_cast<std::ptrdiff_t>(y) * screen.width + x);
+        const int x = static_cast<int>(i % pattern.Width());
+        const int y = static_cast<int>(i / pattern.Width());
+        probes.words.push_back(pattern.Words()[i]);
+        probes.offsets.push_back(static_cast<std::ptrdiff_t>(y) * screen.Width() + x);
     }
     return probes;
 }
@@ -65,29 +65,29 @@ void KeepBest(std::optional<TemplateMatch>& best, const TemplateMatch& match)
 
 }  // namespace
 
-TemplateSearchResult FindTemplate(const WordPicture& screen, const WordPicture& pattern,
+TemplateSearchResult FindTemplate(const Frame& screen, const Frame& pattern,
                                   const TemplateSearchOptions& options)
 {
     TemplateSearchResult result;
     const SearchRect region =
-        options.region.value_or(SearchRect{0, 0, screen.width, screen.height});
-    if (pattern.width <= 0 || pattern.height <= 0 || pattern.width > region.width ||
-        pattern.height > region.height)
+        options.region.value_or(SearchRect{0, 0, screen.Width(), screen.Height()});
+    if (pattern.Width() <= 0 || pattern.Height() <= 0 || pattern.Width() > region.width ||
+        pattern.Height() > region.height)
         return result;
     const ProbeOrder probes = RarestFirst(screen, pattern, region);
-    const int lastX = region.x + region.width - pattern.width;
-    const int lastY = region.y + region.height - pattern.height;
+    const int lastX = region.x + region.width - pattern.Width();
+    const int lastY = region.y + region.height - pattern.Height();
     // For --all: the row up to which each screen column is covered by a listed place, and per
     // row the running count of covered columns, so an overlap costs one subtraction to see.
-    std::vector<int> coveredUntil(static_cast<std::size_t>(screen.width) + 1, -1);
-    std::vector<int> coveredBefore(static_cast<std::size_t>(screen.width) + 1, 0);
+    std::vector<int> coveredUntil(static_cast<std::size_t>(screen.Width()) + 1, -1);
+    std::vector<int> coveredBefore(static_cast<std::size_t>(screen.Width()) + 1, 0);
     for (int y = region.y; y <= lastY; ++y) {
         if (options.all)
-            for (int x = 0; x < screen.width; ++x)
+            for (int x = 0; x < screen.Width(); ++x)
                 coveredBefore[x + 1] = coveredBefore[x] + (coveredUntil[x] > y);
-        const std::uint16_t* row = screen.Row(y);
+        const std::uint16_t* row = screen.Row(y).data();
         for (int x = region.x; x <= lastX; ++x) {
-            if (options.all && coveredBefore[x + pattern.width] != coveredBefore[x])
+            if (options.all && coveredBefore[x + pattern.Width()] != coveredBefore[x])
                 continue;
             const std::optional<long> distance = DistanceAt(probes, row + x, options.tolerance);
             if (!distance)
@@ -100,9 +100,9 @@ TemplateSearchResult FindTemplate(const WordPicture& screen, const WordPicture& 
                 continue;
             }
             result.all.push_back(match);
-            std::fill(coveredUntil.begin() + x, coveredUntil.begin() + x + pattern.width,
-                      y + pattern.height);
-            x += pattern.width - 1;  // the rest of this row up to there overlaps it
+            std::fill(coveredUntil.begin() + x, coveredUntil.begin() + x + pattern.Width(),
+                      y + pattern.Height());
+            x += pattern.Width() - 1;  // the rest of this row up to there overlaps it
         }
     }
     return result;

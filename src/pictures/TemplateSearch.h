@@ -2,7 +2,7 @@
 // Finding a small picture (an icon, a cursor) anywhere on the screen, in the device's 15-bit
 // words: a place matches when every pixel of the template is within the tolerance there.
 
-#include "WordPicture.h"
+#include "PictureComparison.h"
 
 #include <optional>
 #include <vector>
@@ -36,7 +36,7 @@ struct TemplateSearchResult {
 };
 
 // The template and the region lie inside the screen (the caller checks).
-TemplateSearchResult FindTemplate(const WordPicture& screen, const WordPicture& pattern,
+TemplateSearchResult FindTemplate(const Frame& screen, const Frame& pattern,
                                   const TemplateSearchOptions& options);
 
 }  // namespace ravik

@@ -49,6 +49,11 @@ constexpr std::uint16_t ColorToDevice(Colour colour)
     return static_cast<std::uint16_t>(r | g << 5 | b << 10);
 }
 
+// The device's white, and what a pixel outside a picture converts to.
+inline constexpr std::uint16_t kWhiteWord = ColorToDevice(kColourOutside);  // 0x7FFF
+// Bit 15 of a received word carries nothing.
+inline constexpr std::uint16_t kPixelBits = 0x7FFF;
+
 // The sum of a group's words as unsigned 16-bit values, modulo 65536. `bytes` holds the
 // words as they travel, least significant byte first.
 std::uint16_t GroupSum(std::span<const std::uint8_t> bytes);

@@ -7,7 +7,7 @@ namespace ravik {
 namespace {
 
 using GroupBuffer = std::array<std::uint8_t, kGroupBytes>;
-using ColourRow = std::array<Colour, kScreenWidth>;
+using WordRow = std::array<std::uint16_t, kScreenWidth>;
 
 void Report(MessageList* messages, std::string_view line)
 {
@@ -64,11 +64,11 @@ int FirstRowOf(int group)
 
 void DrawGroup(PixelSurface& surface, int group, const GroupBuffer& words)
 {
-    ColourRow row;
+    WordRow row;
     for (int r = 0; r < kRowsPerGroup; ++r) {
         const std::size_t first = static_cast<std::size_t>(r) * kScreenWidth;
         for (int x = 0; x < kScreenWidth; ++x)
-            row[x] = DeviceToColor(WordAt(words, first + x));
+            row[x] = WordAt(words, first + x) & kPixelBits;
         surface.WriteRow(FirstRowOf(group) + r, row);
     }
 }
@@ -76,13 +76,13 @@ void DrawGroup(PixelSurface& surface, int group, const GroupBuffer& words)
 // Fills `words` with the group's pixels as the device takes them and returns their sum.
 std::uint16_t EncodeGroup(const PixelSurface& surface, int group, GroupBuffer& words)
 {
-    ColourRow row;
+    WordRow row;
     std::uint16_t sum = 0;
     for (int r = 0; r < kRowsPerGroup; ++r) {
         surface.ReadRow(FirstRowOf(group) + r, row);
         const std::size_t first = static_cast<std::size_t>(r) * kScreenWidth;
         for (int x = 0; x < kScreenWidth; ++x) {
-            const std::uint16_t word = ColorToDevice(row[x]);
+            const std::uint16_t word = row[x] & kPixelBits;
             PutWord(words, first + x, word);
             sum = static_cast<std::uint16_t>(sum + word);
         }

@@ -1,6 +1,7 @@
 #include "SimBackend.h"
 
-#include "LinkFailure.h"
+#include "LinkContext.h"
+#include "StopWait.h"
 #include "WireTime.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@ constexpr Clock::time_point kLongAgo{};
 // What the chip runs at until the host sets a rate.
 constexpr std::uint32_t kDefaultBaud = 9'600;
 constexpr std::string_view kAbsent = "the simulated display is switched off";
+constexpr std::string_view kStopped = "stopped";
 
 // The answer bytes that the device put on the wire at one moment (paced mode): they arrive one
 // wire time after another, but not before the previous ones have.
@@ -34,8 +36,8 @@ struct OutputBurst {
 // paced; unpaced, it hands bytes over at once and keeps no clock at all.
 class SimLink final : public LinkDevice {
 public:
-    SimLink(std::shared_ptr<SimDisplay> display, SimOptions options)
-        : display_(std::move(display)), options_(options)
+    SimLink(std::shared_ptr<SimDisplay> display, SimOptions options, LinkContext& link)
+        : display_(std::move(display)), options_(options), link_(link)
     {
         NoteDeviceOutput(kLongAgo);  // the pending bytes are already here
         RememberOutput();
@@ -92,10 +94,13 @@ private:
     Clock::time_point ReadyTime(std::size_t bytes) const;
     std::size_t Take(std::uint8_t* buffer, std::size_t count);
     void NoteDeviceOutput(Clock::time_point sentFrom);
-    void WaitOut(Clock::time_point deadline, bool hasDeadline) const;
+    bool WaitOut(Clock::time_point deadline, bool hasDeadline) const;
+    bool SleepUntil(Clock::time_point until) const;
+    bool NoteStopped() const;
 
     std::shared_ptr<SimDisplay> display_;
     SimOptions options_;
+    LinkContext& link_;
     std::uint32_t baud_ = kDefaultBaud;
     Nanoseconds readTimeout_{0};
     // The output's size when this link last looked; another size means someone else (a test,
@@ -199,10 +204,21 @@ void SimLink::NoteDeviceOutput(Clock::time_point sentFrom)
         bursts_.push_back({queued - covered, sentFrom});
 }
 
-void SimLink::WaitOut(Clock::time_point deadline, bool hasDeadline) const
+// Each wait ends early when the port is asked to stop; false then.
+bool SimLink::WaitOut(Clock::time_point deadline, bool hasDeadline) const
 {
-    if (options_.realTimeouts && hasDeadline)
-        std::this_thread::sleep_until(deadline);
+    return !(options_.realTimeouts && hasDeadline) || SleepUntil(deadline);
+}
+
+bool SimLink::SleepUntil(Clock::time_point until) const
+{
+    return SleepUnlessStopped(link_.StopToken(), until);
+}
+
+bool SimLink::NoteStopped() const
+{
+    link_.NoteFailure(LinkFailureKind::Stopped, std::string(kStopped));
+    return false;
 }
 
 bool SimLink::Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& got)
@@ -224,23 +240,27 @@ bool SimLink::Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& got
         if (coming == 0) {
             // Nothing more before a stall or the end of what the device has to say: the read
             // runs into its time-out. A stall ends while the host is not looking.
-            WaitOut(deadline, hasDeadline);
+            const bool waited = WaitOut(deadline, hasDeadline);
             if (output.StallsNow()) {
                 output.ClearStall();
                 if (Paced())
                     fromDeviceFreeAt_ = std::max(fromDeviceFreeAt_, Clock::now());
             }
+            if (!waited)
+                return NoteStopped();
             break;
         }
         // Paced: the rest is on its way.
         const Clock::time_point arrival = ReadyTime(coming);
         if (hasDeadline && arrival > deadline) {
-            std::this_thread::sleep_until(deadline);
+            if (!SleepUntil(deadline))
+                return NoteStopped();
             got +=
                 static_cast<std::uint32_t>(Take(buffer + got, ReadyBytes(deadline, count - got)));
             break;
         }
-        std::this_thread::sleep_until(arrival);
+        if (!SleepUntil(arrival))
+            return NoteStopped();
         now = std::max(arrival, Clock::now());
     }
     RememberOutput();
@@ -259,7 +279,10 @@ bool SimLink::Write(const std::uint8_t* buffer, std::uint32_t count, std::uint32
         arrived = std::max(toDeviceFreeAt_, Clock::now()) +
                   ByteTime() * static_cast<std::int64_t>(count);
         toDeviceFreeAt_ = arrived;
-        std::this_thread::sleep_until(arrived);
+        if (!SleepUntil(arrived)) {
+            written = 0;
+            return NoteStopped();
+        }
     }
     display_->HostSends(std::span<const std::uint8_t>(buffer, count), baud_);
     NoteDeviceOutput(arrived);
@@ -274,20 +297,20 @@ public:
     {
     }
 
-    bool CountDevices(std::uint32_t& count) override
+    bool CountDevices(std::uint32_t& count, LinkContext& /*link*/) override
     {
         count = display_->Faults().absent ? 0 : 1;
         return true;
     }
 
-    std::unique_ptr<LinkDevice> OpenDevice(int index) override
+    std::unique_ptr<LinkDevice> OpenDevice(int index, LinkContext& link) override
     {
         if (index != 0 || display_->Faults().absent) {
-            NoteLinkFailure(LinkFailureKind::NoDevice, std::string(kAbsent));
+            link.NoteFailure(LinkFailureKind::NoDevice, std::string(kAbsent));
             return nullptr;
         }
         display_->LinkOpened();
-        return std::make_unique<SimLink>(display_, options_);
+        return std::make_unique<SimLink>(display_, options_, link);
     }
 
 private:

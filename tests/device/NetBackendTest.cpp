@@ -2,6 +2,7 @@
 // with its reason kept for the plain-words line. (Through ser2net it is tested end to end.)
 
 #include "LinkBackend.h"
+#include "LinkContext.h"
 #include "LinkFailure.h"
 
 #include <gtest/gtest.h>
@@ -93,11 +94,11 @@ TEST_P(NetBackendConnect, FailsInBoundedTimeWithItsReason)
     }
     ASSERT_NE(port, 0);
 
-    ClearLinkFailure();
+    LinkContext link;
     const auto start = Clock::now();
-    EXPECT_EQ(MakeRfc2217Backend(host, port)->OpenDevice(0), nullptr);
+    EXPECT_EQ(MakeRfc2217Backend(host, port)->OpenDevice(0, link), nullptr);
     EXPECT_LT(Clock::now() - start, 15s);  // bounded: gives up by itself, well before this
-    const LinkFailure failure = LastLinkFailure();
+    const LinkFailure failure = link.Failure();
     EXPECT_EQ(failure.kind, c.kind) << failure.detail;
     EXPECT_FALSE(failure.detail.empty());
 }

@@ -2,7 +2,8 @@
 // device, the backend opens the slave path as it would open /dev/ttyUSB0.
 
 #include "Ftd2xx.h"
-#include "LinkBackendGuard.h"
+#include "LinkBackend.h"
+#include "LinkContext.h"
 #include "Uart.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -53,7 +55,7 @@ protected:
         ASSERT_EQ(::grantpt(master_), 0);
         ASSERT_EQ(::unlockpt(master_), 0);
         slavePath_ = ::ptsname(master_);
-        link_.emplace(MakeTtyBackend(slavePath_));
+        link_.UseBackend(MakeTtyBackend(slavePath_));
     }
 
     void TearDown() override
@@ -73,7 +75,7 @@ protected:
     // Opens device 0 the way the port does, with the given read time-out.
     void OpenLink(ULONG readTimeoutMs, ULONG baudRate = 8'000'000)
     {
-        ASSERT_EQ(FT_Open(0, &handle_), FT_OK);
+        ASSERT_EQ(FT_Open(link_, 0, &handle_), FT_OK);
         ASSERT_EQ(FT_ResetDevice(handle_), FT_OK);
         ASSERT_EQ(FT_SetDataCharacteristics(handle_, FT_BITS_8, FT_STOP_BITS_1, FT_PARITY_NONE),
                   FT_OK);
@@ -140,7 +142,7 @@ protected:
 
     int master_ = -1;
     std::string slavePath_;
-    std::optional<test::LinkBackendGuard> link_;
+    LinkContext link_;
     FT_HANDLE handle_ = nullptr;
 };
 
@@ -156,7 +158,7 @@ TEST_F(TtyBackendTest, ArbitraryBaudRateIsSetWithTermios2AndReadBack)
         ASSERT_EQ(FT_Close(handle_), FT_OK);
         handle_ = nullptr;
     }
-    ASSERT_EQ(FT_Open(0, &handle_), FT_OK);
+    ASSERT_EQ(FT_Open(link_, 0, &handle_), FT_OK);
     EXPECT_NE(FT_SetBaudRate(handle_, 0), FT_OK) << "0 would hang up the line";
 }
 
@@ -174,7 +176,7 @@ TEST_F(TtyBackendTest, StopBitsAndParityFollowTheCodes)
         {FT_STOP_BITS_2, FT_PARITY_MARK, CSTOPB | PARENB | CMSPAR | PARODD},
         {FT_STOP_BITS_1, FT_PARITY_SPACE, PARENB | CMSPAR},
     };
-    ASSERT_EQ(FT_Open(0, &handle_), FT_OK);
+    ASSERT_EQ(FT_Open(link_, 0, &handle_), FT_OK);
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.stopBits) << "/" << int(c.parity));
         ASSERT_EQ(FT_SetDataCharacteristics(handle_, FT_BITS_8, c.stopBits, c.parity), FT_OK);
@@ -248,7 +250,7 @@ TEST_F(TtyBackendTest, TheTimeOutIsOneDeadlineForTheWholeRead)
 
 TEST_F(TtyBackendTest, ShortReadThroughThePortLeavesReceiveErrorUntilTheNextFullRead)
 {
-    TSerialPort port;
+    TSerialPort port(MakeTtyBackend(slavePath_));
     MessageLines messages;
     ASSERT_TRUE(InitConnect(port, kTransferBaudRate, kSnapshotReadTimeoutMs, 0, 0, messages));
     const auto sent = TestPattern(4002);
@@ -342,7 +344,7 @@ TEST_F(TtyBackendTest, VanishedDeviceIsADriverErrorNotAHang)
 
 TEST_F(TtyBackendTest, VanishedDeviceFailsThePortOperations)
 {
-    TSerialPort port;
+    TSerialPort port(MakeTtyBackend(slavePath_));
     MessageLines messages;
     ASSERT_TRUE(InitConnect(port, kTransferBaudRate, kSnapshotReadTimeoutMs, 0, 0, messages));
     CloseMaster();
@@ -375,28 +377,28 @@ TEST_F(TtyBackendTest, CloseGivesTheLineBackAsItWasFound)
 
     struct Case {
         const char* name;
-        void (*run)();  // opens the link, changes its settings and leaves it closed
+        std::function<void()> run;  // opens the link, changes its settings and leaves it closed
     };
     const Case cases[] = {
         {"a whole command",
-         [] {
-             TSerialPort port;
+         [this] {
+             TSerialPort port(MakeTtyBackend(slavePath_));
              MessageLines messages;
              ASSERT_TRUE(
                  InitConnect(port, kTransferBaudRate, kSnapshotReadTimeoutMs, 0, 0, messages));
              port.Close();
          }},
         {"a configure that fails once the line is raw and at 8,000,000 baud",
-         [] {
+         [this] {
              FT_HANDLE handle = nullptr;
-             ASSERT_EQ(FT_Open(0, &handle), FT_OK);
+             ASSERT_EQ(FT_Open(link_, 0, &handle), FT_OK);
              EXPECT_EQ(FT_SetBaudRate(handle, kTransferBaudRate), FT_OK);
              EXPECT_NE(FT_SetDataCharacteristics(handle, FT_BITS_8, 1, FT_PARITY_NONE), FT_OK);
              FT_Close(handle);
          }},
         {"the port's end of life",
-         [] {
-             TSerialPort port;
+         [this] {
+             TSerialPort port(MakeTtyBackend(slavePath_));
              MessageLines messages;
              ASSERT_TRUE(
                  InitConnect(port, kCommandBaudRate, kCommandReadTimeoutMs, 0, 0, messages));
@@ -423,40 +425,40 @@ bool SlaveIsExclusive(const std::string& path)
 
 TEST_F(TtyBackendTest, OpenIsExclusiveUntilClosed)
 {
-    ASSERT_EQ(FT_Open(0, &handle_), FT_OK);
+    ASSERT_EQ(FT_Open(link_, 0, &handle_), FT_OK);
     EXPECT_TRUE(SlaveIsExclusive(slavePath_));
 
     FT_HANDLE second = nullptr;
-    EXPECT_NE(FT_Open(0, &second), FT_OK);
+    EXPECT_NE(FT_Open(link_, 0, &second), FT_OK);
     EXPECT_EQ(second, nullptr);
 
     // The pty outlives our descriptor, and so would its exclusive flag if we left it set.
     ASSERT_EQ(FT_Close(handle_), FT_OK);
     handle_ = nullptr;
     EXPECT_FALSE(SlaveIsExclusive(slavePath_));
-    ASSERT_EQ(FT_Open(0, &handle_), FT_OK);
+    ASSERT_EQ(FT_Open(link_, 0, &handle_), FT_OK);
 }
 
 TEST_F(TtyBackendTest, OnlyDeviceZeroOfAnExistingPathOpens)
 {
     DWORD count = 0;
-    ASSERT_EQ(FT_ListDevices(&count, nullptr, FT_LIST_NUMBER_ONLY), FT_OK);
+    ASSERT_EQ(FT_ListDevices(link_, &count, nullptr, FT_LIST_NUMBER_ONLY), FT_OK);
     EXPECT_EQ(count, 1u);
     FT_HANDLE other = nullptr;
-    EXPECT_NE(FT_Open(1, &other), FT_OK);
+    EXPECT_NE(FT_Open(link_, 1, &other), FT_OK);
 
-    link_.emplace(MakeTtyBackend("/dev/ravik-display-no-such-tty"));
-    ASSERT_EQ(FT_ListDevices(&count, nullptr, FT_LIST_NUMBER_ONLY), FT_OK);
+    link_.UseBackend(MakeTtyBackend("/dev/ravik-display-no-such-tty"));
+    ASSERT_EQ(FT_ListDevices(link_, &count, nullptr, FT_LIST_NUMBER_ONLY), FT_OK);
     EXPECT_EQ(count, 0u);
-    TSerialPort port;
+    TSerialPort port(MakeTtyBackend("/dev/ravik-display-no-such-tty"));
     MessageLines messages;
     EXPECT_FALSE(InitConnect(port, kTransferBaudRate, kSnapshotReadTimeoutMs, 0, 0, messages));
     EXPECT_FALSE(port.IsOpen());
     EXPECT_EQ(messages.lines, std::vector<std::string>{"InitConnect: Не удается создать порт!"});
 
     // A path that is no tty at all.
-    link_.emplace(MakeTtyBackend("/dev/null"));
-    EXPECT_NE(FT_Open(0, &other), FT_OK);
+    link_.UseBackend(MakeTtyBackend("/dev/null"));
+    EXPECT_NE(FT_Open(link_, 0, &other), FT_OK);
 }
 
 }  // namespace

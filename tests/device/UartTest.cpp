@@ -1,5 +1,4 @@
 #include "Uart.h"
-#include "LinkBackendGuard.h"
 #include "LinkFailure.h"
 #include "SimBackend.h"
 
@@ -34,12 +33,12 @@ public:
     std::vector<std::string> calls;
     int devicesAlive = 0;  // opened and not yet destroyed
 
-    bool CountDevices(std::uint32_t& count) override
+    bool CountDevices(std::uint32_t& count, LinkContext& /*link*/) override
     {
         count = 1;
         return Record("list");
     }
-    std::unique_ptr<LinkDevice> OpenDevice(int index) override
+    std::unique_ptr<LinkDevice> OpenDevice(int index, LinkContext& /*link*/) override
     {
         if (!Record("open " + std::to_string(index)))
             return nullptr;
@@ -109,18 +108,17 @@ protected:
     std::shared_ptr<RecordingBackend> UseRecording(RecordingBackend::Script script = {})
     {
         auto backend = std::make_shared<RecordingBackend>(std::move(script));
-        link_.emplace(backend);
+        port_.UseBackend(backend);
         return backend;
     }
 
     std::shared_ptr<sim::SimDisplay> UseSim()
     {
         auto display = std::make_shared<sim::SimDisplay>();
-        link_.emplace(sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
+        port_.UseBackend(sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
         return display;
     }
 
-    std::optional<test::LinkBackendGuard> link_;
     TSerialPort port_;
     MessageLines messages_;
 };
@@ -294,7 +292,7 @@ TEST_F(PortTest, InitConnectGivesUpOnQueuesThatNeverEmpty)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         UseRecording(c.script);
-        ClearLinkFailure();
+        port_.Link().ClearFailure();
         messages_.lines.clear();
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(InitConnect(port_, 8'000'000, 300, 0, 0, messages_));
@@ -302,9 +300,9 @@ TEST_F(PortTest, InitConnectGivesUpOnQueuesThatNeverEmpty)
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
         EXPECT_EQ(messages_.lines, std::vector<std::string>{c.line});
         EXPECT_FALSE(port_.IsOpen());
-        const LinkFailure failure = LastLinkFailure();
+        const LinkFailure failure = port_.Failure();
         EXPECT_EQ(failure.kind, LinkFailureKind::Other);
         EXPECT_EQ(failure.detail, c.reason);
     }
-    ClearLinkFailure();
+    port_.Link().ClearFailure();
 }

@@ -1,7 +1,8 @@
 // The libftdi backend on a machine without an FTDI device: every way in fails cleanly.
 
 #include "Ftd2xx.h"
-#include "LinkBackendGuard.h"
+#include "LinkBackend.h"
+#include "LinkContext.h"
 #include "Uart.h"
 #include "UsbDevices.h"
 
@@ -22,20 +23,20 @@ protected:
         std::string error;
         if (!ListUsbDevices(error).empty())
             GTEST_SKIP() << "an FTDI device is attached";
-        link.emplace(MakeUsbBackend());
+        link.UseBackend(MakeUsbBackend());
     }
 
-    std::optional<test::LinkBackendGuard> link;
+    LinkContext link;
 };
 
 TEST_F(UsbBackendTest, NoDeviceListsNoneAndOpensNone)
 {
     DWORD count = 99;
-    ASSERT_EQ(FT_ListDevices(&count, nullptr, FT_LIST_NUMBER_ONLY), FT_OK);
+    ASSERT_EQ(FT_ListDevices(link, &count, nullptr, FT_LIST_NUMBER_ONLY), FT_OK);
     EXPECT_EQ(count, 0u);
     for (const int index : {0, 1, -1}) {
         FT_HANDLE handle = reinterpret_cast<FT_HANDLE>(1);
-        EXPECT_NE(FT_Open(index, &handle), FT_OK) << index;
+        EXPECT_NE(FT_Open(link, index, &handle), FT_OK) << index;
         EXPECT_EQ(handle, nullptr);
     }
     std::string error = "stale";
@@ -45,7 +46,7 @@ TEST_F(UsbBackendTest, NoDeviceListsNoneAndOpensNone)
 
 TEST_F(UsbBackendTest, NoDeviceIsTheCleanInitConnectFailure)
 {
-    TSerialPort port;
+    TSerialPort port(MakeUsbBackend());
     EXPECT_FALSE(port.Open(kTransferBaudRate, kSnapshotReadTimeoutMs, 0, 0));
     EXPECT_FALSE(port.IsOpen());
     EXPECT_EQ(port.LastError(), 0);

@@ -150,7 +150,9 @@ TEST(Compare, DiffShowsWhereAndUpdateWritesOrReplacesTheReference)
     ASSERT_EQ(diff.size(), QSize(kScreenWidth, kScreenHeight));
     EXPECT_EQ(diff.pixel(600, 400), qRgb(255, 0, 0));
     const Colour agrees = screen[400 * kScreenWidth + 599];
-    const Colour dimmed = agrees >> 2 & 0x3F3F3F;
+    // Each channel at a quarter of its level (0-31), as the device would show it.
+    const Colour dimmed =
+        DeviceToColor(static_cast<std::uint16_t>(ColorToDevice(agrees) >> 2 & 0x1CE7));
     EXPECT_EQ(diff.pixel(599, 400), qRgb(dimmed & 0xFF, dimmed >> 8 & 0xFF, dimmed >> 16))
         << "a pixel that agrees is dimmed";
 

@@ -12,8 +12,8 @@
 #include "DeviceScript.h"
 #include "FuzzTarget.h"
 
+#include "Frame.h"
 #include "FrameFormat.h"
-#include "MemorySurface.h"
 #include "ProgressTrace.h"
 #include "SimBackend.h"
 #include "SimDisplay.h"
@@ -32,7 +32,7 @@ using ravik::fuzz::ExpectedExchange;
 
 // A colour DeviceToColor never yields (its low three bits repeat the top ones), so an untouched
 // pixel shows.
-constexpr ravik::Colour kUntouched = 0x123456;
+constexpr std::uint16_t kUntouched = 0x1234;
 
 struct Rig {
     std::shared_ptr<ravik::sim::SimDisplay> display = std::make_shared<ravik::sim::SimDisplay>();
@@ -45,7 +45,7 @@ Rig& TheRig()
         auto* r = new Rig;
         // The display says nothing of its own: every byte the host reads comes from the script.
         r->display->Faults().silent = true;
-        ravik::UseLinkBackend(
+        r->port.UseBackend(
             ravik::sim::MakeSimBackend(r->display, {.paced = false, .realTimeouts = false}));
         return r;
     }();
@@ -94,7 +94,7 @@ void CheckProgress(const ExpectedExchange& expected, const ravik::test::Progress
 void RunSnapshot(Rig& rig, const DeviceScript& script, bool withList, bool withProgress)
 {
     const ExpectedExchange expected = ravik::fuzz::ModelReceiveImage(script.answers);
-    ravik::MemorySurface surface(ravik::kScreenWidth, ravik::kScreenHeight, kUntouched);
+    ravik::Frame surface(ravik::kScreenWidth, ravik::kScreenHeight, kUntouched);
     ravik::MessageLines lines;
     ravik::test::ProgressTrace progress;
     const bool result = ravik::ReceiveImage(rig.port, surface, withList ? &lines : nullptr,
@@ -104,9 +104,11 @@ void RunSnapshot(Rig& rig, const DeviceScript& script, bool withList, bool withP
 
     const int drawnRows = expected.groupsDone * ravik::kRowsPerGroup;
     std::vector<ravik::Colour> row(ravik::kScreenWidth);
-    const std::vector<ravik::Colour> untouched(ravik::kScreenWidth, kUntouched);
+    const std::vector<ravik::Colour> untouched(ravik::kScreenWidth,
+                                               ravik::DeviceToColor(kUntouched));
     for (int y = 0; y < ravik::kScreenHeight; ++y) {
-        surface.ReadRow(y, row);
+        for (int x = 0; x < ravik::kScreenWidth; ++x)
+            row[static_cast<std::size_t>(x)] = surface.Pixel(x, y);
         const ravik::Colour* want = y < drawnRows ? expected.drawn.data() + y * ravik::kScreenWidth
                                                   : untouched.data();
         if (!std::equal(row.begin(), row.end(), want))
@@ -117,7 +119,7 @@ void RunSnapshot(Rig& rig, const DeviceScript& script, bool withList, bool withP
 void RunUpload(Rig& rig, const DeviceScript& script, bool withList, bool withProgress)
 {
     const ExpectedExchange expected = ravik::fuzz::ModelSaveLogo(script.answers);
-    static const ravik::MemorySurface surface = ravik::fuzz::UploadPicture();  // made once
+    static const ravik::Frame surface = ravik::fuzz::UploadPicture();  // made once
     const int receivedBefore = rig.display->Count().groupsReceived;
     ravik::MessageLines lines;
     ravik::test::ProgressTrace progress;

@@ -265,9 +265,9 @@ ExpectedExchange ModelSaveLogo(sim::OutputQueue answers)
     return e;
 }
 
-MemorySurface UploadPicture()
+Frame UploadPicture()
 {
-    MemorySurface picture(kScreenWidth - 3, kScreenHeight - 5);
+    Frame picture(kScreenWidth - 3, kScreenHeight - 5);
     for (int y = 0; y < picture.Height(); ++y)
         for (int x = 0; x < picture.Width(); ++x)
             picture.SetPixel(x, y,

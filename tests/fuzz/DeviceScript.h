@@ -14,8 +14,8 @@
 //             7  repeat: a count byte r; the previous operation again r + 1 times
 // A missing argument byte reads as 0. The answers stop growing at a little more than a frame.
 
+#include "Frame.h"
 #include "FrameFormat.h"
-#include "MemorySurface.h"
 #include "SimDisplay.h"
 
 #include <cstdint>
@@ -48,6 +48,6 @@ ExpectedExchange ModelSaveLogo(sim::OutputQueue answers);
 
 // The picture an upload sends: different in every group, with pixels outside a smaller
 // picture on the right and at the bottom.
-MemorySurface UploadPicture();
+Frame UploadPicture();
 
 }  // namespace ravik::fuzz

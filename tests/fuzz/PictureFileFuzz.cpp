@@ -89,7 +89,7 @@ void CheckLoadedPicture(QImage picture)
     if (picture.width() != ravik::kScreenWidth || picture.height() != ravik::kScreenHeight)
         Fail("a fitted picture is not 640 x 480");
     const ravik::ImageSurface surface(picture);
-    std::array<ravik::Colour, ravik::kScreenWidth> row{};
+    std::array<std::uint16_t, ravik::kScreenWidth> row{};
     for (int y = 0; y < ravik::kScreenHeight; ++y)
         surface.ReadRow(y, row);
 }

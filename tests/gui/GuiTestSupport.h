@@ -57,7 +57,8 @@ public:
 
     ScratchWorkingDirectory directory;
     std::shared_ptr<sim::SimDisplay> display = std::make_shared<sim::SimDisplay>();
-    LinkBackendGuard link{sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false})};
+    LinkBackendGuard link{Port,
+                          sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false})};
     ScriptedDialogs dialogs;
     std::unique_ptr<TMainForm> form;
 };

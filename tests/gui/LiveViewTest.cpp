@@ -174,7 +174,7 @@ TEST_F(LiveViewTest, AFailureStopsItAndShowsTheError)
     };
     for (const Case& c : cases) {
         display = std::make_shared<sim::SimDisplay>();
-        UseLinkBackend(sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
+        Port.UseBackend(sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
         OpenForm();
         bool faulted = false;
         BetweenFrames([&] {

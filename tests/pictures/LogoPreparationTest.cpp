@@ -5,7 +5,6 @@
 #include "LogoPreparation.h"
 #include "FrameFormat.h"
 #include "ImageSurface.h"
-#include "LinkBackendGuard.h"
 #include "MessageList.h"
 #include "SimBackend.h"
 #include "SimDisplay.h"
@@ -70,8 +69,8 @@ class FitTest : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(FitTest, ScalesToTheLargestSizeThatFitsCentredOnWhite)
 {
-    const QImage frame = PrepareLogoFrame(
-        Solid(GetParam().picture.width(), GetParam().picture.height(), kDeviceRed), {.fit = true});
+    const QImage frame = PictureOfFrame(PrepareLogoFrame(
+        Solid(GetParam().picture.width(), GetParam().picture.height(), kDeviceRed), {.fit = true}));
     ASSERT_EQ(frame.size(), QSize(kScreenWidth, kScreenHeight));
     const QRect placed = GetParam().placed;
     EXPECT_EQ(PaintedArea(frame), placed);
@@ -92,9 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PlaceWithoutFit, KeepsThePictureTopLeftWithWhiteOutsideAndCutsWhatOverhangs)
 {
-    const QImage small = PrepareLogoFrame(Solid(320, 240, kDeviceRed), {});
+    const QImage small = PictureOfFrame(PrepareLogoFrame(Solid(320, 240, kDeviceRed), {}));
     EXPECT_EQ(PaintedArea(small), QRect(0, 0, 320, 240));
-    const QImage large = PrepareLogoFrame(Solid(1000, 900, kDeviceRed), {});
+    const QImage large = PictureOfFrame(PrepareLogoFrame(Solid(1000, 900, kDeviceRed), {}));
     EXPECT_EQ(CountColour(large, ColourFromRgb(kDeviceRed)), kScreenWidth * kScreenHeight);
 }
 
@@ -172,8 +171,9 @@ class DitherTest : public ::testing::TestWithParam<ColourCase> {};
 TEST_P(DitherTest, KeepsTheMeanColourCloserThanTruncation)
 {
     const QImage& picture = GetParam().picture;
-    const double truncated = MeanDistance(PrepareLogoFrame(picture, {}), picture);
-    const double dithered = MeanDistance(PrepareLogoFrame(picture, {.dither = true}), picture);
+    const double truncated = MeanDistance(PictureOfFrame(PrepareLogoFrame(picture, {})), picture);
+    const double dithered =
+        MeanDistance(PictureOfFrame(PrepareLogoFrame(picture, {.dither = true})), picture);
     EXPECT_LT(dithered, truncated);
     EXPECT_LT(dithered, 0.5) << "truncation is off by " << truncated;
 }
@@ -190,17 +190,16 @@ TEST(Dither, LeavesColoursTheDeviceHoldsExactlyAsTheyAre)
             exact.setPixel(x, y,
                            RgbFromColour(DeviceToColor(static_cast<std::uint16_t>(
                                (x + y * 7) % 32 | (x / 20) % 32 << 5 | (y / 15) % 32 << 10))));
-    EXPECT_EQ(DitheredDeviceWords(exact), TruncatedDeviceWords(exact));
-    EXPECT_EQ(PrepareLogoFrame(exact, {.dither = true}), exact);
+    EXPECT_EQ(DitheredFrame(exact), TruncatedFrame(exact));
+    EXPECT_EQ(PictureOfFrame(PrepareLogoFrame(exact, {.dither = true})), exact);
 }
 
 TEST(Dither, DiffusesAFlatColourIntoTheTwoNearestLevels)
 {
     // 100 lies between the levels 12 (99) and 13 (107): every channel uses just those two.
-    const std::vector<std::uint16_t> words =
-        DitheredDeviceWords(Solid(kScreenWidth, kScreenHeight, qRgb(100, 100, 100)));
+    const Frame frame = DitheredFrame(Solid(kScreenWidth, kScreenHeight, qRgb(100, 100, 100)));
     std::array<int, 32> used{};
-    for (std::uint16_t word : words)
+    for (std::uint16_t word : frame.Words())
         for (int channel = 0; channel < 3; ++channel)
             ++used[static_cast<std::size_t>(word >> (5 * channel) & 31)];
     for (int level = 0; level < 32; ++level) {
@@ -214,16 +213,18 @@ TEST(Dither, DiffusesAFlatColourIntoTheTwoNearestLevels)
 
 // --- What an upload delivers ------------------------------------------------------------
 
-// Uploads `picture` through the window's surface to a simulated display; the words it stored.
-std::vector<std::uint16_t> Upload(QImage picture)
+std::vector<std::uint16_t> WordsOf(const Frame& frame)
+{
+    return {frame.Words().begin(), frame.Words().end()};
+}
+
+// Uploads `surface` to a simulated display; the words it stored.
+std::vector<std::uint16_t> Upload(const PixelSurface& surface)
 {
     auto display = std::make_shared<sim::SimDisplay>();
-    const test::LinkBackendGuard link(
-        sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
-    TSerialPort port;
+    TSerialPort port(sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
     MessageLines messages;
     EXPECT_TRUE(InitConnect(port, kTransferBaudRate, kLogoReadTimeoutMs, 0, 0, messages));
-    const ImageSurface surface(picture);
     EXPECT_TRUE(SaveLogo(port, surface, &messages, nullptr));
     port.Close();
     return display->StartupPicture();
@@ -236,13 +237,15 @@ TEST(LogoUpload, DeliversExactlyThePreparedFrame)
          {LogoPreparation{}, LogoPreparation{.fit = true}, LogoPreparation{.dither = true},
           LogoPreparation{.fit = true, .dither = true}}) {
         SCOPED_TRACE(testing::Message() << "fit " << how.fit << " dither " << how.dither);
-        const QImage frame = PrepareLogoFrame(picture, how);
-        const std::vector<std::uint16_t> words = Upload(frame);
-        ASSERT_EQ(words.size(), static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
-        EXPECT_EQ(FrameFromDeviceWords(words), frame);
+        const Frame frame = PrepareLogoFrame(picture, how);
+        EXPECT_EQ(Upload(frame), WordsOf(frame));
+        // Shown in the window and sent from there, it is still the same frame.
+        QImage shown = PictureOfFrame(frame);
+        EXPECT_EQ(Upload(ImageSurface(shown)), WordsOf(frame));
     }
     // Unprepared, the window sends the same as the plain preparation.
-    EXPECT_EQ(Upload(picture), TruncatedDeviceWords(picture));
+    QImage unprepared = picture;
+    EXPECT_EQ(Upload(ImageSurface(unprepared)), WordsOf(TruncatedFrame(picture)));
 }
 
 }  // namespace

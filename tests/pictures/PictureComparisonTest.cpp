@@ -1,5 +1,7 @@
 #include "PictureComparison.h"
 
+#include "ImageSurface.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,9 +11,9 @@ using namespace ravik;
 namespace {
 
 // A small picture with a colour ramp, so every pixel differs from its neighbours.
-MemorySurface Ramp(int width = 16, int height = 8)
+Frame Ramp(int width = 16, int height = 8)
 {
-    MemorySurface picture(width, height);
+    Frame picture(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             picture.SetPixel(x, y,
@@ -27,38 +29,39 @@ Colour Widened(Colour colour, const std::function<int(int)>& widen)
                                widen((w >> 10) & 31) << 16);
 }
 
-MemorySurface Rewidened(const MemorySurface& picture, const std::function<int(int)>& widen)
+// The picture as another program saves it, loaded back as a frame.
+Frame Rewidened(const Frame& picture, const std::function<int(int)>& widen)
 {
-    MemorySurface copy(picture.Width(), picture.Height());
+    QImage saved(picture.Width(), picture.Height(), kPictureFormat);
     for (int y = 0; y < picture.Height(); ++y)
         for (int x = 0; x < picture.Width(); ++x)
-            copy.SetPixel(x, y, Widened(picture.Pixel(x, y), widen));
-    return copy;
+            saved.setPixel(x, y, RgbFromColour(Widened(picture.Pixel(x, y), widen)));
+    return FrameOfPicture(saved);
 }
 
 }  // namespace
 
 TEST(PictureComparison, CasesInTheDevicesFifteenBitSpace)
 {
-    const MemorySurface reference = Ramp();
-    MemorySurface oneLevelOff = reference;
+    const Frame reference = Ramp();
+    Frame oneLevelOff = reference;
     const Colour at = reference.Pixel(5, 3);
     oneLevelOff.SetPixel(5, 3, DeviceToColor(static_cast<std::uint16_t>(ColorToDevice(at) + 1)));
-    MemorySurface twoLevelsOff = reference;
+    Frame twoLevelsOff = reference;
     twoLevelsOff.SetPixel(5, 3, DeviceToColor(static_cast<std::uint16_t>(ColorToDevice(at) + 2)));
-    MemorySurface maskHidingIt(16, 8, 0xFFFFFF);
+    Frame maskHidingIt(16, 8);
     maskHidingIt.SetPixel(5, 3, 0x000000);
-    MemorySurface maskElsewhere(16, 8, 0xFFFFFF);
+    Frame maskElsewhere(16, 8);
     maskElsewhere.SetPixel(6, 3, 0x070707);  // black as the device sees it
-    const MemorySurface shifted = Rewidened(reference, [](int x) { return x << 3; });
-    const MemorySurface replicated = Rewidened(reference, [](int x) { return x << 3 | x >> 2; });
-    const MemorySurface rounded = Rewidened(reference, [](int x) { return (x * 255 + 15) / 31; });
+    const Frame shifted = Rewidened(reference, [](int x) { return x << 3; });
+    const Frame replicated = Rewidened(reference, [](int x) { return x << 3 | x >> 2; });
+    const Frame rounded = Rewidened(reference, [](int x) { return (x * 255 + 15) / 31; });
 
     struct Case {
         const char* name;
-        const MemorySurface& expected;
-        const MemorySurface& actual;
-        const MemorySurface* mask;
+        const Frame& expected;
+        const Frame& actual;
+        const Frame* mask;
         int tolerance;
         long differing;
     };
@@ -82,8 +85,8 @@ TEST(PictureComparison, CasesInTheDevicesFifteenBitSpace)
 
 TEST(PictureComparison, ResultLineNamesCountBoxAndFirstPixel)
 {
-    const MemorySurface reference(20, 10, 0xFFFFFF);
-    MemorySurface actual = reference;
+    const Frame reference(20, 10);
+    Frame actual = reference;
     actual.SetPixel(12, 7, 0x0000F8);
     actual.SetPixel(3, 2, 0x00FF00);
     actual.SetPixel(9, 5, 0xFFFFF8);  // the same white to the device
@@ -99,8 +102,7 @@ TEST(PictureComparison, ResultLineNamesCountBoxAndFirstPixel)
 
 TEST(PictureComparison, SizeMismatchSaysBothSizes)
 {
-    const Comparison result =
-        ComparePictures(MemorySurface(640, 480), MemorySurface(320, 240), nullptr, 0);
+    const Comparison result = ComparePictures(Frame(640, 480), Frame(320, 240), nullptr, 0);
     EXPECT_FALSE(result.Passes({31, 1'000'000}));
     EXPECT_EQ(ComparisonLine(result, {}),
               "the sizes differ: the reference is 640 x 480, the picture 320 x 240");
@@ -108,11 +110,11 @@ TEST(PictureComparison, SizeMismatchSaysBothSizes)
 
 TEST(PictureComparison, DiffShowsTheActualDimmedAndDifferencesInRed)
 {
-    const MemorySurface reference(4, 2, 0xFFFFFF);
-    MemorySurface actual = reference;
+    const Frame reference(4, 2);
+    Frame actual = reference;
     actual.SetPixel(1, 1, 0x000000);
-    const MemorySurface diff = DiffPicture(reference, actual, nullptr, 0);
+    const Frame diff = DiffPicture(reference, actual, nullptr, 0);
     EXPECT_EQ(diff.Pixel(1, 1), 0x0000FFu);
-    EXPECT_EQ(diff.Pixel(0, 0), 0x3F3F3Fu);
+    EXPECT_EQ(diff.Pixel(0, 0), 0x393939u);  // level 7 of 31
     EXPECT_EQ(ColourText(0x123456), "#563412");
 }

@@ -278,22 +278,27 @@ TEST(ImageSurfaceTest, KeepsTheColourOrderAndTheEdgesOfASmallerPicture)
     ImageSurface surface(picture);
     EXPECT_EQ(picture.format(), kPictureFormat);
 
-    std::array<Colour, kScreenWidth> row{};
-    row.fill(0x0000FF);  // red is the low byte
-    row[1] = 0xFF0000;   // blue the high one
+    std::array<std::uint16_t, kScreenWidth> row{};
+    row.fill(0x001F);  // red is bits 0-4
+    row[1] = 0x7C00;   // blue bits 10-14
+    row[2] = 0x0421;   // each channel at level 1, widened as the device shows it
     surface.WriteRow(10, row);
     surface.WriteRow(240, row);  // below the picture: dropped
     EXPECT_EQ(picture.pixel(0, 10), qRgb(255, 0, 0));
     EXPECT_EQ(picture.pixel(1, 10), qRgb(0, 0, 255));
+    EXPECT_EQ(picture.pixel(2, 10), qRgb(8, 8, 8));
     EXPECT_EQ(picture.pixel(319, 10), qRgb(255, 0, 0));
 
+    picture.setPixel(3, 10, qRgb(0x0F, 0x17, 0xFF));  // the low three bits drop
     surface.ReadRow(10, row);
-    EXPECT_EQ(row[0], 0x0000FFu);
-    EXPECT_EQ(row[1], 0xFF0000u);
-    EXPECT_EQ(row[319], 0x0000FFu);
-    EXPECT_EQ(row[320], kColourOutside);
+    EXPECT_EQ(row[0], 0x001Fu);
+    EXPECT_EQ(row[1], 0x7C00u);
+    EXPECT_EQ(row[2], 0x0421u);
+    EXPECT_EQ(row[3], 0x7C41u);
+    EXPECT_EQ(row[319], 0x001Fu);
+    EXPECT_EQ(row[320], kWhiteWord);
     surface.ReadRow(240, row);
-    EXPECT_EQ(row[0], kColourOutside);
+    EXPECT_EQ(row[0], kWhiteWord);
 }
 
 }  // namespace

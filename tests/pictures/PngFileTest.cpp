@@ -71,7 +71,7 @@ bool ReadPng(const std::vector<std::uint8_t>& bytes, ReadBack& out)
 
 TEST(CapturePng, CarriesSignificantBitsTextsAndTheExactPixels)
 {
-    MemorySurface frame;  // white
+    Frame frame;  // white
     const std::uint16_t words[] = {0x001F, 0x03E0, 0x7C00, 0x0421, 0x0000};
     for (int i = 0; i < 5; ++i)
         frame.SetPixel(600 + i, 470, DeviceToColor(words[i]));
@@ -99,7 +99,7 @@ TEST(CapturePng, CarriesSignificantBitsTextsAndTheExactPixels)
     EXPECT_EQ(back.pixels[0], 0xFFFFFFu);
 
     // sha256sum of a white frame saved as .rgb555 (307,200 words 0x7FFF).
-    const MemorySurface white;
+    const Frame white;
     EXPECT_EQ(FrameSha256(white),
               "877ff90fc8ce9d8f25ef052116ead0033a4b8cbc41a48f9dbfe3e19d688581cd");
     EXPECT_NE(back.texts["Frame SHA-256"], FrameSha256(white));
@@ -109,28 +109,28 @@ TEST(CapturePng, PlainPictureHasNeitherChunk)
 {
     std::vector<std::uint8_t> bytes;
     std::string error;
-    ASSERT_TRUE(EncodePng(MemorySurface(3, 2, 0x102030), {}, bytes, error)) << error;
+    ASSERT_TRUE(EncodePng(Frame(3, 2, ColorToDevice(0x102030)), {}, bytes, error)) << error;
     ReadBack back;
     ASSERT_TRUE(ReadPng(bytes, back));
     EXPECT_FALSE(back.significantBits);
     EXPECT_TRUE(back.texts.empty());
-    EXPECT_EQ(back.pixels, std::vector<Colour>(6, 0x102030));
+    EXPECT_EQ(back.pixels, std::vector<Colour>(6, 0x102131));  // as the device shows it
 }
 
 TEST(CapturePng, AnErrorInsideLibpngComesBackAsFalseWithItsReason)
 {
     std::vector<std::uint8_t> bytes{1, 2, 3};
     std::string error;
-    EXPECT_FALSE(EncodePng(MemorySurface(0, 0), {}, bytes, error));
+    EXPECT_FALSE(EncodePng(Frame(0, 0), {}, bytes, error));
     EXPECT_TRUE(bytes.empty());
     EXPECT_EQ(error.rfind("cannot encode PNG: ", 0), 0u) << error;
 }
 
 TEST(ScalePicture, EachPixelBecomesASquare)
 {
-    MemorySurface picture(2, 1, 0x000000);
+    Frame picture(2, 1, 0x000000);
     picture.SetPixel(1, 0, 0x0000FF);
-    const MemorySurface scaled = ScalePicture(picture, 3);
+    const Frame scaled = ScalePicture(picture, 3);
     ASSERT_EQ(scaled.Width(), 6);
     ASSERT_EQ(scaled.Height(), 3);
     for (int y = 0; y < 3; ++y)

@@ -9,28 +9,28 @@ using namespace ravik;
 namespace {
 
 // Noise in the device's words, so content moved by a pixel never matches where it was.
-WordPicture Noise(int width, int height, unsigned seed)
+Frame Noise(int width, int height, unsigned seed)
 {
     std::mt19937 random(seed);
-    WordPicture picture{width, height, {}};
-    for (int i = 0; i < width * height; ++i)
-        picture.words.push_back(static_cast<std::uint16_t>(random() & 0x7FFF));
+    Frame picture(width, height);
+    for (std::uint16_t& word : picture.Words())
+        word = static_cast<std::uint16_t>(random() & 0x7FFF);
     return picture;
 }
 
-void Set(WordPicture& picture, int x, int y, std::uint16_t word)
+void Set(Frame& picture, int x, int y, std::uint16_t word)
 {
-    picture.words[static_cast<std::size_t>(y) * picture.width + x] = word;
+    picture.SetWord(x, y, word);
 }
 
 // `picture` with the block at (x, y, width, height) moved by (dx, dy); what it uncovers keeps
 // its old pixels.
-WordPicture Moved(const WordPicture& picture, ScreenArea block, int dx, int dy)
+Frame Moved(const Frame& picture, ScreenArea block, int dx, int dy)
 {
-    WordPicture moved = picture;
+    Frame moved = picture;
     for (int y = 0; y < block.height; ++y)
         for (int x = 0; x < block.width; ++x)
-            Set(moved, block.x + x + dx, block.y + y + dy, picture.At(block.x + x, block.y + y));
+            Set(moved, block.x + x + dx, block.y + y + dy, picture.Word(block.x + x, block.y + y));
     return moved;
 }
 
@@ -43,11 +43,11 @@ std::uint16_t OneLevelUp(std::uint16_t word)
 
 TEST(ScreenRegions, AreasDecideWhatMustMatch)
 {
-    const WordPicture reference = Noise(64, 48, 1);
-    WordPicture onePixelOff = reference;  // in the match area below
-    Set(onePixelOff, 12, 12, OneLevelUp(reference.At(12, 12)));
-    WordPicture offOutside = reference;  // outside it
-    Set(offOutside, 40, 40, OneLevelUp(reference.At(40, 40)));
+    const Frame reference = Noise(64, 48, 1);
+    Frame onePixelOff = reference;  // in the match area below
+    Set(onePixelOff, 12, 12, OneLevelUp(reference.Word(12, 12)));
+    Frame offOutside = reference;  // outside it
+    Set(offOutside, 40, 40, OneLevelUp(reference.Word(40, 40)));
     const ScreenArea match{10, 10, 10, 10};
     ScreenArea match99 = match;
     match99.matchLevel = 99;
@@ -56,7 +56,7 @@ TEST(ScreenRegions, AreasDecideWhatMustMatch)
 
     struct Case {
         const char* name;
-        const WordPicture& actual;
+        const Frame& actual;
         std::vector<ScreenArea> areas;
         int tolerance;
         bool passes;
@@ -83,9 +83,9 @@ TEST(ScreenRegions, AreasDecideWhatMustMatch)
 
 TEST(ScreenRegions, MarginFindsContentThatMoved)
 {
-    const WordPicture reference = Noise(80, 60, 2);
+    const Frame reference = Noise(80, 60, 2);
     const ScreenArea block{30, 20, 12, 10};
-    const WordPicture moved = Moved(reference, block, 3, -2);
+    const Frame moved = Moved(reference, block, 3, -2);
     struct Case {
         const char* name;
         int margin;
@@ -121,7 +121,7 @@ TEST(ScreenRegions, MarginFindsContentThatMoved)
 
 TEST(ScreenRegions, MarginNearTheEdgeStaysInsideThePicture)
 {
-    const WordPicture reference = Noise(40, 30, 3);
+    const Frame reference = Noise(40, 30, 3);
     const ScreenArea corner{0, 0, 8, 8, AreaKind::Match, 100, 10};
     const RegionComparison result = CompareRegions(reference, {&corner, 1}, reference, 0);
     EXPECT_TRUE(result.Passes());
@@ -131,10 +131,10 @@ TEST(ScreenRegions, MarginNearTheEdgeStaysInsideThePicture)
 
 TEST(ScreenRegions, LinesSayWhichAreaFailsAndWhere)
 {
-    const WordPicture reference = Noise(64, 48, 4);
-    WordPicture actual = reference;
+    const Frame reference = Noise(64, 48, 4);
+    Frame actual = reference;
     for (int x = 20; x < 30; ++x)
-        Set(actual, x, 25, OneLevelUp(reference.At(x, 25)));
+        Set(actual, x, 25, OneLevelUp(reference.Word(x, 25)));
     const ScreenArea areas[] = {
         {0, 0, 10, 10},
         {20, 20, 10, 10, AreaKind::Match, 96},
@@ -150,7 +150,7 @@ TEST(ScreenRegions, LinesSayWhichAreaFailsAndWhere)
     EXPECT_EQ(result.box->bottom, 25);
     EXPECT_EQ(RegionComparisonLine(CompareRegions(reference, areas, reference, 0)),
               "every area matches (2 of 2)");
-    const WordPicture smaller = Noise(32, 48, 4);
+    const Frame smaller = Noise(32, 48, 4);
     EXPECT_FALSE(CompareRegions(reference, areas, smaller, 0).Passes());
 }
 

@@ -9,19 +9,18 @@ using namespace ravik;
 namespace {
 
 // `colours` different words at random, so few colours give many near-matches.
-WordPicture Random(int width, int height, unsigned seed, int colours = 32768)
+Frame Random(int width, int height, unsigned seed, int colours = 32768)
 {
     std::mt19937 random(seed);
-    WordPicture picture{width, height, {}};
-    for (int i = 0; i < width * height; ++i)
-        picture.words.push_back(static_cast<std::uint16_t>(random() % colours));
+    Frame picture(width, height);
+    for (std::uint16_t& word : picture.Words())
+        word = static_cast<std::uint16_t>(random() % colours);
     return picture;
 }
 
-WordPicture Flat(int width, int height, std::uint16_t word)
+Frame Flat(int width, int height, std::uint16_t word)
 {
-    return {width, height,
-            std::vector<std::uint16_t>(static_cast<std::size_t>(width) * height, word)};
+    return Frame(width, height, word);
 }
 
 TemplateSearchOptions With(int tolerance, bool all = false,
@@ -34,26 +33,25 @@ TemplateSearchOptions With(int tolerance, bool all = false,
     return options;
 }
 
-void Paste(WordPicture& into, const WordPicture& what, int x, int y)
+void Paste(Frame& into, const Frame& what, int x, int y)
 {
-    for (int row = 0; row < what.height; ++row)
-        for (int col = 0; col < what.width; ++col)
-            into.words[static_cast<std::size_t>(y + row) * into.width + x + col] =
-                what.At(col, row);
+    for (int row = 0; row < what.Height(); ++row)
+        for (int col = 0; col < what.Width(); ++col)
+            into.SetWord(x + col, y + row, what.Word(col, row));
 }
 
 // The search done the slow, obvious way: every place, every pixel.
-std::vector<TemplateMatch> EveryPlace(const WordPicture& screen, const WordPicture& pattern,
-                                      int tolerance)
+std::vector<TemplateMatch> EveryPlace(const Frame& screen, const Frame& pattern, int tolerance)
 {
     std::vector<TemplateMatch> places;
-    for (int y = 0; y + pattern.height <= screen.height; ++y)
-        for (int x = 0; x + pattern.width <= screen.width; ++x) {
+    for (int y = 0; y + pattern.Height() <= screen.Height(); ++y)
+        for (int x = 0; x + pattern.Width() <= screen.Width(); ++x) {
             long distance = 0;
             bool fits = true;
-            for (int row = 0; row < pattern.height && fits; ++row)
-                for (int col = 0; col < pattern.width && fits; ++col) {
-                    const int d = WordDistance(pattern.At(col, row), screen.At(x + col, y + row));
+            for (int row = 0; row < pattern.Height() && fits; ++row)
+                for (int col = 0; col < pattern.Width() && fits; ++col) {
+                    const int d =
+                        WordDistance(pattern.Word(col, row), screen.Word(x + col, y + row));
                     fits = d <= tolerance;
                     distance += d;
                 }
@@ -67,8 +65,8 @@ std::vector<TemplateMatch> EveryPlace(const WordPicture& screen, const WordPictu
 
 TEST(TemplateSearch, FindsAnIconWhereItWasPut)
 {
-    WordPicture screen = Random(640, 480, 1);
-    const WordPicture icon = Random(64, 64, 2);
+    Frame screen = Random(640, 480, 1);
+    const Frame icon = Random(64, 64, 2);
     Paste(screen, icon, 321, 207);
     const TemplateSearchResult found = FindTemplate(screen, icon, {});
     ASSERT_TRUE(found.best.has_value());
@@ -86,8 +84,8 @@ TEST(TemplateSearch, AgreesWithTheObviousSearch)
     for (unsigned seed = 1; seed <= 12; ++seed) {
         const int colours = seed % 3 == 0 ? 2 : 4;
         const int tolerance = static_cast<int>(seed % 4 == 0);
-        const WordPicture screen = Random(37, 23, seed, colours);
-        const WordPicture pattern = Random(2 + seed % 3, 1 + seed % 2, seed * 7, colours);
+        const Frame screen = Random(37, 23, seed, colours);
+        const Frame pattern = Random(2 + seed % 3, 1 + seed % 2, seed * 7, colours);
         const std::vector<TemplateMatch> expected = EveryPlace(screen, pattern, tolerance);
         const TemplateSearchResult found = FindTemplate(screen, pattern, With(tolerance));
         ASSERT_EQ(found.best.has_value(), !expected.empty()) << "seed " << seed;
@@ -105,10 +103,10 @@ TEST(TemplateSearch, AgreesWithTheObviousSearch)
 
 TEST(TemplateSearch, ToleranceAndBestPlace)
 {
-    WordPicture screen = Flat(100, 80, 0);
-    const WordPicture icon = Random(8, 8, 5);
-    WordPicture nearly = icon;  // every pixel one level of red off
-    for (std::uint16_t& word : nearly.words)
+    Frame screen = Flat(100, 80, 0);
+    const Frame icon = Random(8, 8, 5);
+    Frame nearly = icon;  // every pixel one level of red off
+    for (std::uint16_t& word : nearly.Words())
         word = static_cast<std::uint16_t>((word & 31) == 31 ? word - 1 : word + 1);
     Paste(screen, nearly, 10, 10);
     Paste(screen, icon, 60, 50);
@@ -135,7 +133,7 @@ TEST(TemplateSearch, ToleranceAndBestPlace)
 
 TEST(TemplateSearch, AllListsPlacesThatDoNotOverlap)
 {
-    const WordPicture white = Flat(640, 480, 0x7FFF);
+    const Frame white = Flat(640, 480, 0x7FFF);
     const TemplateSearchResult tiles = FindTemplate(white, Flat(64, 64, 0x7FFF), With(0, true));
     EXPECT_EQ(tiles.all.size(), 10u * 7u);
     for (std::size_t i = 1; i < tiles.all.size(); ++i) {
@@ -144,8 +142,8 @@ TEST(TemplateSearch, AllListsPlacesThatDoNotOverlap)
         EXPECT_TRUE(b.y > a.y || (b.y == a.y && b.x >= a.x + 64)) << i;
     }
     // Overlapping on the diagonal: the second place starts inside the first.
-    WordPicture screen = Flat(40, 40, 0);
-    const WordPicture dot = Flat(4, 4, 0x1234);
+    Frame screen = Flat(40, 40, 0);
+    const Frame dot = Flat(4, 4, 0x1234);
     Paste(screen, dot, 5, 5);
     Paste(screen, dot, 7, 7);
     Paste(screen, dot, 30, 30);

@@ -1,6 +1,5 @@
 #include "Transfers.h"
-#include "LinkBackendGuard.h"
-#include "MemorySurface.h"
+#include "Frame.h"
 #include "ProgressTrace.h"
 #include "SimBackend.h"
 
@@ -12,7 +11,6 @@
 
 using namespace ravik;
 using sim::Direction;
-using test::LinkBackendGuard;
 using test::ProgressTrace;
 
 namespace {
@@ -23,7 +21,7 @@ class TransferTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        link_.emplace(sim::MakeSimBackend(display_, {.paced = false, .realTimeouts = false}));
+        port_.UseBackend(sim::MakeSimBackend(display_, {.paced = false, .realTimeouts = false}));
     }
     void TearDown() override { port_.Close(); }
 
@@ -49,36 +47,36 @@ protected:
     }
 
     std::shared_ptr<sim::SimDisplay> display_ = std::make_shared<sim::SimDisplay>();
-    std::optional<LinkBackendGuard> link_;
     TSerialPort port_;
     MessageLines messages_;
     ProgressTrace progress_;
 };
 
-Colour ScreenColour(const sim::SimDisplay& display, int x, int y)
+// The word the frame holds for the screen's pixel: bit 15 carries nothing.
+std::uint16_t ScreenWord(const sim::SimDisplay& display, int x, int y)
 {
-    return DeviceToColor(display.Screen()[static_cast<std::size_t>(y) * kScreenWidth + x]);
+    return display.Screen()[static_cast<std::size_t>(y) * kScreenWidth + x] & kPixelBits;
 }
 
 // Rows [0, rows) of `surface` equal the display's screen; the rows below still hold `fill`.
-void ExpectRowsDrawn(const MemorySurface& surface, const sim::SimDisplay& display, int rows,
-                     Colour fill)
+void ExpectRowsDrawn(const Frame& surface, const sim::SimDisplay& display, int rows,
+                     std::uint16_t fill)
 {
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x) {
-            const Colour expected = y < rows ? ScreenColour(display, x, y) : fill;
-            ASSERT_EQ(surface.Pixel(x, y), expected) << "at " << x << "," << y;
+            const std::uint16_t expected = y < rows ? ScreenWord(display, x, y) : fill;
+            ASSERT_EQ(surface.Word(x, y), expected) << "at " << x << "," << y;
         }
 }
 
-constexpr Colour kFill = 0x123456;
+constexpr std::uint16_t kFill = 0x1234;
 
 }  // namespace
 
 TEST_F(TransferTest, SnapshotReceivesTheWholeScreen)
 {
     ASSERT_TRUE(Connect());
-    MemorySurface surface(kScreenWidth, kScreenHeight, kFill);
+    Frame surface(kScreenWidth, kScreenHeight, kFill);
     EXPECT_TRUE(ReceiveImage(port_, surface, &messages_, &progress_));
     EXPECT_TRUE(messages_.lines.empty());
     ExpectRowsDrawn(surface, *display_, kScreenHeight, kFill);
@@ -125,7 +123,7 @@ TEST_F(TransferTest, SnapshotFailuresGiveOneLineAndKeepWhatWasDrawn)
         StartOver(c.fault);
 
         ASSERT_TRUE(Connect());
-        MemorySurface surface(kScreenWidth, kScreenHeight, kFill);
+        Frame surface(kScreenWidth, kScreenHeight, kFill);
         EXPECT_FALSE(ReceiveImage(port_, surface, &messages_, &progress_));
         EXPECT_EQ(messages_.lines, std::vector<std::string>{c.line});
         ExpectRowsDrawn(surface, *display_, c.rowsDrawn, kFill);
@@ -159,7 +157,7 @@ TEST_F(TransferTest, ShortBlockWithArrivingSumIsRefusedAsAWrongSum)
             display_->SetScreen(std::vector<std::uint16_t>(kScreenWidth * kScreenHeight, 0));
 
         ASSERT_TRUE(Connect());
-        MemorySurface surface(kScreenWidth, kScreenHeight, kFill);
+        Frame surface(kScreenWidth, kScreenHeight, kFill);
         EXPECT_FALSE(ReceiveImage(port_, surface, &messages_, &progress_));
         EXPECT_EQ(messages_.lines, std::vector<std::string>{
                                        "ReceiveImage: Ошибка контрольной суммы в группе строк: 7"});
@@ -172,7 +170,7 @@ TEST_F(TransferTest, ShortBlockWithArrivingSumIsRefusedAsAWrongSum)
 TEST_F(TransferTest, WithoutListOrIndicatorTheWireIsTheSame)
 {
     ASSERT_TRUE(Connect());
-    MemorySurface surface;
+    Frame surface;
     EXPECT_TRUE(ReceiveImage(port_, surface, nullptr, nullptr));
     const auto withNothing = display_->WireLog();
 
@@ -187,7 +185,7 @@ TEST_F(TransferTest, WithoutListOrIndicatorTheWireIsTheSame)
 
 TEST_F(TransferTest, UploadDeliversThePictureAndLeavesProgressAtZero)
 {
-    MemorySurface picture;
+    Frame picture;
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x)
             picture.SetPixel(x, y,
@@ -208,7 +206,7 @@ TEST_F(TransferTest, UploadDeliversThePictureAndLeavesProgressAtZero)
 
 TEST_F(TransferTest, UploadOfASmallerPictureSendsWhiteOutsideIt)
 {
-    MemorySurface quarter(320, 240, 0x000000);
+    Frame quarter(320, 240, 0x0000);
     ASSERT_TRUE(Connect(kTransferBaudRate, kLogoReadTimeoutMs));
     ASSERT_TRUE(SaveLogo(port_, quarter, &messages_, nullptr));
     const auto& stored = display_->StartupPicture();
@@ -253,7 +251,7 @@ TEST_F(TransferTest, UploadFailuresGiveOneLineAndResetProgress)
         StartOver(c.fault);
 
         ASSERT_TRUE(Connect(kTransferBaudRate, kLogoReadTimeoutMs));
-        MemorySurface picture;
+        Frame picture;
         EXPECT_FALSE(SaveLogo(port_, picture, &messages_, &progress_));
         EXPECT_EQ(messages_.lines, std::vector<std::string>{c.line});
         EXPECT_EQ(progress_.Last(), c.lastProgress);

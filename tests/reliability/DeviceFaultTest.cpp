@@ -7,8 +7,10 @@
 #include "LostDataContent.h"
 #include "PtyDevice.h"
 #include "ReliabilitySupport.h"
+#include "WaitFor.h"
 #include "WindowRig.h"
 
+#include "FrameFormat.h"
 #include "LinkBackend.h"
 #include "PictureFile.h"
 #include "SimDisplay.h"
@@ -28,6 +30,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using test::WaitFor;
 
 const QString kLinkFailedLine = QString::fromUtf8("InitConnect: Не удается создать порт!");
 const QString kReceiveFailedLine =
@@ -88,6 +91,8 @@ public:
         std::filesystem::remove(link_);
         std::filesystem::create_symlink(terminal, link_);
     }
+    // Unplugged: the path is gone (the terminal it pointed at may soon be another test's).
+    void Remove() { std::filesystem::remove(link_); }
     const std::string& Path() const { return link_; }
 
 private:
@@ -103,10 +108,13 @@ TEST(DeviceFaults, EmulatorKilledMidFrameThenGoneThenBack)
     device.PointAt(paced->Path());
     WindowRig window(MakeTtyBackend(device.Path()));
 
-    // A paced frame takes about 0.8 s; the emulator dies a third of the way in.
+    // The emulator dies a third of the way into the frame.
     std::thread killer([&paced] {
-        std::this_thread::sleep_for(300ms);
-        paced->Process().Kill(SIGKILL);
+        ChildProcess& emulator = paced->Process();
+        const std::int64_t before = emulator.BytesWritten();
+        WaitFor([&] { return emulator.BytesWritten() - before >= 20 * (kGroupBytes + kSumBytes); },
+                20s);
+        emulator.Kill(SIGKILL);
     });
     const CommandOutcome killed = window.Snapshot();
     killer.join();
@@ -121,6 +129,7 @@ TEST(DeviceFaults, EmulatorKilledMidFrameThenGoneThenBack)
 
     // Gone: the link cannot be opened.
     paced.reset();
+    device.Remove();
     ExpectOneLine(window.Snapshot(), kLinkFailedLine, "Error 1!");
 
     // Back: the next command works.

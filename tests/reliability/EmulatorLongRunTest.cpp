@@ -8,8 +8,8 @@
 
 #include "ReliabilitySupport.h"
 
+#include "Frame.h"
 #include "FrameFormat.h"
-#include "MemorySurface.h"
 #include "SimBackend.h"
 #include "SimDisplay.h"
 #include "Transfers.h"
@@ -154,10 +154,9 @@ TEST(SimDisplayLongRun, TenThousandSnapshotsKeepMemoryAndReportBounded)
     if (!kResidentSizeMeansSomething)
         GTEST_SKIP() << "resident size is not the program's under AddressSanitizer";
     auto display = std::make_shared<sim::SimDisplay>();
-    UseLinkBackend(sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
-    TSerialPort port;
+    TSerialPort port(sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
     MessageLines messages;
-    MemorySurface surface;
+    Frame surface;
 
     long settled = 0;
     long highest = 0;
@@ -179,7 +178,6 @@ TEST(SimDisplayLongRun, TenThousandSnapshotsKeepMemoryAndReportBounded)
         ASSERT_LT(largestReport, kLogBytesAtMost) << "after " << n << " snapshots";
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    UseLinkBackend(nullptr);
     EXPECT_EQ(display->Count().framesSent, kInProcessSnapshots);
     EXPECT_EQ(display->Count().linkOpens, kInProcessSnapshots);
     std::printf("%d snapshots in process in %.1f s; RSS %ld KiB settled, %ld KiB at most; "

@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <thread>
 
@@ -116,6 +118,7 @@ TEST(LostData, SnapshotFileSurvivesKillsAtRandomPoints)
 struct SaveCase {
     const char* kind;  // settings, bitmap or snapshot
     const char* file;
+    bool linked = false;  // a second link to the file: it is written in place
 };
 
 std::vector<std::string> SaveCommand(const SaveCase& c, const std::string& path)
@@ -154,22 +157,25 @@ ProcessOptions Unprivileged()
 }
 
 const SaveCase kSaveCases[] = {
-    {"settings", "Settings.txt"},
-    {"bitmap", "picture.bmp"},
-    {"snapshot", "shot.bmp"},
-    {"snapshot", "shot.png"},
+    {"settings", "Settings.txt"}, {"bitmap", "picture.bmp"},       {"snapshot", "shot.bmp"},
+    {"snapshot", "shot.png"},     {"bitmap", "picture.bmp", true}, {"snapshot", "shot.bmp", true},
 };
+
+std::string Described(const SaveCase& c)
+{
+    return std::string(c.kind) + " into " + c.file + (c.linked ? " (linked)" : "");
+}
 
 TEST(LostData, FullFileSystemReportsAndKeepsTheOldFile)
 {
     for (const SaveCase& c : kSaveCases) {
-        SCOPED_TRACE(std::string(c.kind) + " into " + c.file);
+        SCOPED_TRACE(Described(c));
         const ScratchDirectory dir;
         const std::string mountPoint = dir / "small";
         std::filesystem::create_directory(mountPoint);
-        const ProcessResult result =
-            RunProcess({HelperExe(), "in-small-fs", mountPoint, "2048", HelperExe(),
-                        "fill-and-save", c.kind, mountPoint + "/" + c.file, DisplayProgram()});
+        const ProcessResult result = RunProcess(
+            {HelperExe(), "in-small-fs", mountPoint, "2048", HelperExe(), "fill-and-save", c.kind,
+             mountPoint + "/" + c.file, DisplayProgram(), c.linked ? "linked" : "alone"});
         if (result.exitCode == kNotPermitted)
             GTEST_SKIP() << "no permission to mount a small tmpfs in a mount namespace";
         EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -179,21 +185,27 @@ TEST(LostData, FullFileSystemReportsAndKeepsTheOldFile)
 TEST(LostData, FileSizeLimitReportsAndKeepsTheOldFile)
 {
     for (const SaveCase& c : kSaveCases) {
-        SCOPED_TRACE(std::string(c.kind) + " into " + c.file);
+        SCOPED_TRACE(Described(c));
         const ScratchDirectory dir;
         const std::string path = dir / c.file;
         const std::string oldBytes = OldBytesFor(c);
         WriteText(path, oldBytes);
+        if (c.linked) {
+            ASSERT_EQ(link(path.c_str(), (path + ".link").c_str()), 0);
+        }
         const ProcessResult result = RunProcess(SaveCommand(c, path), Limited(1000));
         ExpectReportedAndUntouched(result, c, path, oldBytes);
-        EXPECT_EQ(DirectoryEntries(dir.Path().string()).size(), 1u) << "a partial file was left";
+        EXPECT_EQ(DirectoryEntries(dir.Path().string()).size(), c.linked ? 2u : 1u)
+            << "a partial file was left";
     }
 }
 
 TEST(LostData, ReadOnlyDirectoryReportsAndKeepsTheOldFile)
 {
     for (const SaveCase& c : kSaveCases) {
-        SCOPED_TRACE(std::string(c.kind) + " into " + c.file);
+        if (c.linked)
+            continue;  // a file in a folder we cannot write is written in place already
+        SCOPED_TRACE(Described(c));
         const ScratchDirectory dir;
         const std::string readOnly = dir / "read-only";
         std::filesystem::create_directory(readOnly);
@@ -205,6 +217,34 @@ TEST(LostData, ReadOnlyDirectoryReportsAndKeepsTheOldFile)
         // As root the permission bits do not stop us; an unprivileged child is stopped.
         const ProcessResult result = RunProcess(SaveCommand(c, path), Unprivileged());
         ExpectReportedAndUntouched(result, c, path, oldBytes);
+    }
+}
+
+// A signal that ends the program while it replaces a file leaves the old or the new file and
+// nothing else: no hidden temporary file, whichever signal and whenever it comes.
+TEST(LostData, SignalsDuringAReplaceLeaveNoTemporaryFile)
+{
+    const ScratchDirectory dir;
+    const std::string path = dir / "frame.rgb555";
+    std::mt19937 random(20261225);
+    std::uniform_int_distribution<int> delayUs(1'000, 80'000);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGUSR1}) {
+        SCOPED_TRACE(strsignal(signal));
+        for (int i = 0; i < 12 && !HasFailure(); ++i) {
+            ChildProcess writer({HelperExe(), "replace-loop", path});
+            ASSERT_TRUE(writer.Started());
+            std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+            writer.Kill(signal);
+            ASSERT_TRUE(writer.Wait(10s).has_value());
+            const std::vector<std::string> entries = DirectoryEntries(dir.Path().string());
+            EXPECT_LE(entries.size(), 1u) << "left beside the file: " << entries.back();
+            if (!entries.empty()) {
+                const std::string now = ReadText(path);
+                EXPECT_TRUE(now.size() == (std::size_t{16} << 20) &&
+                            now.find_first_not_of(now.front()) == std::string::npos)
+                    << "the file holds neither content whole";
+            }
+        }
     }
 }
 

@@ -4,14 +4,20 @@
 //   save-bitmap PATH                writes a 640 x 480 bitmap once
 //   in-small-fs DIR KB PROGRAM ...  runs PROGRAM with a KB-sized tmpfs mounted on DIR in a mount
 //                                   namespace of its own; exit 77 when that is not permitted
-//   fill-and-save KIND FILE [EXE]   in such a tmpfs: puts the old content in FILE, fills the
-//                                   file system, saves the new content (KIND settings, bitmap,
-//                                   or snapshot through the program EXE), and checks the save
-//                                   failed with its report and FILE still holds the old content
+//   replace-loop PATH               replaces PATH over and over, two large contents in turn
+//   fill-and-save KIND FILE EXE [linked]
+//                                   in such a tmpfs: puts the old content in FILE (with a second
+//                                   link to it when linked, so it is written in place, and the
+//                                   old content shorter than the new), fills
+//                                   the file system, saves the new content (KIND settings,
+//                                   bitmap, or snapshot through the program EXE), and checks the
+//                                   save failed with its report and FILE still holds the old
+//                                   content
 // Exit 0 when a save worked or a check held; 1 (with the reason on stderr) when not.
 
 #include "LostDataContent.h"
 
+#include "FileWriter.h"
 #include "PictureFile.h"
 #include "Settings.h"
 
@@ -49,6 +55,18 @@ int SettingsLoop(const std::string& path)
         QString error;
         if (!WriteSettingsFile(path, i % 2 ? OldSettings() : NewSettings(), error))
             return Complain(error.toStdString());
+    }
+}
+
+// Two contents of 16 MiB, so a signal at a random moment mostly comes during a write.
+int ReplaceLoop(const std::string& path)
+{
+    constexpr std::size_t kBytes = std::size_t{16} << 20;
+    const std::string contents[] = {std::string(kBytes, 'a'), std::string(kBytes, 'b')};
+    for (unsigned i = 0;; ++i) {
+        const WriteOutcome written = WriteWholeFile(path, contents[i % 2]);
+        if (!written)
+            return Complain(written.reason);
     }
 }
 
@@ -122,12 +140,19 @@ int RunSnapshotCli(const std::string& exe, const std::string& file, std::string&
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-int FillAndSave(const std::string& kind, const std::string& file, const std::string& exe)
+int FillAndSave(const std::string& kind, const std::string& file, const std::string& exe,
+                bool linked)
 {
     const std::string dir = file.substr(0, file.rfind('/'));
-    const std::string old = kind == "settings" ? OldSettingsBytes() : OldBitmapBytes();
+    // A file written in place needs more room only for what goes beyond its old end: a short
+    // old picture, so the new one needs more than the full file system has.
+    const std::string old = kind == "settings" ? OldSettingsBytes()
+                            : linked           ? OldBitmapBytes().substr(0, 8192)
+                                               : OldBitmapBytes();
     if (!WriteAll(file, old))
         return Complain("cannot write the old file");
+    if (linked && link(file.c_str(), (file + ".link").c_str()) != 0)
+        return Complain("cannot link the old file");
     if (!FillFileSystem(dir))
         return Complain("the file system did not fill up");
 
@@ -193,7 +218,9 @@ int main(int argc, char** argv)
         return SaveBitmap(args[1]);
     if (args.size() >= 4 && args[0] == "in-small-fs")
         return InSmallFileSystem(args[1], args[2], argv + 4);
-    if (args.size() >= 3 && args[0] == "fill-and-save")
-        return FillAndSave(args[1], args[2], args.size() > 3 ? args[3] : std::string());
+    if (args.size() == 2 && args[0] == "replace-loop")
+        return ReplaceLoop(args[1]);
+    if (args.size() >= 4 && args[0] == "fill-and-save")
+        return FillAndSave(args[1], args[2], args[3], args.size() > 4 && args[4] == "linked");
     return Complain("usage: see the head of ReliabilityHelper.cpp");
 }

@@ -33,7 +33,7 @@ public:
 
 }  // namespace
 
-WindowRig::WindowRig(std::shared_ptr<LinkBackend> backend) : link_(std::move(backend))
+WindowRig::WindowRig(std::shared_ptr<LinkBackend> backend) : link_(Port, std::move(backend))
 {
     test::ResetProgramState();
     dialogs_ = std::make_unique<NoDialogs>();

@@ -1,9 +1,10 @@
 // The in-process link to the simulated display: what a driver call sees.
 
 #include "SimBackend.h"
-#include "LinkBackendGuard.h"
-#include "MemorySurface.h"
+#include "Frame.h"
+#include "LinkContext.h"
 #include "Transfers.h"
+#include "Uart.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ constexpr SimOptions kRealTimeouts{.paced = false, .realTimeouts = true};
 struct OpenLink {
     std::shared_ptr<SimDisplay> display = std::make_shared<SimDisplay>();
     std::shared_ptr<LinkBackend> backend;
+    LinkContext context;
     std::unique_ptr<LinkDevice> device;
 
     explicit OpenLink(SimOptions options, const std::function<void(FaultPlan&)>& fault = {})
@@ -31,7 +33,7 @@ struct OpenLink {
         if (fault)
             fault(display->Faults());
         backend = MakeSimBackend(display, options);
-        device = backend->OpenDevice(0);
+        device = backend->OpenDevice(0, context);
     }
 
     void Write(std::vector<std::uint8_t> bytes)
@@ -69,15 +71,15 @@ TEST(SimBackend, OffersOneDeviceUnlessAbsent)
 {
     OpenLink link(kNoWaiting);
     std::uint32_t count = 9;
-    EXPECT_TRUE(link.backend->CountDevices(count));
+    EXPECT_TRUE(link.backend->CountDevices(count, link.context));
     EXPECT_EQ(count, 1u);
     ASSERT_TRUE(link.device);
-    EXPECT_FALSE(link.backend->OpenDevice(1));
+    EXPECT_FALSE(link.backend->OpenDevice(1, link.context));
     EXPECT_EQ(link.display->Count().linkOpens, 1);
     EXPECT_TRUE(link.device->Close());
 
     OpenLink absent(kNoWaiting, [](FaultPlan& f) { f.absent = true; });
-    EXPECT_TRUE(absent.backend->CountDevices(count));
+    EXPECT_TRUE(absent.backend->CountDevices(count, absent.context));
     EXPECT_EQ(count, 0u);
     EXPECT_FALSE(absent.device);
     EXPECT_EQ(absent.display->Count().linkOpens, 0);
@@ -198,12 +200,10 @@ TEST(SimBackend, PacedLinkHoldsTheWireToItsSpeed)
 
     // A whole frame: 61 bytes out and 614,522 back at 8,000,000 baud, about 0.77 s.
     auto display = std::make_shared<SimDisplay>();
-    const test::LinkBackendGuard link(
-        MakeSimBackend(display, {.paced = true, .realTimeouts = true}));
-    TSerialPort port;
+    TSerialPort port(MakeSimBackend(display, {.paced = true, .realTimeouts = true}));
     MessageLines messages;
     ASSERT_TRUE(InitConnect(port, kTransferBaudRate, kSnapshotReadTimeoutMs, 0, 0, messages));
-    MemorySurface surface;
+    Frame surface;
     start = Clock::now();
     EXPECT_TRUE(ReceiveImage(port, surface, &messages, nullptr));
     EXPECT_GE(SecondsSince(start), 0.7);

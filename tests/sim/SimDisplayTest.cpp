@@ -2,11 +2,11 @@
 // answering the program's own transfer routines over the in-process backend.
 
 #include "SimDisplay.h"
+#include "Frame.h"
 #include "FrameFormat.h"
-#include "LinkBackendGuard.h"
-#include "MemorySurface.h"
 #include "SimBackend.h"
 #include "Transfers.h"
+#include "Uart.h"
 
 #include <gtest/gtest.h>
 
@@ -511,13 +511,11 @@ TEST(SimDisplay, AnswersTheProgramsTransfersByteForByte)
     auto display = std::make_shared<SimDisplay>();
     const auto screen = MarkedScreen();
     display->SetScreen(screen);
-    const test::LinkBackendGuard link(
-        MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
-    TSerialPort port;
+    TSerialPort port(MakeSimBackend(display, {.paced = false, .realTimeouts = false}));
     MessageLines messages;
 
     ASSERT_TRUE(InitConnect(port, kTransferBaudRate, kSnapshotReadTimeoutMs, 0, 0, messages));
-    MemorySurface surface;
+    Frame surface;
     EXPECT_TRUE(ReceiveImage(port, surface, &messages, nullptr));
     EXPECT_EQ(display->LoggedBytes(Direction::ToDevice, kFast), SnapshotRequests());
     EXPECT_EQ(display->LoggedBytes(Direction::FromDevice, kFast), ExpectedSnapshot(screen));

@@ -1,8 +1,9 @@
 #pragma once
-// Installs a link backend for as long as the guard lives; the program is left without one
-// afterwards, as it starts.
+// Gives a port (the window's program-wide Port, say) a link backend for as long as the guard
+// lives; the port is left without one afterwards, as the program starts.
 
 #include "LinkBackend.h"
+#include "Uart.h"
 
 #include <memory>
 #include <utility>
@@ -11,13 +12,16 @@ namespace ravik::test {
 
 class LinkBackendGuard {
 public:
-    explicit LinkBackendGuard(std::shared_ptr<LinkBackend> backend)
+    LinkBackendGuard(TSerialPort& port, std::shared_ptr<LinkBackend> backend) : port_(port)
     {
-        UseLinkBackend(std::move(backend));
+        port_.UseBackend(std::move(backend));
     }
-    ~LinkBackendGuard() { UseLinkBackend(nullptr); }
+    ~LinkBackendGuard() { port_.UseBackend(nullptr); }
     LinkBackendGuard(const LinkBackendGuard&) = delete;
     LinkBackendGuard& operator=(const LinkBackendGuard&) = delete;
+
+private:
+    TSerialPort& port_;
 };
 
 }  // namespace ravik::test

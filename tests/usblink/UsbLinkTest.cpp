@@ -2,10 +2,9 @@
 // transfers, the line settings the chip saw, every way the link fails, and the kernel driver
 // handed back on every way out.
 
+#include "Frame.h"
 #include "LinkBackend.h"
-#include "LinkBackendGuard.h"
 #include "LinkFailure.h"
-#include "MemorySurface.h"
 #include "Transfers.h"
 #include "Uart.h"
 #include "UsbChip.h"
@@ -32,13 +31,13 @@ protected:
     void SetUp() override
     {
         usbchip::ClearBus();
-        ClearLinkFailure();
-        link.emplace(MakeUsbBackend());
+        port.Link().ClearFailure();
+        port.UseBackend(MakeUsbBackend());
     }
     void TearDown() override
     {
         port.Close();
-        link.reset();
+        port.UseBackend(nullptr);
         EXPECT_EQ(usbchip::OpenContexts(), 0) << "a libftdi context was left behind";
         usbchip::ClearBus();
     }
@@ -49,17 +48,16 @@ protected:
         return InitConnect(port, baud, timeoutMs, 0, 0, messages);
     }
 
-    bool Snapshot(MemorySurface& surface)
+    bool Snapshot(Frame& surface)
     {
         return Connect() && ReceiveImage(port, surface, &messages, nullptr);
     }
 
-    std::optional<test::LinkBackendGuard> link;
     TSerialPort port;
     MessageLines messages;
 };
 
-void ExpectScreen(const MemorySurface& surface, const std::vector<std::uint16_t>& words)
+void ExpectScreen(const Frame& surface, const std::vector<std::uint16_t>& words)
 {
     int wrong = 0;
     for (int y = 0; y < kScreenHeight; ++y)
@@ -85,11 +83,11 @@ TEST_F(UsbLinkTest, SnapshotArrivesPixelForPixelWithTheLineAsSet)
 {
     usbchip::Chip& chip = usbchip::AddDevice();
     chip.Display().SetScreen(Pattern(1));
-    MemorySurface surface;
+    Frame surface;
     ASSERT_TRUE(Connect());
     EXPECT_FALSE(chip.KernelDriverAttached()) << "held while the link is open";
     ASSERT_TRUE(ReceiveImage(port, surface, &messages, nullptr))
-        << messages.lines.back() << " (" << LastLinkFailure().detail << ")";
+        << messages.lines.back() << " (" << port.Failure().detail << ")";
     ExpectScreen(surface, chip.Display().Screen());
 
     const usbchip::ChipSeen seen = chip.Seen();
@@ -107,7 +105,7 @@ TEST_F(UsbLinkTest, UploadArrivesWordForWordThenTheCommandAt2400)
 {
     usbchip::Chip& chip = usbchip::AddDevice();
     const auto words = Pattern(2);
-    MemorySurface surface;
+    Frame surface;
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x)
             surface.SetPixel(x, y, DeviceToColor(words[y * kScreenWidth + x]));
@@ -152,7 +150,7 @@ TEST_F(UsbLinkTest, FailedOpensSayWhyAndGiveTheChipBack)
     for (const OpenFailure& c : cases) {
         SCOPED_TRACE(c.name);
         usbchip::ClearBus();
-        ClearLinkFailure();
+        port.Link().ClearFailure();
         messages.lines.clear();
         std::vector<usbchip::Chip*> chips;
         for (const DeviceSpec& spec : c.bus)
@@ -161,7 +159,7 @@ TEST_F(UsbLinkTest, FailedOpensSayWhyAndGiveTheChipBack)
         EXPECT_FALSE(port.IsOpen());
         EXPECT_EQ(messages.lines,
                   std::vector<std::string>{"InitConnect: Не удается создать порт!"});
-        const LinkFailure failure = LastLinkFailure();
+        const LinkFailure failure = port.Failure();
         EXPECT_EQ(failure.kind, c.kind);
         EXPECT_NE(failure.detail.find(c.detail), std::string::npos) << failure.detail;
         for (const usbchip::Chip* chip : chips)
@@ -174,19 +172,19 @@ TEST_F(UsbLinkTest, UnplugInTheMiddleFailsAtOnceAndTheReplugWorks)
 {
     usbchip::Chip& chip = usbchip::AddDevice();
     chip.UnplugAfterDeviceBytes(300'000);
-    MemorySurface surface;
+    Frame surface;
     ASSERT_TRUE(Connect());
     EXPECT_FALSE(ReceiveImage(port, surface, &messages, nullptr));
     // A driver failure, not a read that ran into its time-out.
     EXPECT_EQ(port.LastError(), PORT_ERR_DRIVER);
-    EXPECT_EQ(LastLinkFailure().kind, LinkFailureKind::Broken);
-    EXPECT_NE(LastLinkFailure().detail.find("LIBUSB_ERROR_NO_DEVICE"), std::string::npos);
+    EXPECT_EQ(port.Failure().kind, LinkFailureKind::Broken);
+    EXPECT_NE(port.Failure().detail.find("LIBUSB_ERROR_NO_DEVICE"), std::string::npos);
     port.Close();
 
     chip.Plug();
-    ClearLinkFailure();
+    port.Link().ClearFailure();
     messages.lines.clear();
-    MemorySurface again;
+    Frame again;
     EXPECT_TRUE(Snapshot(again));
     EXPECT_TRUE(messages.lines.empty());
     ExpectScreen(again, chip.Display().Screen());
@@ -197,11 +195,11 @@ TEST_F(UsbLinkTest, AnOverrunIsNeverTakenForAGoodFrame)
     usbchip::Chip& chip = usbchip::AddDevice();
     // The host misses 3 ms of packets in the middle of a block: more than the FIFO holds.
     chip.StallHostAfterDeviceBytes(100'000, std::chrono::milliseconds(3));
-    MemorySurface surface;
+    Frame surface;
     EXPECT_FALSE(Snapshot(surface));
     EXPECT_GE(chip.Seen().overruns, 1);
-    EXPECT_EQ(LastLinkFailure().kind, LinkFailureKind::Broken);
-    EXPECT_NE(LastLinkFailure().detail.find("overflowed"), std::string::npos);
+    EXPECT_EQ(port.Failure().kind, LinkFailureKind::Broken);
+    EXPECT_NE(port.Failure().detail.find("overflowed"), std::string::npos);
     port.Close();
     EXPECT_TRUE(chip.KernelDriverAttached());
 }
@@ -224,21 +222,21 @@ TEST_F(UsbLinkTest, EachFormOfTheChoiceOpensItsDevice)
         SCOPED_TRACE(k.device);
         const auto selection = ParseUsbDeviceName(k.device);
         ASSERT_TRUE(selection);
-        link.emplace(MakeUsbBackend(*selection));
-        ClearLinkFailure();
+        port.UseBackend(MakeUsbBackend(*selection));
+        port.Link().ClearFailure();
         EXPECT_EQ(Connect(), k.opened != nullptr);
         for (usbchip::Chip* chip : {&a, &b, &c})
             EXPECT_EQ(chip->KernelDriverAttached(), chip != k.opened);
         port.Close();
         if (!k.opened) {
-            EXPECT_EQ(LastLinkFailure().kind, LinkFailureKind::NoDevice);
+            EXPECT_EQ(port.Failure().kind, LinkFailureKind::NoDevice);
         }
     }
 
     // The port path stays when the chip is replugged, though its address changes.
     b.Unplug();
     b.Plug();
-    link.emplace(MakeUsbBackend(*ParseUsbDeviceName("usb:1-3.1")));
+    port.UseBackend(MakeUsbBackend(*ParseUsbDeviceName("usb:1-3.1")));
     EXPECT_TRUE(Connect());
     EXPECT_FALSE(b.KernelDriverAttached());
 }

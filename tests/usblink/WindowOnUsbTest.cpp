@@ -50,7 +50,7 @@ TEST(WindowOnUsb, SnapshotShowsTheScreenOrSaysWhyAndAlwaysGivesTheChipBack)
         chip.UnplugAfterDeviceBytes(c.unplugAfter);
         test::ScratchWorkingDirectory directory;
         test::ResetProgramState();
-        const test::LinkBackendGuard link(ChooseBackend("usb:FT4RAVIK"));
+        const test::LinkBackendGuard link(Port, ChooseBackend("usb:FT4RAVIK"));
         test::ScriptedDialogs dialogs;
         TMainForm form;
         form.SetDialogs(&dialogs);

@@ -1,5 +1,6 @@
 #pragma once
-// The exit status of each outcome of a command, as the command line reports it.
+// The exit status of each outcome of a command, as the command line reports it and as the
+// machine-readable result (--json, the service's answers) carries it in `status`.
 
 #include "CommandOutcome.h"
 
@@ -32,6 +33,7 @@ inline int ExitStatusOf(const CommandOutcome& outcome)
     }
     switch (outcome.result) {
     case ResultKind::Different:
+    case ResultKind::Missing:
     case ResultKind::Timeout:
     case ResultKind::NotFound: return kExitPicturesDiffer;
     default: return kExitOk;

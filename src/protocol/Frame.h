@@ -1,0 +1,76 @@
+#pragma once
+// A picture held as the device holds it: one 15-bit pixel word a pixel, row by row from the
+// top-left. The device's screen is a 640 x 480 frame; references, masks and needles compared
+// with it may have other sizes. Transfers fill it, picture files are loaded into and saved from
+// it, comparison reads it, so the words are converted to colours only where people see them.
+
+#include "FrameFormat.h"
+#include "Surfaces.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace ravik {
+
+inline constexpr std::size_t kFrameWordCount = static_cast<std::size_t>(kScreenWidth) *
+                                               kScreenHeight;
+
+class Frame final : public PixelSurface {
+public:
+    // The device's white 640 x 480 frame.
+    Frame() : Frame(kScreenWidth, kScreenHeight) {}
+    Frame(int width, int height, std::uint16_t fill = kWhiteWord);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    bool IsScreenSized() const { return width_ == kScreenWidth && height_ == kScreenHeight; }
+    bool Contains(int x, int y) const { return x >= 0 && x < width_ && y >= 0 && y < height_; }
+
+    std::uint16_t Word(int x, int y) const { return words_[Index(x, y)]; }
+    void SetWord(int x, int y, std::uint16_t word) { words_[Index(x, y)] = word; }
+    // The colour the device shows at (x, y); kColourOutside outside the picture.
+    Colour Pixel(int x, int y) const
+    {
+        return Contains(x, y) ? DeviceToColor(Word(x, y)) : kColourOutside;
+    }
+    // Keeps the colour's upper five bits a channel; nothing outside the picture.
+    void SetPixel(int x, int y, Colour colour)
+    {
+        if (Contains(x, y))
+            SetWord(x, y, ColorToDevice(colour));
+    }
+
+    std::span<const std::uint16_t> Words() const { return words_; }
+    std::span<std::uint16_t> Words() { return words_; }
+    std::span<const std::uint16_t> Row(int y) const
+    {
+        return std::span(words_).subspan(Index(0, y), static_cast<std::size_t>(width_));
+    }
+    std::span<std::uint16_t> Row(int y)
+    {
+        return std::span(words_).subspan(Index(0, y), static_cast<std::size_t>(width_));
+    }
+
+    // As a surface: the frame's top-left corner meets the device's frame.
+    void WriteRow(int y, std::span<const std::uint16_t> row) override;
+    void ReadRow(int y, std::span<std::uint16_t> row) const override;
+
+    friend bool operator==(const Frame& a, const Frame& b)
+    {
+        return a.width_ == b.width_ && a.height_ == b.height_ && a.words_ == b.words_;
+    }
+
+private:
+    std::size_t Index(int x, int y) const
+    {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+               static_cast<std::size_t>(x);
+    }
+
+    int width_;
+    int height_;
+    std::vector<std::uint16_t> words_;
+};
+
+}  // namespace ravik

@@ -1,0 +1,213 @@
+#include "Serve.h"
+
+#include "BackendChoice.h"
+#include "CaptureLoop.h"
+#include "FrameHub.h"
+#include "HttpService.h"
+#include "LinkBackend.h"
+#include "LinkInterrupt.h"
+#include "LinkSteps.h"
+#include "ServiceTexts.h"
+#include "SmallFileReader.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <ostream>
+#include <thread>
+
+namespace ravik::service {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view kProgram = "ravik-display serve: ";
+// After the link is closed and the streams told to end, how long connections get to finish.
+constexpr std::chrono::milliseconds kShutdownGrace{300};
+// How often the main thread looks for a signal: a signal the capture thread took first is
+// seen by it only at the next look.
+constexpr std::chrono::milliseconds kSignalLook{50};
+constexpr std::size_t kMaxTokenBytes = 4096;
+
+std::string UrlHost(const std::string& host)
+{
+    return host.find(':') != std::string::npos ? "[" + host + "]" : host;
+}
+
+// The token: the file's first line, without the spaces around it.
+std::optional<std::string> ReadToken(const std::string& file, std::string& error)
+{
+    std::string text;
+    const SmallFileStatus status = ReadSmallFile(file, kMaxTokenBytes, text);
+    if (status != SmallFileStatus::Read) {
+        error = status == SmallFileStatus::Missing ? "no such file"
+                                                   : "it is not a readable regular file";
+        return std::nullopt;
+    }
+    text = text.substr(0, text.find('\n'));
+    const auto notSpace = [](char c) { return c != ' ' && c != '\t' && c != '\r'; };
+    const auto first = std::find_if(text.begin(), text.end(), notSpace);
+    const auto last = std::find_if(text.rbegin(), text.rend(), notSpace).base();
+    if (first >= last) {
+        error = "it holds no token";
+        return std::nullopt;
+    }
+    return std::string(first, last);
+}
+
+// Serve() on a thread of its own, and whether it has returned.
+class ServerThread {
+public:
+    explicit ServerThread(HttpService& http)
+        : thread_([this, &http] {
+              http.Serve();
+              const std::lock_guard lock(mutex_);
+              ended_ = true;
+              endedChanged_.notify_all();
+          })
+    {
+    }
+    bool WaitForEnd(Clock::time_point deadline)
+    {
+        std::unique_lock lock(mutex_);
+        return endedChanged_.wait_until(lock, deadline, [this] { return ended_; });
+    }
+    bool Ended()
+    {
+        const std::lock_guard lock(mutex_);
+        return ended_;
+    }
+    std::thread& Thread() { return thread_; }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable endedChanged_;
+    bool ended_ = false;
+    std::thread thread_;
+};
+
+}  // namespace
+
+std::optional<ListenAddress> ParseListenAddress(std::string_view text)
+{
+    ListenAddress address;
+    std::string_view port;
+    if (text.starts_with('[')) {
+        const std::size_t close = text.find(']');
+        if (close == std::string_view::npos || close + 1 >= text.size() || text[close + 1] != ':')
+            return std::nullopt;
+        address.host = std::string(text.substr(1, close - 1));
+        port = text.substr(close + 2);
+        in6_addr ignored{};
+        if (inet_pton(AF_INET6, address.host.c_str(), &ignored) != 1)
+            return std::nullopt;
+    } else {
+        const std::size_t colon = text.rfind(':');
+        if (colon == std::string_view::npos || text.find(':') != colon)
+            return std::nullopt;
+        address.host = std::string(text.substr(0, colon));
+        port = text.substr(colon + 1);
+    }
+    if (address.host.empty() || port.empty())
+        return std::nullopt;
+    unsigned value = 0;
+    const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
+    if (ec != std::errc() || end != port.data() + port.size() || value > 65535)
+        return std::nullopt;
+    address.port = static_cast<std::uint16_t>(value);
+    return address;
+}
+
+bool IsLoopback(const std::string& host)
+{
+    if (host == "localhost")
+        return true;
+    in_addr v4{};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
+std::optional<std::string> ServeOptionsProblem(const ServeOptions& options)
+{
+    const std::optional<ListenAddress> address = ParseListenAddress(options.listen);
+    if (!address)
+        return "--listen needs HOST:PORT, such as 127.0.0.1:8080 or [::1]:8080";
+    if (!IsLoopback(address->host) && options.tokenFile.empty())
+        return "--listen " + options.listen + " is not a loopback address; " +
+               std::string(texts::kNeedsToken);
+    return std::nullopt;
+}
+
+int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err)
+{
+    const std::optional<ListenAddress> address = ParseListenAddress(options.listen);
+    if (!address)
+        return 64;
+    ServiceSettings settings;
+    settings.device = options.device.empty() ? std::string(kDefaultDevice) : options.device;
+    settings.allowLogo = options.allowLogo;
+    if (!options.tokenFile.empty()) {
+        std::string error;
+        const std::optional<std::string> token = ReadToken(options.tokenFile, error);
+        if (!token) {
+            err << kProgram << "cannot read the token from " << options.tokenFile << ": " << error
+                << "; check its name and permissions\n";
+            return 1;
+        }
+        settings.token = *token;
+    }
+
+    // Ctrl+C and SIGTERM stop the transfer in progress, then the service: held before any
+    // thread starts, so every thread inherits the hold.
+    InterruptHold hold(InterruptHold::Transfers::Stop);
+    LinkStepSink steps;
+    if (options.verbose)
+        steps = [&err](std::string_view line) { err << line << '\n' << std::flush; };
+
+    FrameHub hub;
+    CaptureLoop loop(hub, settings.device, ChooseBackend(settings.device), steps);
+    HttpService http(hub, loop, settings);
+    std::string error;
+    const std::optional<int> port = http.Bind(address->host, address->port, error);
+    if (!port) {
+        err << kProgram << "cannot listen on " << options.listen << ": " << error
+            << "; choose another --listen address or port\n";
+        return 1;
+    }
+    const std::string url = "http://" + UrlHost(address->host) + ":" + std::to_string(*port) + "/";
+    loop.Start();
+    ServerThread server(http);
+    out << url << std::endl;
+    err << kProgram << "serving " << settings.device << " at " << url
+        << " (stop with Ctrl+C or SIGTERM)" << std::endl;
+
+    while (!hold.WaitUntil(Clock::now() + kSignalLook))
+        if (server.Ended())
+            break;
+    const bool signalled = hold.Signal() != 0;
+    loop.Stop();  // the link is closed from here on
+    http.Stop();
+    if (!server.WaitForEnd(Clock::now() + kShutdownGrace)) {
+        // A client that stopped reading keeps its thread in a write until its time-out; the
+        // link is closed and nothing is left to write, so the service ends without it.
+        err << kProgram << "stopped" << std::endl;
+        std::_Exit(0);
+    }
+    server.Thread().join();
+    if (!signalled) {
+        err << kProgram << "the listening socket failed; start the service again" << std::endl;
+        return 1;
+    }
+    err << kProgram << "stopped" << std::endl;
+    return 0;
+}
+
+}  // namespace ravik::service
