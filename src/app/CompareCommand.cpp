@@ -122,7 +122,10 @@ CommandOutcome CompareWithReference(const CompareRequest& request, const Frame& 
     if (actual.Width() == kScreenWidth && actual.Height() == kScreenHeight)
         outcome.frameSha256 = FrameSha256(actual);
     std::string error;
-    if (request.update && !QFileInfo::exists(PathOf(request.reference))) {
+    // "-" is the reference on standard input, which is there to be read.
+    const bool referenceExists = request.reference == kStandardStreamName ||
+                                 QFileInfo::exists(PathOf(request.reference));
+    if (request.update && !referenceExists) {
         if (NeedleFileFor(request.reference) == request.reference)
             return FileFailure(std::string(kPrefix) + "the region reference " + request.reference +
                                    " does not exist, and --update writes pictures, not areas; "
@@ -131,7 +134,7 @@ CommandOutcome CompareWithReference(const CompareRequest& request, const Frame& 
         WriteReference(request, actual, record, "wrote the new reference ", as, report, outcome);
         return outcome;
     }
-    if (!QFileInfo::exists(PathOf(request.reference)))
+    if (!referenceExists)
         return FileFailure(std::string(kPrefix) + "the reference " + request.reference +
                                " does not exist; check its name, or run with --update to write "
                                "it from the picture",
