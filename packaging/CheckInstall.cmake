@@ -24,7 +24,9 @@ list(APPEND expected
   ${DATADIR}/man/man1/ravik-display-sim.1
   ${DATADIR}/bash-completion/completions/ravik-display
   ${DATADIR}/bash-completion/completions/ravik-display-sim
-  ${DATADIR}/metainfo/org.ravik.RavikDisplay.metainfo.xml)
+  ${DATADIR}/metainfo/org.ravik.RavikDisplay.metainfo.xml
+  ${DATADIR}/ravik-display/translations/ravik-display_en.qm
+  ${DATADIR}/ravik-display/translations/ravik-display_ru.qm)
 foreach(size 32 48 64 128 256)
   list(APPEND expected ${DATADIR}/icons/hicolor/${size}x${size}/apps/ravik-display.png)
 endforeach()
@@ -61,6 +63,14 @@ if(NOT result EQUAL 0 OR NOT EXISTS ${PREFIX}/check.bmp)
   message(FATAL_ERROR "the installed ravik-display wrote no bitmap: ${result} ${err}")
 endif()
 
+# The installed program finds its translations under its own prefix.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LANGUAGE= LC_ALL= LC_MESSAGES= LANG=en_US.UTF-8
+                ${PREFIX}/${BINDIR}/ravik-display snapshot --device ${PREFIX}/no-such-device
+                ${PREFIX}/none.bmp ERROR_VARIABLE err)
+if(NOT err MATCHES "^InitConnect: Cannot create the port!\n")
+  message(FATAL_ERROR "the installed ravik-display does not speak English in en_US: ${err}")
+endif()
+
 execute_process(COMMAND ${PREFIX}/${BINDIR}/ravik-display-sim --help
                 RESULT_VARIABLE result OUTPUT_QUIET)
 if(NOT result EQUAL 0)
@@ -68,8 +78,9 @@ if(NOT result EQUAL 0)
 endif()
 
 file(READ ${PREFIX}/${DATADIR}/applications/ravik-display.desktop desktop)
-if(NOT desktop MATCHES "\nExec=ravik-display --from-menu\n" OR NOT desktop MATCHES "\nIcon=ravik-display\n")
-  message(FATAL_ERROR "the desktop entry does not start ravik-display with its icon")
+if(NOT desktop MATCHES "\nExec=/[^\n ]*/${WHOLEDIR}/ravik-display-full --from-menu\n" OR
+   NOT desktop MATCHES "\nIcon=ravik-display\n")
+  message(FATAL_ERROR "the desktop entry does not start ravik-display's window with its icon")
 endif()
 # The rule's latency timer for ftdi_sio is the one the program sets through libftdi.
 file(READ ${CMAKE_CURRENT_LIST_DIR}/../src/device/UsbDevices.h usb_header)
