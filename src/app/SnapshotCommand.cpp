@@ -81,22 +81,31 @@ CommandOutcome CaptureScreen(CommandLink& link, Frame& frame, CommandReport& rep
 CommandOutcome RunSnapshotCommand(const SnapshotOptions& options, CommandReport& report)
 {
     const auto start = std::chrono::steady_clock::now();
+    if (!options.compare.reference.empty())
+        if (std::string problem = ComparedFilesProblem(options.compare, options.file, true);
+            !problem.empty())
+            return UsageFailure(std::move(problem), report);
     CommandLink link(options.device, report);
     CommandOutcome outcome;
     if (options.repeat) {
-        outcome = RunRepeatedCaptures(options.file, *options.repeat, [&](const std::string& file) {
-            CommandOutcome capture = SnapshotInto(file, options, link, report);
-            std::string problem;
-            // One name a capture; a picture on standard output is not followed by one.
-            if (!capture.Failed() && file != kStandardOutputName && !report.Result(file, problem)) {
-                capture.Fail(Failure::File, "ravik-display: cannot write the name of " + file +
-                                                " to standard output" +
-                                                (problem.empty() ? std::string() : ": " + problem) +
-                                                "; check what reads it");
-                report.Note(capture.reason);
-            }
-            return capture;
-        });
+        outcome = RunRepeatedCaptures(
+            options.file, *options.repeat,
+            [&](const std::string& file) {
+                CommandOutcome capture = SnapshotInto(file, options, link, report);
+                std::string problem;
+                // One name a capture; a picture on standard output is not followed by one.
+                if (!capture.Failed() && file != kStandardOutputName &&
+                    !report.Result(file, problem)) {
+                    capture.Fail(Failure::File,
+                                 "ravik-display: cannot write the name of " + file +
+                                     " to standard output" +
+                                     (problem.empty() ? std::string() : ": " + problem) +
+                                     "; check what reads it");
+                    report.Note(capture.reason);
+                }
+                return capture;
+            },
+            report);
     } else {
         outcome = SnapshotInto(options.file, options, link, report);
     }
