@@ -166,8 +166,8 @@ TEST(DeviceFaults, FloodingDeviceEndsTheCommandWithTheRightLine)
     // busy machine the flood can outrun the drain of the opening itself, which gives up.
     ExpectEnded(flooded);
     ASSERT_EQ(flooded.lines.size(), 1);
-    const bool atOpening =
-        flooded.lines.front() == QString::fromUtf8("InitConnect: Не удается очистить очередь приема!");
+    const bool atOpening = flooded.lines.front() ==
+                           QString::fromUtf8("InitConnect: Не удается очистить очередь приема!");
     EXPECT_TRUE(atOpening || flooded.lines.front().startsWith("ReceiveImage: "))
         << Text(flooded.lines);
     EXPECT_EQ(flooded.label, atOpening ? "Error 1!" : "Error 2!");
