@@ -21,11 +21,6 @@ namespace {
 
 constexpr char kPrefix[] = "ravik-display: ";
 
-QString PathOf(const std::string& file)
-{
-    return QFile::decodeName(QByteArray::fromStdString(file));
-}
-
 CommandOutcome FileFailure(std::string line, CommandReport& report)
 {
     report.Note(line);
@@ -158,7 +153,7 @@ OutcomeBox BoxOf(const PixelBox& box)
 bool LoadComparedPicture(const std::string& file, Frame& picture, std::string& error)
 {
     QString reason;
-    if (!LoadFrameByContent(PathOf(file), picture, reason)) {
+    if (!LoadFrameByContent(file, picture, reason)) {
         error = reason.toStdString();
         return false;
     }

@@ -27,6 +27,10 @@ inline constexpr char kPictureIncomplete[] =
 // %1 and %2 the picture's width and height.
 inline constexpr char kPictureTooLarge[] = "picture too large (%1 × %2)";
 inline constexpr char kPictureFileTooLarge[] = "picture file too large";
+// A .rgb555 file holds one frame, 614,400 bytes, exactly.
+inline constexpr char kRawFrameTooLong[] =
+    "%1 is longer than one frame of 614,400 bytes, so it is not a .rgb555 frame; check what "
+    "wrote it";
 inline constexpr char kScaleItDown[] = "; scale it down first";
 inline constexpr char kTryFit[] = "; try --fit, or scale it down first";
 
