@@ -1,6 +1,7 @@
 #include "PictureFileCore.h"
 
 #include "PictureTexts.h"
+#include "ShownText.h"
 
 #include "FileWriter.h"
 
@@ -23,7 +24,7 @@ bool SaveFileBytes(const std::string& path, std::span<const std::uint8_t> bytes,
     const WriteOutcome written = WriteWholeFile(path, bytes);
     if (!written)
         error = QString::fromUtf8(texts::kFileErrorWithReason)
-                    .arg(QString::fromUtf8(texts::kCannotCreateFile)
+                    .arg(Text(texts::kCannotCreateFile)
                              .arg(QFile::decodeName(QByteArray::fromStdString(path))),
                          QString::fromLocal8Bit(written.reason.c_str()));
     return written.ok;
