@@ -2,36 +2,37 @@
 
 #include "CommandTexts.h"
 #include "LinkFailure.h"
-#include "LinkInterrupt.h"
 
 #include <csignal>
+
 #include <string>
 
 namespace ravik {
 
 CommandOutcome StoppedOutcome(int signal, std::string_view whatBecameOfIt, CommandReport& report)
 {
-    std::string line(signal == SIGTERM ? texts::kStoppedBySigterm : texts::kStoppedBySigint);
+    std::string line(texts::StoppedBy(signal));
     line += whatBecameOfIt;
     report.Note(line);
     CommandOutcome outcome;
     outcome.Fail(Failure::Stopped, line);
-    outcome.stopSignal = signal;
+    outcome.stopSignal = signal != 0 ? signal : SIGTERM;
     return outcome;
 }
 
-std::optional<CommandOutcome> StopRequested(std::string_view whatBecameOfIt, CommandReport& report)
+std::optional<CommandOutcome> StopRequested(const StopRequest& stop,
+                                            std::string_view whatBecameOfIt, CommandReport& report)
 {
-    if (const int signal = TransferInterrupted())
-        return StoppedOutcome(signal, whatBecameOfIt, report);
+    if (stop.Requested())
+        return StoppedOutcome(stop.Signal(), whatBecameOfIt, report);
     return std::nullopt;
 }
 
 CommandOutcome DeviceCommandFailed(DeviceCommandResult result, const TSerialPort& port,
-                                   const MessageLines& messages, std::string_view whatBecameOfIt,
-                                   CommandReport& report)
+                                   const StopRequest& stop, const MessageLines& messages,
+                                   std::string_view whatBecameOfIt, CommandReport& report)
 {
-    if (std::optional<CommandOutcome> stopped = StopRequested(whatBecameOfIt, report))
+    if (std::optional<CommandOutcome> stopped = StopRequested(stop, whatBecameOfIt, report))
         return *stopped;
     const bool linkOpened = result != DeviceCommandResult::NoLink;
     for (const std::string& line : messages.lines)

@@ -6,6 +6,7 @@
 #include "CommandReport.h"
 #include "DeviceCommands.h"
 #include "MessageList.h"
+#include "StopRequest.h"
 #include "Uart.h"
 
 #include <optional>
@@ -17,13 +18,14 @@ namespace ravik {
 // signal's name on the line noted.
 CommandOutcome StoppedOutcome(int signal, std::string_view whatBecameOfIt, CommandReport& report);
 
-// The stopped outcome when a stop was requested during the command, otherwise nothing.
-std::optional<CommandOutcome> StopRequested(std::string_view whatBecameOfIt, CommandReport& report);
+// The stopped outcome when `stop` was requested during the command, otherwise nothing.
+std::optional<CommandOutcome> StopRequested(const StopRequest& stop,
+                                            std::string_view whatBecameOfIt, CommandReport& report);
 
 // A device command that failed with `result` (NoLink or TransferFailed) on `port`: its lines
-// noted and the reason the port's backend gave, unless a stop request was what ended it.
+// noted and the reason the port's backend gave, unless `stop` was what ended it.
 CommandOutcome DeviceCommandFailed(DeviceCommandResult result, const TSerialPort& port,
-                                   const MessageLines& messages, std::string_view whatBecameOfIt,
-                                   CommandReport& report);
+                                   const StopRequest& stop, const MessageLines& messages,
+                                   std::string_view whatBecameOfIt, CommandReport& report);
 
 }  // namespace ravik

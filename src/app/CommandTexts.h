@@ -4,6 +4,7 @@
 
 #include "LinkFailure.h"
 
+#include <csignal>
 #include <string>
 #include <string_view>
 
@@ -97,6 +98,20 @@ inline std::string ReasonLine(const LinkFailure& failure, bool linkOpened,
 // names the signal, the second what became of the command.
 inline constexpr std::string_view kStoppedBySigint = "Stopped by Ctrl+C";
 inline constexpr std::string_view kStoppedBySigterm = "Stopped by SIGTERM";
+inline constexpr std::string_view kStoppedBySighup = "Stopped by SIGHUP";
+inline constexpr std::string_view kStoppedBySigquit = "Stopped by SIGQUIT";
+
+// The first part of that line for `signal`; a stop no signal asked for reads as SIGTERM's, the
+// way a service manager stops a program.
+inline std::string_view StoppedBy(int signal)
+{
+    switch (signal) {
+    case SIGINT: return kStoppedBySigint;
+    case SIGHUP: return kStoppedBySighup;
+    case SIGQUIT: return kStoppedBySigquit;
+    default: return kStoppedBySigterm;
+    }
+}
 inline constexpr std::string_view kSnapshotStopped =
     ": the link is closed and no file was written; run the command again to take the snapshot.";
 inline constexpr std::string_view kLogoStopped =

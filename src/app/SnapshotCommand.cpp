@@ -27,9 +27,11 @@ CommandOutcome CaptureFrame(CommandLink& link, Frame& frame, CommandReport& repo
     report.ProgressEnded();
     CommandOutcome outcome;
     if (result != DeviceCommandResult::Done)
-        outcome = DeviceCommandFailed(result, *port, messages, texts::kSnapshotStopped, report);
+        outcome = DeviceCommandFailed(result, *port, link.Stop(), messages, texts::kSnapshotStopped,
+                                      report);
     // A stop that came after the last block still means nothing is written.
-    else if (std::optional<CommandOutcome> stopped = StopRequested(texts::kSnapshotStopped, report))
+    else if (std::optional<CommandOutcome> stopped =
+                 StopRequested(link.Stop(), texts::kSnapshotStopped, report))
         outcome = *stopped;
     outcome.attempts = 1;
     return outcome;
@@ -80,25 +82,33 @@ CommandOutcome SnapshotInto(const std::string& file, const SnapshotOptions& opti
 
 }  // namespace
 
-CommandOutcome RunSnapshotCommand(const SnapshotOptions& options, CommandReport& report)
+CommandOutcome RunSnapshotCommand(const SnapshotOptions& options, CommandReport& report,
+                                  const StopRequest& stop)
 {
     const auto start = std::chrono::steady_clock::now();
-    CommandLink link(options.device, report);
+    // A single capture ends early on a stop; repeated captures each run to their end, and the
+    // stop ends the run between two of them.
+    CommandLink link(options.device, report, options.repeat ? StopRequest::Never() : stop);
     CommandOutcome outcome;
     if (options.repeat) {
-        outcome = RunRepeatedCaptures(options.file, *options.repeat, [&](const std::string& file) {
-            CommandOutcome capture = SnapshotInto(file, options, link, report);
-            std::string problem;
-            // One name a capture; a picture on standard output is not followed by one.
-            if (!capture.Failed() && file != kStandardOutputName && !report.Result(file, problem)) {
-                capture.Fail(Failure::File, "ravik-display: cannot write the name of " + file +
-                                                " to standard output" +
-                                                (problem.empty() ? std::string() : ": " + problem) +
-                                                "; check what reads it");
-                report.Note(capture.reason);
-            }
-            return capture;
-        });
+        outcome = RunRepeatedCaptures(
+            options.file, *options.repeat,
+            [&](const std::string& file) {
+                CommandOutcome capture = SnapshotInto(file, options, link, report);
+                std::string problem;
+                // One name a capture; a picture on standard output is not followed by one.
+                if (!capture.Failed() && file != kStandardOutputName &&
+                    !report.Result(file, problem)) {
+                    capture.Fail(Failure::File,
+                                 "ravik-display: cannot write the name of " + file +
+                                     " to standard output" +
+                                     (problem.empty() ? std::string() : ": " + problem) +
+                                     "; check what reads it");
+                    report.Note(capture.reason);
+                }
+                return capture;
+            },
+            stop);
     } else {
         outcome = SnapshotInto(options.file, options, link, report);
     }

@@ -4,8 +4,8 @@
 #include "CaptureAttempts.h"
 #include "CommandReport.h"
 #include "DevicesCommand.h"
-#include "LinkInterrupt.h"
 #include "LogoCommand.h"
+#include "SignalStop.h"
 #include "SnapshotCommand.h"
 
 #include <csignal>
@@ -506,7 +506,8 @@ std::string UsageText()
            "  5                   the screen did not settle (--stable)\n"
            "  64                  a usage error\n"
            "  130                 stopped by Ctrl+C\n"
-           "  143                 stopped by SIGTERM\n";
+           "  143                 stopped by SIGTERM\n"
+           "  129, 131            stopped by SIGHUP (the terminal closed), SIGQUIT\n";
 }
 
 std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args, std::string& error)
@@ -650,16 +651,21 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         return kExitUsage;
     case Command::Compare:
         return ExitStatusOf(RunCompareCommand({invocation->compare, invocation->file}, report));
-    case Command::Serve: return service::RunServe(invocation->serve, out, err);
+    case Command::Serve: {
+        const SignalStop signalStop;
+        return service::RunServe(invocation->serve, out, err, signalStop.Request());
+    }
     case Command::Snapshot:
     case Command::Logo: break;
     }
 
-    // A single command's transfer ends early on Ctrl+C or SIGTERM; repeated captures hold
-    // them themselves. Held before the backend starts any thread, so each thread inherits it.
-    std::optional<InterruptHold> interruptHold;
-    if (invocation->dryRunFile.empty() && !invocation->repeat)
-        interruptHold.emplace(InterruptHold::Transfers::Stop);
+    // Ctrl+C, SIGTERM, SIGHUP and SIGQUIT stop a device command (a single transfer at once,
+    // repeated captures after the one under way); held before the backend starts any thread,
+    // so each thread inherits the hold.
+    std::optional<SignalStop> signalStop;
+    if (invocation->dryRunFile.empty())
+        signalStop.emplace();
+    const StopRequest& stop = signalStop ? signalStop->Request() : StopRequest::Never();
     const PictureShape shape{invocation->format, invocation->scale};
     if (invocation->command == Command::Snapshot)
         return ExitStatusOf(RunSnapshotCommand({.device = invocation->device,
@@ -669,14 +675,14 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
                                                 .retries = invocation->retries,
                                                 .shape = shape,
                                                 .compare = invocation->compare},
-                                               report));
+                                               report, stop));
     return ExitStatusOf(RunLogoCommand({.device = invocation->device,
                                         .file = invocation->file,
                                         .fit = invocation->fit,
                                         .dither = invocation->dither,
                                         .dryRunFile = invocation->dryRunFile,
                                         .shape = shape},
-                                       report));
+                                       report, stop));
 }
 
 }  // namespace ravik

@@ -47,6 +47,7 @@ void CaptureLoop::Stop()
         const std::lock_guard lock(mutex_);
         stopping_ = true;
     }
+    port_.RequestStop();
     hub_.Close();
     if (thread_.joinable())
         thread_.join();
