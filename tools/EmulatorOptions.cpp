@@ -1,6 +1,7 @@
 #include "EmulatorOptions.h"
 
 #include "FrameFormat.h"
+#include "NumberText.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,10 +9,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string_view>
 
 namespace ravik::sim {
@@ -23,16 +24,8 @@ constexpr std::string_view kInProcessOnlyFault = "close-fails";
 // Decimal, or hexadecimal with 0x.
 std::optional<long> ParseNumber(std::string_view text)
 {
-    int base = 10;
-    if (text.starts_with("0x") || text.starts_with("0X")) {
-        text.remove_prefix(2);
-        base = 16;
-    }
-    long value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
+    return ParseWholeNumber(text, std::numeric_limits<long>::min(),
+                            std::numeric_limits<long>::max(), NumberBase::DecimalOrHex);
 }
 
 struct FaultKind {

@@ -1,10 +1,12 @@
 #include "BackendChoice.h"
 
+#include "NumberText.h"
 #include "SimBackend.h"
 #include "SimDisplay.h"
 #include "UsbDevices.h"
 
-#include <charconv>
+#include <unistd.h>
+
 #include <string>
 
 namespace ravik {
@@ -12,12 +14,32 @@ namespace {
 
 std::optional<std::uint16_t> ParsePort(std::string_view text)
 {
-    unsigned value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value == 0 ||
-        value > 65535)
-        return std::nullopt;
-    return static_cast<std::uint16_t>(value);
+    const std::optional<long> port = ParseWholeNumber(text, 1, 65535);
+    return port ? std::optional<std::uint16_t>(static_cast<std::uint16_t>(*port)) : std::nullopt;
+}
+
+// Whether one edit (a letter added, dropped, changed, or two swapped) or none makes `a` into `b`.
+bool OneEditApart(std::string_view a, std::string_view b)
+{
+    if (a == b)
+        return true;
+    if (a.size() == b.size()) {
+        std::size_t first = 0;
+        while (a[first] == b[first])
+            ++first;
+        if (a.substr(first + 1) == b.substr(first + 1))
+            return true;
+        return first + 1 < a.size() && a[first] == b[first + 1] && a[first + 1] == b[first] &&
+               a.substr(first + 2) == b.substr(first + 2);
+    }
+    const std::string_view longer = a.size() > b.size() ? a : b;
+    const std::string_view shorter = a.size() > b.size() ? b : a;
+    if (longer.size() != shorter.size() + 1)
+        return false;
+    std::size_t first = 0;
+    while (first < shorter.size() && longer[first] == shorter[first])
+        ++first;
+    return longer.substr(first + 1) == shorter.substr(first);
 }
 
 }  // namespace
@@ -51,6 +73,24 @@ std::optional<std::string> DeviceNameProblem(std::string_view device)
         return "'" + std::string(device) +
                "' is no network device; use rfc2217://HOST:PORT (an IPv6 address in brackets, "
                "a port from 1 to 65535)";
+    return std::nullopt;
+}
+
+std::optional<std::string> DeviceMeant(std::string_view device)
+{
+    const std::string name(device);
+    if (device.empty() || device.find('/') != std::string_view::npos || IsUsbDeviceName(device) ||
+        device == kSimDevice || device.starts_with(kRfc2217Prefix) ||
+        access(name.c_str(), F_OK) == 0)
+        return std::nullopt;
+    const std::string inDev = "/dev/" + name;
+    if (device.starts_with("tty") || access(inDev.c_str(), F_OK) == 0)
+        return inDev;
+    for (const std::string_view known : {kDefaultDevice, kSimDevice})
+        if (OneEditApart(device, known))
+            return std::string(known);
+    if (device.starts_with("rfc2217:") || device.starts_with("rfc:"))
+        return std::string(kRfc2217Prefix) + "HOST:PORT";
     return std::nullopt;
 }
 

@@ -27,6 +27,11 @@ std::optional<NetAddress> ParseRfc2217Device(std::string_view device);
 // What is wrong with a --device value, in words for the usage line; nothing when it is fine.
 std::optional<std::string> DeviceNameProblem(std::string_view device);
 
+// For a device name that names nothing here, the name probably meant: "/dev/ttyUSB0" for a bare
+// "ttyUSB0", "sim" for "simm". Nothing when `device` is a form of its own, a path, a file that
+// exists, or close to no name we know.
+std::optional<std::string> DeviceMeant(std::string_view device);
+
 // "usb", "usb:N", "usb:BUS-PORT[.PORT...]", "usb:SERIAL": an FTDI device through libftdi (the
 // first one, the N-th as `devices` lists them, the one on that USB port, the one with that
 // serial number); "sim": the simulated display in this process, paced to the wire's real speed

@@ -13,6 +13,8 @@ std::string_view ResultKindName(ResultKind kind)
     case ResultKind::Found: return "found";
     case ResultKind::NotFound: return "not-found";
     case ResultKind::Failed: return "failed";
+    case ResultKind::Missing: return "missing";
+    case ResultKind::New: return "new";
     }
     return "failed";
 }

@@ -11,9 +11,23 @@
 
 namespace ravik {
 
-enum class ResultKind { Ok, Equal, Different, Matched, Timeout, Found, NotFound, Failed };
+// Missing and New are a pair's of a directory comparison: a reference with no actual picture,
+// an actual picture with no reference.
+enum class ResultKind {
+    Ok,
+    Equal,
+    Different,
+    Matched,
+    Timeout,
+    Found,
+    NotFound,
+    Failed,
+    Missing,
+    New
+};
 
-// "ok", "equal", "different", "matched", "timeout", "found", "not-found", "failed".
+// "ok", "equal", "different", "matched", "timeout", "found", "not-found", "failed", "missing",
+// "new".
 std::string_view ResultKindName(ResultKind kind);
 
 // Why a command failed.
@@ -35,6 +49,13 @@ struct OutcomeBox {
     bool operator==(const OutcomeBox&) const = default;
 };
 
+// A place on the screen, in pixels from its top-left corner.
+struct OutcomePosition {
+    int x = 0;
+    int y = 0;
+    bool operator==(const OutcomePosition&) const = default;
+};
+
 struct CommandOutcome {
     ResultKind result = ResultKind::Ok;
     Failure failure = Failure::None;
@@ -47,6 +68,18 @@ struct CommandOutcome {
     std::optional<OutcomeBox> box;  // of the differing pixels, when any differ
     int attempts = 0;               // transfers tried
     std::int64_t milliseconds = 0;  // from the command's start to its end
+    // A comparison's or a search's line of result, without advice, for reports (JUnit).
+    std::string resultLine;
+    // The pictures of a comparison: the reference named (for wait, the one matched or the
+    // closest), the actual picture and the difference picture, where there is one.
+    std::string reference;
+    std::string actual;
+    std::string diff;
+    std::string matched;                      // the reference the screen matched (wait)
+    std::optional<OutcomePosition> position;  // where the template was found best (find)
+    std::vector<OutcomePosition> positions;   // every place it was found (find --all)
+    std::vector<CommandOutcome> pairs;        // each pair of a directory comparison
+    std::string name;                         // a pair's relative path
 
     bool Failed() const { return failure != Failure::None; }
     // Marks the outcome failed for `why`, with its line.

@@ -1,8 +1,10 @@
 #include "CompareCommand.h"
 
+#include "Needle.h"
 #include "PictureFile.h"
 #include "PictureFileCore.h"
 #include "PictureTexts.h"
+#include "ScreenReference.h"
 #include "SnapshotOutput.h"
 
 #include <QFile>
@@ -62,8 +64,28 @@ void WriteReference(const CompareRequest& request, const Frame& actual, const Ca
                     std::string_view what, ResultLineAs as, CommandReport& report,
                     CommandOutcome& outcome)
 {
-    if (WritePicture(request.reference, actual, record, report, outcome))
-        Say(std::string(what) + request.reference, as, report, outcome);
+    // A region reference keeps its areas; its picture is what is replaced.
+    const std::string pictureFile = NeedleFileFor(request.reference) == request.reference
+                                        ? NeedlePictureFile(request.reference)
+                                        : request.reference;
+    if (WritePicture(pictureFile, actual, record, report, outcome))
+        Say(std::string(what) + pictureFile, as, report, outcome);
+}
+
+// A difference picture is for people to look at once: written quickly.
+bool WriteDiffPicture(const std::string& file, const Frame& picture, CommandReport& report,
+                      CommandOutcome& outcome)
+{
+    std::string error;
+    const std::optional<OutputFormat> format = OutputFormatOf(file, std::nullopt, error);
+    if (format && WriteViewedPicture(file, picture, *format, error)) {
+        outcome.files.push_back(file);
+        return true;
+    }
+    const std::string line = kPrefix + error + (format ? texts::kChooseAnotherFile : "");
+    report.Note(line);
+    outcome.Fail(Failure::File, line);
+    return false;
 }
 
 OutcomeBox BoxOf(const PixelBox& box)
@@ -99,45 +121,43 @@ CommandOutcome CompareWithReference(const CompareRequest& request, const Frame& 
     CommandOutcome outcome;
     if (actual.Width() == kScreenWidth && actual.Height() == kScreenHeight)
         outcome.frameSha256 = FrameSha256(actual);
-    Frame reference(0, 0);
     std::string error;
-    if (request.update && !QFileInfo::exists(PathOf(request.reference))) {
+    // "-" is the reference on standard input, which is there to be read.
+    const bool referenceExists = request.reference == kStandardStreamName ||
+                                 QFileInfo::exists(PathOf(request.reference));
+    if (request.update && !referenceExists) {
+        if (NeedleFileFor(request.reference) == request.reference)
+            return FileFailure(std::string(kPrefix) + "the region reference " + request.reference +
+                                   " does not exist, and --update writes pictures, not areas; "
+                                   "write its areas first",
+                               report);
         WriteReference(request, actual, record, "wrote the new reference ", as, report, outcome);
         return outcome;
     }
-    if (!QFileInfo::exists(PathOf(request.reference)))
+    if (!referenceExists)
         return FileFailure(std::string(kPrefix) + "the reference " + request.reference +
                                " does not exist; check its name, or run with --update to write "
                                "it from the picture",
                            report);
-    if (!LoadComparedPicture(request.reference, reference, error))
-        return FileFailure(kPrefix + error, report);
-    std::optional<Frame> mask;
-    if (!request.mask.empty()) {
-        mask.emplace(0, 0);
-        if (!LoadComparedPicture(request.mask, *mask, error))
-            return FileFailure(kPrefix + error, report);
-        if (mask->Width() != reference.Width() || mask->Height() != reference.Height())
-            return FileFailure(
-                std::string(kPrefix) + "the mask " + request.mask + " is " +
-                    std::to_string(mask->Width()) + " x " + std::to_string(mask->Height()) +
-                    ", the reference " + std::to_string(reference.Width()) + " x " +
-                    std::to_string(reference.Height()) + "; make the mask the reference's size",
-                report);
+    ScreenReference reference;
+    if (!LoadScreenReference(request.reference, request.mask, reference, error))
+        return FileFailure(error, report);
+    outcome.reference = request.reference;
+    const ScreenVerdict verdict = JudgeScreen(reference, actual, request.limits);
+    if (!request.diff.empty()) {
+        if (!WriteDiffPicture(request.diff,
+                              VerdictDiffPicture(reference, actual, request.limits, verdict),
+                              report, outcome))
+            return outcome;
+        outcome.diff = request.diff;
     }
-    const Frame* maskPicture = mask ? &*mask : nullptr;
-    const int tolerance = request.limits.tolerance;
-    const Comparison result = ComparePictures(reference, actual, maskPicture, tolerance);
-    if (!request.diff.empty() &&
-        !WritePicture(request.diff, DiffPicture(reference, actual, maskPicture, tolerance), nullptr,
-                      report, outcome))
-        return outcome;
-    outcome.differingPixels = result.differing;
-    if (result.box)
-        outcome.box = BoxOf(*result.box);
-    std::string line = ComparisonLine(result, request.limits);
-    const bool passes = result.Passes(request.limits);
-    if (!passes && !request.update && !result.sizesMatch)
+    outcome.differingPixels = verdict.differing;
+    if (verdict.box)
+        outcome.box = BoxOf(*verdict.box);
+    outcome.resultLine = verdict.line;
+    const bool passes = verdict.passes;
+    std::string line = verdict.line;
+    if (!passes && !request.update && !verdict.sizesMatch)
         line += "; compare with a reference of the picture's size";
     else if (!passes && !request.update)
         line += request.diff.empty() ? "; add --diff DIFF.png to see where"

@@ -68,6 +68,7 @@ bool PairFiles(const std::string& referenceDir, const std::string& actualDir,
     if (!ListFiles(referenceDir, references, error) || !ListFiles(actualDir, actuals, error))
         return false;
     DropRegionFiles(references);
+    DropRegionFiles(actuals);
     std::map<std::string, FilePair> byName;
     for (const std::string& name : references)
         byName[name] = {name, true, false};

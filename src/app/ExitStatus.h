@@ -33,6 +33,7 @@ inline int ExitStatusOf(const CommandOutcome& outcome)
     }
     switch (outcome.result) {
     case ResultKind::Different:
+    case ResultKind::Missing:
     case ResultKind::Timeout:
     case ResultKind::NotFound: return kExitPicturesDiffer;
     default: return kExitOk;

@@ -51,7 +51,47 @@ void WriteCase(QXmlStreamWriter& xml, const JUnitCase& c)
     xml.writeEndElement();
 }
 
+bool Exists(const std::string& file)
+{
+    return !file.empty() && QFile::exists(QFile::decodeName(QByteArray::fromStdString(file)));
+}
+
+JUnitCase CaseOf(std::string_view command, const CommandOutcome& outcome, std::string name)
+{
+    JUnitCase c;
+    c.name = std::move(name);
+    c.className = "ravik-display." + std::string(command);
+    c.seconds = static_cast<double>(outcome.milliseconds) / 1000.0;
+    switch (outcome.result) {
+    case ResultKind::Different:
+    case ResultKind::Missing:
+    case ResultKind::Timeout:
+    case ResultKind::NotFound: c.outcome = JUnitCase::Outcome::Failed; break;
+    case ResultKind::Failed: c.outcome = JUnitCase::Outcome::Error; break;
+    default: c.outcome = JUnitCase::Outcome::Passed; break;
+    }
+    c.message = outcome.Failed() ? outcome.reason : outcome.resultLine;
+    for (const std::string* file : {&outcome.actual, &outcome.reference, &outcome.diff})
+        if (Exists(*file))
+            c.attachments.push_back(*file);
+    return c;
+}
+
 }  // namespace
+
+std::vector<JUnitCase> JUnitCasesOf(std::string_view command, const CommandOutcome& outcome)
+{
+    std::vector<JUnitCase> cases;
+    for (const CommandOutcome& pair : outcome.pairs)
+        cases.push_back(CaseOf(command, pair, pair.name));
+    if (!cases.empty())
+        return cases;
+    std::string name = outcome.matched.empty() ? outcome.reference : outcome.matched;
+    if (name.empty())
+        name = outcome.actual.empty() ? std::string(command) : outcome.actual;
+    cases.push_back(CaseOf(command, outcome, name));
+    return cases;
+}
 
 std::string JUnitXml(const std::string& suiteName, const std::vector<JUnitCase>& cases)
 {

@@ -3,7 +3,10 @@
 // one test case per comparison, a failure with the comparison's line, and the pictures attached
 // by path in system-out as "[[ATTACHMENT|path]]", the form GitLab and Jenkins pick up.
 
+#include "CommandOutcome.h"
+
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ravik {
@@ -16,6 +19,12 @@ struct JUnitCase {
     std::string message;                   // the comparison's line, or why it could not be made
     std::vector<std::string> attachments;  // actual, reference and difference pictures
 };
+
+// The test cases of a command's outcome: one for each pair of a directory comparison, else one.
+// Failed when the screen was not as expected (different, missing, timeout, not-found), an error
+// when the check could not be made; attached are the actual, reference and difference pictures
+// that exist.
+std::vector<JUnitCase> JUnitCasesOf(std::string_view command, const CommandOutcome& outcome);
 
 // The whole document, UTF-8.
 std::string JUnitXml(const std::string& suiteName, const std::vector<JUnitCase>& cases);

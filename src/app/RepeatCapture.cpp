@@ -1,5 +1,6 @@
 #include "RepeatCapture.h"
 
+#include "NumberText.h"
 #include "SnapshotNames.h"
 #include "StopWait.h"
 
@@ -7,8 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace ravik {
 namespace {
@@ -66,24 +67,18 @@ void Gather(const CommandOutcome& capture, CommandOutcome& run)
 
 std::optional<int> ParseRepeatCount(std::string_view text)
 {
-    int count = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || count < 0)
-        return std::nullopt;
-    return count;
+    const std::optional<long> count = ParseWholeNumber(text, 0, std::numeric_limits<int>::max());
+    return count ? std::optional<int>(static_cast<int>(*count)) : std::nullopt;
 }
 
 std::optional<std::chrono::milliseconds> ParseIntervalSeconds(std::string_view text)
 {
     // Up to a day, in milliseconds, as a plain decimal number.
     constexpr double kLongestSeconds = 86'400;
-    double seconds = 0;
-    const auto [end, error] =
-        std::from_chars(text.data(), text.data() + text.size(), seconds, std::chars_format::fixed);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-        !std::isfinite(seconds) || seconds < 0 || seconds > kLongestSeconds)
+    const std::optional<double> seconds = ParseDecimalNumber(text, 0, kLongestSeconds);
+    if (!seconds)
         return std::nullopt;
-    return std::chrono::milliseconds(std::llround(seconds * 1000));
+    return std::chrono::milliseconds(std::llround(*seconds * 1000));
 }
 
 bool NamesEachCapture(std::string_view fileTemplate)

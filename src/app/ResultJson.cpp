@@ -8,93 +8,109 @@
 namespace ravik {
 namespace {
 
-// File names are bytes; JSON strings are Unicode, so a name is shown as the locale decodes it.
 QString Text(const std::string& text)
 {
     return QString::fromUtf8(text);
 }
 
-QJsonObject PositionObject(const ResultPosition& position)
+// File names are bytes; JSON strings are Unicode, so a name is given as the locale decodes it.
+QString FileName(const std::string& file)
+{
+    return QFile::decodeName(QByteArray::fromStdString(file));
+}
+
+QJsonObject PositionObject(const OutcomePosition& position)
 {
     return {{"x", position.x}, {"y", position.y}};
 }
 
-QJsonObject DeviceObject(const ResultDevice& device)
+QJsonObject DeviceObject(const UsbDeviceInfo& device)
 {
     QJsonObject object{{"index", device.index},
                        {"description", Text(device.description)},
-                       {"port", Text(device.port)},
+                       {"port", Text(device.portPath)},
                        {"mayOpen", device.mayOpen}};
-    object.insert("serial", device.serial.empty() ? QJsonValue() : Text(device.serial));
+    object.insert("serial", device.hasSerial ? QJsonValue(Text(device.serial)) : QJsonValue());
     if (!device.problem.empty())
         object.insert("problem", Text(device.problem));
     return object;
 }
 
-QJsonObject RecordObject(const ResultRecord& record)
+void InsertFile(QJsonObject& object, const char* key, const std::string& file)
+{
+    if (!file.empty())
+        object.insert(key, FileName(file));
+}
+
+// Every field but command and status, which only the whole command has.
+QJsonObject OutcomeObject(const CommandOutcome& outcome)
 {
     QJsonObject object;
-    if (!record.command.empty())
-        object.insert("command", Text(record.command));
-    object.insert("status", record.status);
-    object.insert("result", Text(record.result));
-    if (!record.reason.empty())
-        object.insert("reason", Text(record.reason));
-    if (!record.device.empty())
-        object.insert("device", Text(record.device));
-    if (!record.reference.empty())
-        object.insert("reference", QFile::decodeName(QByteArray::fromStdString(record.reference)));
-    if (!record.actual.empty())
-        object.insert("actual", QFile::decodeName(QByteArray::fromStdString(record.actual)));
-    if (!record.files.empty()) {
+    object.insert("result", QString::fromLatin1(ResultKindName(outcome.result)));
+    if (!outcome.name.empty())
+        object.insert("name", FileName(outcome.name));
+    if (!outcome.reason.empty())
+        object.insert("reason", Text(outcome.reason));
+    if (!outcome.device.empty())
+        object.insert("device", Text(outcome.device));
+    if (!outcome.files.empty()) {
         QJsonArray files;
-        for (const std::string& file : record.files)
-            files.append(QFile::decodeName(QByteArray::fromStdString(file)));
+        for (const std::string& file : outcome.files)
+            files.append(FileName(file));
         object.insert("files", files);
     }
-    if (!record.frameSha256.empty())
-        object.insert("frameSha256", Text(record.frameSha256));
-    if (record.differingPixels)
-        object.insert("differingPixels", static_cast<qint64>(*record.differingPixels));
-    if (record.box)
-        object.insert("box", QJsonObject{{"x", record.box->left},
-                                         {"y", record.box->top},
-                                         {"width", record.box->right - record.box->left + 1},
-                                         {"height", record.box->bottom - record.box->top + 1}});
-    if (!record.matched.empty())
-        object.insert("matched", QFile::decodeName(QByteArray::fromStdString(record.matched)));
-    if (record.position)
-        object.insert("position", PositionObject(*record.position));
-    if (record.positions) {
+    if (!outcome.frameSha256.empty())
+        object.insert("frameSha256", Text(outcome.frameSha256));
+    if (outcome.differingPixels)
+        object.insert("differingPixels", static_cast<qint64>(*outcome.differingPixels));
+    if (outcome.box)
+        object.insert("box", QJsonObject{{"x", outcome.box->x},
+                                         {"y", outcome.box->y},
+                                         {"width", outcome.box->width},
+                                         {"height", outcome.box->height}});
+    InsertFile(object, "matched", outcome.matched);
+    if (outcome.position)
+        object.insert("position", PositionObject(*outcome.position));
+    if (!outcome.positions.empty()) {
         QJsonArray positions;
-        for (const ResultPosition& position : *record.positions)
+        for (const OutcomePosition& position : outcome.positions)
             positions.append(PositionObject(position));
         object.insert("positions", positions);
     }
-    if (record.attempts)
-        object.insert("attempts", *record.attempts);
-    if (record.milliseconds)
-        object.insert("milliseconds", static_cast<qint64>(*record.milliseconds));
-    if (record.pairs) {
+    if (outcome.attempts > 0)
+        object.insert("attempts", outcome.attempts);
+    if (outcome.milliseconds > 0)
+        object.insert("milliseconds", static_cast<qint64>(outcome.milliseconds));
+    if (!outcome.resultLine.empty())
+        object.insert("line", Text(outcome.resultLine));
+    InsertFile(object, "reference", outcome.reference);
+    InsertFile(object, "actual", outcome.actual);
+    InsertFile(object, "diff", outcome.diff);
+    if (!outcome.pairs.empty()) {
         QJsonArray pairs;
-        for (const ResultRecord& pair : *record.pairs)
-            pairs.append(RecordObject(pair));
+        for (const CommandOutcome& pair : outcome.pairs)
+            pairs.append(OutcomeObject(pair));
         object.insert("pairs", pairs);
-    }
-    if (record.devices) {
-        QJsonArray devices;
-        for (const ResultDevice& device : *record.devices)
-            devices.append(DeviceObject(device));
-        object.insert("devices", devices);
     }
     return object;
 }
 
 }  // namespace
 
-std::string ResultJson(const ResultRecord& record)
+std::string ResultJson(std::string_view command, int status, const CommandOutcome& outcome,
+                       const std::vector<UsbDeviceInfo>* devices)
 {
-    return QJsonDocument(RecordObject(record)).toJson(QJsonDocument::Compact).toStdString() + '\n';
+    QJsonObject object = OutcomeObject(outcome);
+    object.insert("command",
+                  QString::fromUtf8(command.data(), static_cast<qsizetype>(command.size())));
+    object.insert("status", status);
+    if (devices) {
+        QJsonArray list;
+        for (const UsbDeviceInfo& device : *devices)
+            list.append(DeviceObject(device));
+        object.insert("devices", list);
+    }
+    return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString() + '\n';
 }
 
 }  // namespace ravik

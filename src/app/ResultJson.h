@@ -8,7 +8,7 @@
 //                    "failed"
 //   reason           the plain line that says why, when something failed
 //   device           the --device the command used
-//   files            the files it wrote, or compared (reference first)
+//   files            the files it wrote, in order
 //   frameSha256      SHA-256 of the frame's 640 x 480 device words (little-endian), as in PNG
 //                    records
 //   differingPixels  pixels beyond the tolerance
@@ -16,68 +16,27 @@
 //   matched          the reference the screen matched (wait)
 //   position         {x, y} where the template was found (find: the best place)
 //   positions        [{x, y}, ...] every place (find --all)
-//   attempts         snapshots taken (wait), transfers tried (snapshot --retries)
+//   attempts         transfers tried
 //   milliseconds     how long the command took
+//   line             the comparison's or the search's line of result
+//   reference        the reference compared with (wait: the one matched, or the closest)
+//   actual           the picture compared
+//   diff             the difference picture written
 //   pairs            one object of these fields for each pair (compare REFDIR ACTDIR), with
-//                    "reference" and "actual" naming the two files
+//                    "name", its relative path, and "result" also "missing" or "new"
 //   devices          [{index, serial, description, port, mayOpen, problem}] (devices)
 
-#include "PictureComparison.h"
+#include "CommandOutcome.h"
+#include "UsbDevices.h"
 
-#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ravik {
 
-struct ResultPosition {
-    int x = 0;
-    int y = 0;
-};
-
-struct ResultDevice {
-    int index = 0;
-    std::string serial;
-    std::string description;
-    std::string port;
-    bool mayOpen = false;
-    std::string problem;
-};
-
-struct ResultRecord {
-    std::string command;
-    int status = 0;
-    std::string result;
-    std::string reason;
-    std::string device;
-    std::vector<std::string> files;
-    std::string frameSha256;
-    std::optional<long> differingPixels;
-    std::optional<PixelBox> box;
-    std::string matched;
-    std::optional<ResultPosition> position;
-    std::optional<std::vector<ResultPosition>> positions;
-    std::optional<int> attempts;
-    std::optional<long long> milliseconds;
-    std::string reference;  // for a pair of a directory comparison
-    std::string actual;
-    std::optional<std::vector<ResultRecord>> pairs;
-    std::optional<std::vector<ResultDevice>> devices;
-};
-
-// The values of `result`.
-namespace results {
-inline constexpr char kOk[] = "ok";
-inline constexpr char kEqual[] = "equal";
-inline constexpr char kDifferent[] = "different";
-inline constexpr char kMatched[] = "matched";
-inline constexpr char kTimeout[] = "timeout";
-inline constexpr char kFound[] = "found";
-inline constexpr char kNotFound[] = "not-found";
-inline constexpr char kFailed[] = "failed";
-}  // namespace results
-
-// The object on one line, with its line end.
-std::string ResultJson(const ResultRecord& record);
+// The object on one line, with its line end. `devices` only for the devices command.
+std::string ResultJson(std::string_view command, int status, const CommandOutcome& outcome,
+                       const std::vector<UsbDeviceInfo>* devices = nullptr);
 
 }  // namespace ravik

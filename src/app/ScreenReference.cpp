@@ -53,6 +53,11 @@ bool LoadScreenReference(const std::string& file, const std::string& maskFile,
         error = kPrefix + error;
         return false;
     }
+    if (loaded.areas && !maskFile.empty()) {
+        error = std::string(kPrefix) + "--mask does not go with the region reference " + file +
+                "; make what the mask hides an exclude area of it";
+        return false;
+    }
     if (!LoadMask(maskFile, loaded, error))
         return false;
     reference = std::move(loaded);

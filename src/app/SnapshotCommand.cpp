@@ -12,37 +12,12 @@
 namespace ravik {
 namespace {
 
-// One capture: a fresh link at 8,000,000 baud, the frame into a white 640 x 480 picture, the
-// link closed. Says what went wrong through `report`.
-CommandOutcome CaptureFrame(CommandLink& link, Frame& frame, CommandReport& report)
-{
-    const std::unique_ptr<TSerialPort> port = link.NewPort();
-    MessageLines messages;
-    frame = Frame();  // white, 640 x 480
-    ProgressIndicator* progress = report.Progress();
-    const DeviceCommandResult result = TakeSnapshot(*port, frame, messages, progress, [progress] {
-        if (progress)
-            progress->SetPosition(0);
-    });
-    report.ProgressEnded();
-    CommandOutcome outcome;
-    if (result != DeviceCommandResult::Done)
-        outcome = DeviceCommandFailed(result, *port, link.Stop(), messages, texts::kSnapshotStopped,
-                                      report);
-    // A stop that came after the last block still means nothing is written.
-    else if (std::optional<CommandOutcome> stopped =
-                 StopRequested(link.Stop(), texts::kSnapshotStopped, report))
-        outcome = *stopped;
-    outcome.attempts = 1;
-    return outcome;
-}
-
 // One snapshot into `file`: captured (with --retries, --stable), written, compared.
 CommandOutcome SnapshotInto(const std::string& file, const SnapshotOptions& options,
                             CommandLink& link, CommandReport& report)
 {
     const FrameCapture once = [&](Frame& frame) {
-        return CaptureWithRetries([&](Frame& f) { return CaptureFrame(link, f, report); },
+        return CaptureWithRetries([&](Frame& f) { return CaptureScreen(link, f, report); },
                                   options.retries, frame, report);
     };
     Frame frame;
@@ -81,6 +56,29 @@ CommandOutcome SnapshotInto(const std::string& file, const SnapshotOptions& opti
 }
 
 }  // namespace
+
+CommandOutcome CaptureScreen(CommandLink& link, Frame& frame, CommandReport& report)
+{
+    const std::unique_ptr<TSerialPort> port = link.NewPort();
+    MessageLines messages;
+    frame = Frame();  // white, 640 x 480
+    ProgressIndicator* progress = report.Progress();
+    const DeviceCommandResult result = TakeSnapshot(*port, frame, messages, progress, [progress] {
+        if (progress)
+            progress->SetPosition(0);
+    });
+    report.ProgressEnded();
+    CommandOutcome outcome;
+    if (result != DeviceCommandResult::Done)
+        outcome = DeviceCommandFailed(result, *port, link.Stop(), messages, texts::kSnapshotStopped,
+                                      report);
+    // A stop that came after the last block still means nothing is written.
+    else if (std::optional<CommandOutcome> stopped =
+                 StopRequested(link.Stop(), texts::kSnapshotStopped, report))
+        outcome = *stopped;
+    outcome.attempts = 1;
+    return outcome;
+}
 
 CommandOutcome RunSnapshotCommand(const SnapshotOptions& options, CommandReport& report,
                                   const StopRequest& stop)

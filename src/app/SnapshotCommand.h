@@ -3,6 +3,7 @@
 // until two frames agree, or repeatedly into names made from a template), written as a picture
 // file or to standard output, then compared with a reference.
 
+#include "CommandLink.h"
 #include "CommandOutcome.h"
 #include "CommandPicture.h"
 #include "CommandReport.h"
@@ -24,6 +25,10 @@ struct SnapshotOptions {
     PictureShape shape{};                   // --format, --scale
     CompareRequest compare{};               // --expect and its options; none when no reference
 };
+
+// One capture: a fresh link at 8,000,000 baud, the frame into a white 640 x 480 picture, the
+// link closed. Says what went wrong through `report`; counts one attempt.
+CommandOutcome CaptureScreen(CommandLink& link, Frame& frame, CommandReport& report);
 
 // Nothing is written unless a whole frame arrived. With a picture on standard output, the
 // comparison's line is a note; with --repeat, each name written is a result line. `stop` cuts

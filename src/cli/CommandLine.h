@@ -5,9 +5,10 @@
 
 #include "CompareCommand.h"
 #include "ExitStatus.h"
-#include "RepeatCapture.h"
+#include "LogoCommand.h"
+#include "OptionTable.h"
 #include "Serve.h"
-#include "SnapshotOutput.h"
+#include "SnapshotCommand.h"
 
 #include <iosfwd>
 #include <optional>
@@ -17,26 +18,16 @@
 
 namespace ravik {
 
-enum class Command { Window, Snapshot, Logo, Compare, Devices, Serve, Help, Version };
-
 struct Invocation {
     Command command = Command::Window;
-    std::string device;  // the --device argument; the default backend when empty
-    std::string file;    // FILE of snapshot and logo (for a repeated snapshot, a template)
-    std::optional<RepeatOptions> repeat;  // snapshot --repeat N [--interval SECONDS]
-    bool fit = false;                     // logo --fit (LogoPreparation::fit)
-    bool dither = false;                  // logo --dither (LogoPreparation::dither)
-    std::string dryRunFile;               // logo --dry-run OUT: write the frame, send nothing
-    // compare REFERENCE ACTUAL (FILE is ACTUAL) and snapshot --expect REFERENCE, with
-    // --tolerance, --max-diff-pixels, --mask, --diff and --update; no comparison when the
-    // reference is empty.
-    CompareRequest compare;
-    std::optional<int> stableFrames;      // snapshot --stable [N]
-    int retries = 0;                      // snapshot --retries N
-    std::optional<PictureFormat> format;  // --format FMT of the picture written
-    int scale = 1;                        // --scale N of the picture written
-    bool verbose = false;                 // --verbose: each step of the link on stderr
+    // With Help: the command whose own options are asked for; the whole text for the window.
+    Command helpFor = Command::Window;
+    std::string device;     // the --device argument; the default backend when empty
+    bool verbose = false;   // --verbose: each step of the link on stderr
     bool fromMenu = false;  // the window's --from-menu: Settings.txt in the user's config folder
+    SnapshotOptions snapshot;
+    LogoOptions logo;
+    CompareOptions compare;       // compare REFERENCE ACTUAL
     service::ServeOptions serve;  // serve --listen, --token-file, --allow-logo
 };
 
@@ -45,8 +36,8 @@ struct Invocation {
 std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
                                            std::string& error);
 
-// The text of --help.
-std::string UsageText();
+// The text of --help; with a command, that command's own usage and options.
+std::string UsageText(Command command = Command::Window);
 
 // The --device argument, or the default backend's name when none was given.
 std::string_view DeviceOf(const Invocation& invocation);
@@ -57,12 +48,11 @@ bool DisplayNamed();
 // The line for the window form when no display is named.
 std::string NoDisplayLine();
 
-// Runs every form but the window: parses `args`, installs the backend --device names, runs
-// the command and returns the exit code. Failure lines go to `err`; a snapshot to "-" goes to
-// `out`. With `progressBar` a text progress bar is drawn on `err` during transfers. Needs a
-// QCoreApplication; never touches the window's settings file. The window form is a usage
-// error here: the entry point starts the window itself.
-// A picture for standard output is refused when `outIsTerminal`.
+// Runs every form but the window: parses `args`, runs the command and returns the exit code.
+// Failure lines go to `err`; result lines and a snapshot to "-" go to `out`. With `progressBar`
+// a text progress bar is drawn on `err` during transfers. Needs a QCoreApplication; never
+// touches the window's settings file. The window form is a usage error here: the entry point
+// starts the window itself. A picture for standard output is refused when `outIsTerminal`.
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    bool progressBar = false, bool outIsTerminal = false);
 

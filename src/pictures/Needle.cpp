@@ -161,6 +161,12 @@ std::optional<std::string> NeedleFileFor(const std::string& reference)
     return std::nullopt;
 }
 
+std::string NeedlePictureFile(const std::string& file)
+{
+    return (EndsWithIgnoringCase(file, kJsonSuffix) ? WithoutSuffix(file, kJsonSuffix) : file) +
+           std::string(kPngSuffix);
+}
+
 bool ReadNeedle(const std::string& file, RegionReference& needle, std::string& error)
 {
     std::string bytes;

@@ -25,6 +25,9 @@ struct RegionReference {
 // ".json" beside it when it is a ".png" that has one; nothing for a plain picture.
 std::optional<std::string> NeedleFileFor(const std::string& reference);
 
+// The picture of the region reference `file`: the same name ending in ".png" for ".json".
+std::string NeedlePictureFile(const std::string& file);
+
 // Reads the areas of `file`. On failure returns false with a line naming the file and what is
 // wrong in `error`; an ocr area is refused, as this program does not read text.
 bool ReadNeedle(const std::string& file, RegionReference& needle, std::string& error);

@@ -98,14 +98,7 @@ LogoAnswer ProgramLogoFromRequest(CaptureLoop& loop, const std::string& device,
     outcome.milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
                                std::chrono::steady_clock::now() - started)
                                .count();
-    ResultRecord record;
-    record.command = "logo";
-    record.status = ExitStatusOf(outcome);
-    record.result = std::string(ResultKindName(outcome.result));
-    record.reason = outcome.reason;
-    record.device = outcome.device;
-    record.milliseconds = outcome.milliseconds;
-    return {HttpStatusOf(outcome), ResultJson(record)};
+    return {HttpStatusOf(outcome), ResultJson("logo", ExitStatusOf(outcome), outcome)};
 }
 
 }  // namespace ravik::service

@@ -1,5 +1,6 @@
 #include "JUnitReport.h"
 #include "ResultJson.h"
+#include "UsbDevices.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,22 +26,23 @@ QJsonObject Parsed(const std::string& json)
 
 TEST(ResultJson, OneObjectOnOneLineWithTheFieldsThatApply)
 {
-    ResultRecord record;
-    record.command = "compare";
-    record.status = 4;
-    record.result = results::kDifferent;
-    record.files = {"ref.png", "shot \"1\".png"};
-    record.differingPixels = 3;
-    record.box = PixelBox{10, 4, 12, 6};
-    record.milliseconds = 12;
-    const std::string json = ResultJson(record);
+    CommandOutcome outcome;
+    outcome.result = ResultKind::Different;
+    outcome.files = {"diff.png"};
+    outcome.reference = "ref.png";
+    outcome.actual = "shot \"1\".png";
+    outcome.differingPixels = 3;
+    outcome.box = OutcomeBox{10, 4, 3, 3};
+    outcome.milliseconds = 12;
+    const std::string json = ResultJson("compare", 4, outcome);
     ASSERT_FALSE(json.empty());
     EXPECT_EQ(json.find('\n'), json.size() - 1) << "one line";
     const QJsonObject object = Parsed(json);
     EXPECT_EQ(object.value("command").toString(), "compare");
     EXPECT_EQ(object.value("status").toInt(), 4);
     EXPECT_EQ(object.value("result").toString(), "different");
-    EXPECT_EQ(object.value("files").toArray().at(1).toString(), "shot \"1\".png");
+    EXPECT_EQ(object.value("files").toArray().at(0).toString(), "diff.png");
+    EXPECT_EQ(object.value("actual").toString(), "shot \"1\".png");
     EXPECT_EQ(object.value("differingPixels").toInt(), 3);
     const QJsonObject box = object.value("box").toObject();
     EXPECT_EQ(box.value("x").toInt(), 10);
@@ -51,36 +53,77 @@ TEST(ResultJson, OneObjectOnOneLineWithTheFieldsThatApply)
         EXPECT_FALSE(object.contains(absent)) << absent;
 
     // A failure still gives the three fields that are always there, and the reason.
-    ResultRecord failed;
-    failed.command = "snapshot";
-    failed.status = 1;
-    failed.result = results::kFailed;
-    failed.reason = "No device found; plug the display in.\tNow";
-    const QJsonObject failure = Parsed(ResultJson(failed));
+    CommandOutcome failed;
+    failed.Fail(Failure::NoLink, "No device found; plug the display in.\tNow");
+    const QJsonObject failure = Parsed(ResultJson("snapshot", 1, failed));
     EXPECT_EQ(failure.value("status").toInt(), 1);
+    EXPECT_EQ(failure.value("result").toString(), "failed");
     EXPECT_EQ(failure.value("reason").toString().toStdString(), failed.reason);
 }
 
-TEST(ResultJson, NestedPairsAndPositions)
+TEST(ResultJson, NestedPairsPositionsAndDevices)
 {
-    ResultRecord pair;
-    pair.status = 4;
-    pair.result = results::kDifferent;
-    pair.reference = "refs/a.png";
-    pair.actual = "shots/a.png";
-    ResultRecord record;
-    record.command = "find";
-    record.result = results::kFound;
-    record.position = ResultPosition{5, 6};
-    record.positions = std::vector<ResultPosition>{{5, 6}, {70, 6}};
-    record.pairs = std::vector<ResultRecord>{pair};
-    const QJsonObject object = Parsed(ResultJson(record));
+    CommandOutcome pair;
+    pair.result = ResultKind::Missing;
+    pair.name = "sub/a.png";
+    pair.reference = "refs/sub/a.png";
+    CommandOutcome outcome;
+    outcome.result = ResultKind::Found;
+    outcome.position = OutcomePosition{5, 6};
+    outcome.positions = {{5, 6}, {70, 6}};
+    outcome.pairs = {pair};
+    UsbDeviceInfo device;
+    device.serial = "FT1";
+    device.hasSerial = true;
+    device.portPath = "1-2.4";
+    const std::vector<UsbDeviceInfo> devices = {device, UsbDeviceInfo{}};
+    const QJsonObject object = Parsed(ResultJson("find", 0, outcome, &devices));
     EXPECT_EQ(object.value("position").toObject().value("y").toInt(), 6);
     EXPECT_EQ(object.value("positions").toArray().at(1).toObject().value("x").toInt(), 70);
     const QJsonObject first = object.value("pairs").toArray().at(0).toObject();
-    EXPECT_EQ(first.value("reference").toString(), "refs/a.png");
-    EXPECT_EQ(first.value("result").toString(), "different");
+    EXPECT_EQ(first.value("name").toString(), "sub/a.png");
+    EXPECT_EQ(first.value("result").toString(), "missing");
     EXPECT_FALSE(first.contains("command"));
+    const QJsonArray listed = object.value("devices").toArray();
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed.at(0).toObject().value("port").toString(), "1-2.4");
+    EXPECT_EQ(listed.at(0).toObject().value("serial").toString(), "FT1");
+    EXPECT_TRUE(listed.at(1).toObject().value("serial").isNull());
+}
+
+TEST(JUnitReport, CasesOfAnOutcome)
+{
+    CommandOutcome outcome;
+    outcome.result = ResultKind::Different;
+    CommandOutcome equal;
+    equal.result = ResultKind::Equal;
+    equal.name = "a.png";
+    CommandOutcome missing;
+    missing.result = ResultKind::Missing;
+    missing.name = "b.png";
+    missing.resultLine = "no actual picture";
+    CommandOutcome unreadable;
+    unreadable.name = "c.png";
+    unreadable.Fail(Failure::File, "cannot read c.png");
+    outcome.pairs = {equal, missing, unreadable};
+    const std::vector<JUnitCase> cases = JUnitCasesOf("compare", outcome);
+    ASSERT_EQ(cases.size(), 3u);
+    EXPECT_EQ(cases[0].outcome, JUnitCase::Outcome::Passed);
+    EXPECT_EQ(cases[1].outcome, JUnitCase::Outcome::Failed);
+    EXPECT_EQ(cases[1].message, "no actual picture");
+    EXPECT_EQ(cases[2].outcome, JUnitCase::Outcome::Error);
+    EXPECT_EQ(cases[2].message, "cannot read c.png");
+    EXPECT_EQ(cases[2].className, "ravik-display.compare");
+
+    CommandOutcome timeout;
+    timeout.result = ResultKind::Timeout;
+    timeout.reference = "closest.png";
+    timeout.resultLine = "3 pixels differ";
+    const std::vector<JUnitCase> waited = JUnitCasesOf("wait", timeout);
+    ASSERT_EQ(waited.size(), 1u);
+    EXPECT_EQ(waited[0].name, "closest.png");
+    EXPECT_EQ(waited[0].outcome, JUnitCase::Outcome::Failed);
+    EXPECT_TRUE(waited[0].attachments.empty()) << "only pictures that exist are attached";
 }
 
 TEST(JUnitReport, CasesFailuresAndAttachments)

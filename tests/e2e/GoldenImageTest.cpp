@@ -134,6 +134,42 @@ TEST(Compare, CasesThroughTheRealProgram)
     }
 }
 
+// "-" is standard input wherever a picture is read; a result that cannot reach standard output
+// is a file error.
+TEST(Compare, ReadsStandardInputAndFailsWhenItsLineCannotBeWritten)
+{
+    ScratchDirectory dir;
+    const std::vector<Colour> screen = DevicePicture(7);
+    WriteBitmap(dir / "a.bmp", kScreenWidth, kScreenHeight, screen);
+    WriteBitmap(dir / "b.bmp", kScreenWidth, kScreenHeight, WithPixel(screen, 1, 2, 0));
+    ProcessOptions inDir;
+    inDir.workingDirectory = dir.Path();
+    const std::string program = "'" + DisplayProgram() + "'";
+    struct Case {
+        std::string command;
+        int exitCode;
+        std::string out;
+        std::string err;
+    };
+    for (const Case& c : std::vector<Case>{
+             {program + " compare - a.bmp < a.bmp", 0, "the pictures are equal\n", ""},
+             {program + " compare a.bmp - < a.bmp", 0, "the pictures are equal\n", ""},
+             {program + " compare --mask - a.bmp a.bmp < a.bmp", 0, "the pictures are equal\n", ""},
+             {program + " compare a.bmp a.bmp > /dev/full", 3, "",
+              "ravik-display: cannot write the result to standard output: No space left on "
+              "device; check what reads it\n"},
+         }) {
+        const ProcessResult run = RunProcess({"sh", "-c", c.command}, inDir);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.command << ": " << run.err;
+        EXPECT_EQ(run.out, c.out) << c.command;
+        EXPECT_EQ(run.err, c.err) << c.command;
+    }
+    const ProcessResult differs =
+        RunProcess({"sh", "-c", program + " compare - b.bmp < a.bmp"}, inDir);
+    EXPECT_EQ(differs.exitCode, 4) << differs.err;
+    EXPECT_TRUE(differs.out.starts_with("1 pixel differs")) << differs.out;
+}
+
 TEST(Compare, DiffShowsWhereAndUpdateWritesOrReplacesTheReference)
 {
     ScratchDirectory dir;

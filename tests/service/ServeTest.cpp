@@ -142,7 +142,7 @@ TEST(Serve, AStartThatCannotWorkSaysWhyAndEnds)
          1,
          "cannot read the token"},
         {{"extra"}, 64, "serve takes no arguments"},
-        {{"--listen", "127.0.0.1:0", "--allow-logo", "--fit"}, 64, "belong to logo"},
+        {{"--listen", "127.0.0.1:0", "--allow-logo", "--fit"}, 64, "--fit belongs to logo"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> argv{"serve", "--device", "sim"};

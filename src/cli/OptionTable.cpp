@@ -1,0 +1,315 @@
+#include "OptionTable.h"
+
+#include "BackendChoice.h"
+#include "CaptureAttempts.h"
+#include "NumberText.h"
+#include "RepeatCapture.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace ravik {
+namespace {
+
+constexpr int kHelpColumn = 22;
+
+template <typename Number>
+bool TakeWhole(std::string_view value, long min, long max, Number& into)
+{
+    const std::optional<long> number = ParseWholeNumber(value, min, max);
+    if (number)
+        into = static_cast<Number>(*number);
+    return number.has_value();
+}
+
+bool TakeName(std::string_view value, std::string& into)
+{
+    into = std::string(value);
+    return !value.empty();
+}
+
+bool TakeDevice(std::string_view value, OptionValues& values, std::string& problem)
+{
+    if (value.empty())
+        return false;
+    if (const std::optional<std::string> wrong = DeviceNameProblem(value)) {
+        problem = *wrong;
+        return false;
+    }
+    values.device = std::string(value);
+    return true;
+}
+
+bool TakeRepeat(std::string_view value, OptionValues& values, std::string&)
+{
+    return (values.repeatCount = ParseRepeatCount(value)).has_value();
+}
+
+bool TakeInterval(std::string_view value, OptionValues& values, std::string&)
+{
+    return (values.interval = ParseIntervalSeconds(value)).has_value();
+}
+
+bool TakeStable(std::string_view value, OptionValues& values, std::string&)
+{
+    values.stableFrames = kDefaultStableFrames;
+    return value.empty() || TakeWhole(value, 2, kMaxStableFrames, *values.stableFrames);
+}
+
+bool TakeFormat(std::string_view value, OptionValues& values, std::string&)
+{
+    return (values.format = PictureFormatNamed(value)).has_value();
+}
+
+const std::string kStableNeeds = "--stable takes a count of frames from 2 to " +
+                                 std::to_string(kMaxStableFrames);
+const std::string kRetriesNeeds = "--retries needs a count from 0 to " +
+                                  std::to_string(kMaxRetries);
+const std::string kToleranceNeeds = "--tolerance needs a number of device levels from 0 to " +
+                                    std::to_string(kMaxTolerance);
+const std::string kScaleNeeds = "--scale needs a whole number from 1 to " +
+                                std::to_string(kMaxScale);
+
+constexpr std::string_view kComparisonForms = "compare and snapshot --expect";
+
+const std::vector<OptionSpec> kOptions = {
+    {"--help", "", OptionValue::None, kEveryForm, "", 0, "", "", HelpSection::None, "",
+     [](std::string_view, OptionValues&, std::string&) { return true; }},
+    {"--version", "", OptionValue::None, kEveryForm, "", 0, "", "", HelpSection::None, "",
+     [](std::string_view, OptionValues&, std::string&) { return true; }},
+    {"--device", "DEV", OptionValue::Required, kWindowForm | kSnapshotForm | kLogoForm | kServeForm,
+     "", 0, "the window, snapshot, logo and serve",
+     "--device needs a value (usb, usb:N, sim, a device path or rfc2217://HOST:PORT)",
+     HelpSection::EveryForm,
+     "the device (DEV below; default usb): for the window,\n"
+     "snapshot, logo and serve",
+     TakeDevice},
+    {"--verbose", "", OptionValue::None, kEveryForm, "", 0, "", "", HelpSection::EveryForm,
+     "each step of the link on standard error: open, reset, line\n"
+     "settings, baud rate, time-outs, queue drains, close, each\n"
+     "with its result",
+     [](std::string_view, OptionValues& v, std::string&) { return v.verbose = true; }},
+    {"--from-menu", "", OptionValue::None, kWindowForm, "", 0, "the window", "",
+     HelpSection::Window,
+     "keep Settings.txt in ${XDG_CONFIG_HOME:-~/.config}/ravik-display/\n"
+     "(made when missing) instead of the current directory; the\n"
+     "desktop menu entry starts the window so",
+     [](std::string_view, OptionValues& v, std::string&) { return v.fromMenu = true; }},
+    {"--repeat", "N", OptionValue::Required, kSnapshotForm, "", 0, "snapshot",
+     "--repeat needs a count (0 or more; 0 repeats until interrupted)", HelpSection::Snapshot,
+     "take N captures (0: until Ctrl+C); FILE then holds {n}, the\n"
+     "capture's number zero-padded to the width of N, and/or {ts},\n"
+     "its time as YYYYMMDD-HHMMSS (a taken {ts} name gets -2, -3, ...)",
+     TakeRepeat},
+    {"--interval", "SECONDS", OptionValue::Required, kSnapshotForm, "--repeat", kSnapshotForm,
+     "snapshot --repeat", "--interval needs a number of seconds from 0 to 86400",
+     HelpSection::Snapshot, "from the start of one capture to the next (default 1; 0.5 works)",
+     TakeInterval},
+    {"--stable", "[N]", OptionValue::Optional, kSnapshotForm, "", 0, "snapshot", kStableNeeds,
+     HelpSection::Snapshot,
+     "capture until two frames in a row are the same, at most N\n"
+     "(default 5); a screen that never settles gets exit status 5,\n"
+     "its last frame written",
+     TakeStable},
+    {"--retries", "N", OptionValue::Required, kSnapshotForm, "", 0, "snapshot", kRetriesNeeds,
+     HelpSection::Snapshot,
+     "try a failed transfer again over a fresh link up to N times\n"
+     "(default 0)",
+     [](std::string_view value, OptionValues& v, std::string&) {
+         return TakeWhole(value, 0, kMaxRetries, v.retries);
+     }},
+    {"--expect", "REFERENCE", OptionValue::Required, kSnapshotForm, "", 0, "snapshot",
+     "--expect needs the reference picture's file name", HelpSection::Snapshot,
+     "after writing FILE, compare the frame with REFERENCE, as\n"
+     "compare does (its options below apply)",
+     [](std::string_view value, OptionValues& v, std::string&) {
+         return TakeName(value, v.expectFile);
+     }},
+    {"--format", "FMT", OptionValue::Required, kSnapshotForm | kLogoForm, "--dry-run", kLogoForm,
+     "snapshot and logo --dry-run", "--format needs bmp, png or rgb555", HelpSection::Snapshot,
+     "bmp, png or rgb555, where FILE's name does not say (- for\n"
+     "standard output is a bitmap unless --format says otherwise)",
+     TakeFormat},
+    {"--scale", "N", OptionValue::Required, kSnapshotForm | kLogoForm, "--dry-run", kLogoForm,
+     "snapshot and logo --dry-run", kScaleNeeds, HelpSection::Snapshot,
+     "write the picture N times larger (1-16), each pixel a square",
+     [](std::string_view value, OptionValues& v, std::string&) {
+         return TakeWhole(value, 1, kMaxScale, v.scale);
+     }},
+    {"--tolerance", "N", OptionValue::Required, kCompareForm | kSnapshotForm, "--expect",
+     kSnapshotForm, kComparisonForms, kToleranceNeeds, HelpSection::Compare,
+     "per-channel difference allowed, in device levels (0-31;\n"
+     "default 0): pictures compare as the device's 5 bits a channel",
+     [](std::string_view value, OptionValues& v, std::string&) {
+         return TakeWhole(value, 0, kMaxTolerance, v.limits.tolerance);
+     }},
+    {"--max-diff-pixels", "N", OptionValue::Required, kCompareForm | kSnapshotForm, "--expect",
+     kSnapshotForm, kComparisonForms, "--max-diff-pixels needs a count of pixels (0 or more)",
+     HelpSection::Compare, "differing pixels allowed (default 0)",
+     [](std::string_view value, OptionValues& v, std::string&) {
+         return TakeWhole(value, 0, std::numeric_limits<long>::max(), v.limits.maxDiffPixels);
+     }},
+    {"--mask", "MASK", OptionValue::Required, kCompareForm | kSnapshotForm, "--expect",
+     kSnapshotForm, kComparisonForms, "--mask needs a picture file name", HelpSection::Compare,
+     "a picture of the reference's size; its black pixels are not\n"
+     "compared",
+     [](std::string_view value, OptionValues& v, std::string&) {
+         return TakeName(value, v.maskFile);
+     }},
+    {"--diff", "DIFF", OptionValue::Required, kCompareForm | kSnapshotForm, "--expect",
+     kSnapshotForm, kComparisonForms, "--diff needs a file name for the picture of differences",
+     HelpSection::Compare, "write the picture dimmed, differing pixels in full red",
+     [](std::string_view value, OptionValues& v, std::string&) {
+         return TakeName(value, v.diffFile);
+     }},
+    {"--update", "", OptionValue::None, kCompareForm | kSnapshotForm, "--expect", kSnapshotForm,
+     kComparisonForms, "", HelpSection::Compare,
+     "write the reference when it is missing or differs",
+     [](std::string_view, OptionValues& v, std::string&) { return v.update = true; }},
+    {"--listen", "HOST:PORT", OptionValue::Required, kServeForm, "", 0, "serve",
+     "--listen needs HOST:PORT, such as 127.0.0.1:8080", HelpSection::Serve,
+     "where to listen (default 127.0.0.1:8080; port 0: any free\n"
+     "port, the first line on standard output says which)",
+     [](std::string_view value, OptionValues& v, std::string&) {
+         return TakeName(value, v.listen);
+     }},
+    {"--token-file", "FILE", OptionValue::Required, kServeForm, "", 0, "serve",
+     "--token-file needs the name of a file that holds the token", HelpSection::Serve,
+     "ask every request for the bearer token in FILE; needed for\n"
+     "an address other than loopback",
+     [](std::string_view value, OptionValues& v, std::string&) {
+         return TakeName(value, v.tokenFile);
+     }},
+    {"--allow-logo", "", OptionValue::None, kServeForm, "", 0, "serve", "", HelpSection::Serve,
+     "accept POST /logo, which programs the start-up picture",
+     [](std::string_view, OptionValues& v, std::string&) { return v.allowLogo = true; }},
+    {"--fit", "", OptionValue::None, kLogoForm, "", 0, "logo", "", HelpSection::Logo,
+     "scale the picture to fit 640 x 480 keeping its aspect ratio,\n"
+     "centred on white (without it: top-left corner, white outside)",
+     [](std::string_view, OptionValues& v, std::string&) { return v.fit = true; }},
+    {"--dither", "", OptionValue::None, kLogoForm, "", 0, "logo", "", HelpSection::Logo,
+     "Floyd-Steinberg dithering to the device's 5 bits a channel\n"
+     "(without it the low bits are dropped)",
+     [](std::string_view, OptionValues& v, std::string&) { return v.dither = true; }},
+    {"--dry-run", "OUT", OptionValue::Required, kLogoForm, "", 0, "logo",
+     "--dry-run needs a file name (or - for standard output)", HelpSection::Logo,
+     "open no link: write OUT (its format by its extension, as FILE\n"
+     "of snapshot; - for standard output) as the exact 640 x 480\n"
+     "frame the device would receive; --format and --scale apply",
+     [](std::string_view value, OptionValues& v, std::string&) {
+         return TakeName(value, v.dryRunFile);
+     }},
+};
+
+struct Section {
+    HelpSection section;
+    std::string_view heading;
+};
+
+constexpr Section kSections[] = {
+    {HelpSection::EveryForm, "options of the window and every command:"},
+    {HelpSection::Window, "window options:"},
+    {HelpSection::Snapshot, "snapshot options:"},
+    {HelpSection::Compare, "compare options (compare, snapshot --expect):"},
+    {HelpSection::Serve, "serve options:"},
+    {HelpSection::Logo, "logo options:"},
+};
+
+std::string HelpRow(const OptionSpec& option)
+{
+    std::string row = "  " + std::string(option.name);
+    if (!option.placeholder.empty())
+        row += " " + std::string(option.placeholder);
+    if (row.size() + 2 > kHelpColumn)
+        row += "\n" + std::string(kHelpColumn, ' ');
+    else
+        row.resize(kHelpColumn, ' ');
+    for (const char c : option.help) {
+        row += c;
+        if (c == '\n')
+            row += std::string(kHelpColumn, ' ');
+    }
+    return row + "\n";
+}
+
+// Damerau-Levenshtein distance with adjacent transpositions ("optimal string alignment").
+std::size_t EditDistance(std::string_view a, std::string_view b)
+{
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i)
+        d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i)
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+}  // namespace
+
+unsigned FormBit(Command command)
+{
+    switch (command) {
+    case Command::Window: return kWindowForm;
+    case Command::Snapshot: return kSnapshotForm;
+    case Command::Logo: return kLogoForm;
+    case Command::Compare: return kCompareForm;
+    case Command::Devices: return kDevicesForm;
+    case Command::Serve: return kServeForm;
+    case Command::Help:
+    case Command::Version: break;
+    }
+    return kEveryForm;
+}
+
+std::span<const OptionSpec> Options()
+{
+    return kOptions;
+}
+
+const OptionSpec* FindOption(std::string_view name)
+{
+    for (const OptionSpec& option : kOptions)
+        if (option.name == name)
+            return &option;
+    return nullptr;
+}
+
+std::string OptionsHelp(unsigned form)
+{
+    std::string text;
+    for (const Section& section : kSections) {
+        std::string rows;
+        for (const OptionSpec& option : kOptions)
+            if (option.section == section.section && (option.forms & form) != 0)
+                rows += HelpRow(option);
+        if (!rows.empty())
+            text += std::string(section.heading) + "\n" + rows;
+    }
+    return text;
+}
+
+std::string_view ClosestWord(std::string_view word, std::span<const std::string_view> candidates)
+{
+    std::string_view best;
+    std::size_t bestDistance = std::numeric_limits<std::size_t>::max();
+    for (const std::string_view candidate : candidates) {
+        const std::size_t distance = EditDistance(word, candidate);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = candidate;
+        }
+    }
+    // Close enough to be a slip of the fingers: up to a third of the word's letters, at least
+    // one, at most three.
+    const std::size_t allowed = std::clamp<std::size_t>(word.size() / 3, 1, 3);
+    return bestDistance <= allowed ? best : std::string_view();
+}
+
+}  // namespace ravik

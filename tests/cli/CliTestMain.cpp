@@ -1,0 +1,13 @@
+// The command line's tests run with the application object the command line runs with, so Qt's
+// picture format plugins load as they do there.
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    QCoreApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}
