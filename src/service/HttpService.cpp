@@ -4,6 +4,7 @@
 #include "ServiceJson.h"
 #include "ServicePage.h"
 #include "ServiceTexts.h"
+#include "Translate.h"
 
 #include <httplib.h>
 
@@ -55,6 +56,12 @@ void Text(httplib::Response& res, int status, std::string_view body)
 {
     res.status = status;
     res.set_content(std::string(body), kTextType);
+}
+
+// One of the service's own texts as an answer's body, on a line of its own.
+void Said(httplib::Response& res, int status, const char* text)
+{
+    Text(res, status, Tr(texts::kServiceContext, text) + "\n");
 }
 
 std::string BearerOf(const httplib::Request& req)
@@ -114,11 +121,11 @@ std::shared_ptr<const CapturedFrame> AwaitFrame(FrameHub& hub, bool latest, HubV
 void NoFrame(const HubView& view, bool russian, httplib::Response& res)
 {
     if (view.closed)
-        return Text(res, 503, texts::kStopping);
+        return Said(res, 503, texts::kStopping);
     res.set_header("Retry-After", "2");
     if (view.state == LinkState::Reconnecting)
         return Text(res, 503, FailureReason(view.failure, russian) + "\n");
-    Text(res, 503, texts::kNoFrameInTime);
+    Said(res, 503, texts::kNoFrameInTime);
 }
 
 std::string MultipartPart(const CapturedFrame& frame)
@@ -294,7 +301,7 @@ std::optional<int> HttpService::Bind(const std::string& host, int port, std::str
     const int bound = port == 0 ? server_->bind_to_any_port(host)
                                 : (server_->bind_to_port(host, port) ? port : -1);
     if (bound <= 0) {
-        error = errno ? std::strerror(errno) : "the address cannot be bound";
+        error = std::strerror(errno ? errno : EADDRNOTAVAIL);
         return std::nullopt;
     }
     return bound;
@@ -318,19 +325,19 @@ void HttpService::Route()
         // The connection being served is counted already.
         if (*active_ > kMaxClients) {
             res.set_header("Retry-After", "1");
-            Text(res, 503, texts::kTooManyClients);
+            Said(res, 503, texts::kTooManyClients);
             return httplib::Server::HandlerResponse::Handled;
         }
         if (!settings_.token.empty() && !SameToken(BearerOf(req), settings_.token)) {
             res.set_header("WWW-Authenticate", "Bearer");
-            Text(res, 401, texts::kBadToken);
+            Said(res, 401, texts::kBadToken);
             return httplib::Server::HandlerResponse::Handled;
         }
         // Refused before a byte of it is read.
         if (req.has_header("Content-Length") &&
             std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10) >
                 kMaxBodyBytes) {
-            Text(res, 413, texts::kBodyTooLarge);
+            Said(res, 413, texts::kBodyTooLarge);
             return httplib::Server::HandlerResponse::Handled;
         }
         return httplib::Server::HandlerResponse::Unhandled;
@@ -339,16 +346,14 @@ void HttpService::Route()
         if (!res.body.empty())
             return;
         if (res.status == 404)
-            Text(res, 404, texts::kNotFound);
+            Said(res, 404, texts::kNotFound);
         else if (res.status == 413)
-            Text(res, 413, texts::kBodyTooLarge);
+            Said(res, 413, texts::kBodyTooLarge);
         else if (res.status == 400)
-            Text(res, 400, texts::kBadRequest);
+            Said(res, 400, texts::kBadRequest);
     });
-    server.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-            Text(res, 500, "the request could not be answered\n");
-        });
+    server.set_exception_handler([](const httplib::Request&, httplib::Response& res,
+                                    std::exception_ptr) { Said(res, 500, texts::kCannotAnswer); });
 
     const auto snapshot = [this](FrameEncoding encoding) {
         return [this, encoding](const httplib::Request& req, httplib::Response& res) {
@@ -399,7 +404,7 @@ void HttpService::Route()
 
     server.Post("/logo", [this](const httplib::Request& req, httplib::Response& res) {
         if (!settings_.allowLogo)
-            return Text(res, 403, texts::kLogoNotAllowed);
+            return Said(res, 403, texts::kLogoNotAllowed);
         const LogoAnswer answer = ProgramLogoFromRequest(loop_, settings_.device, req.body,
                                                          {.fit = req.has_param("fit"),
                                                           .dither = req.has_param("dither")});

@@ -9,6 +9,8 @@
 #include "MessageList.h"
 #include "PictureFile.h"
 #include "ResultJson.h"
+#include "ServiceTexts.h"
+#include "Translate.h"
 
 #include <QByteArray>
 
@@ -18,12 +20,10 @@
 namespace ravik::service {
 namespace {
 
-constexpr std::string_view kNotAPicture =
-    "the request's body is not a picture this program reads; send a PNG or BMP file";
-constexpr std::string_view kPictureTooLarge =
-    "the picture is larger than 640 x 480; add ?fit to scale it down";
-constexpr std::string_view kStopping =
-    "the service is stopping; the start-up picture was not programmed";
+std::string Said(const char* text)
+{
+    return Tr(texts::kServiceContext, text);
+}
 
 // The command's lines have no one watching here: the answer carries the reason.
 class QuietReport final : public CommandReport {
@@ -55,8 +55,8 @@ std::optional<Frame> LogoFrame(const std::string& body, LogoPreparation how,
     const PictureOutcome decoded = DecodePicture(bytes, decoding, picture);
     if (!decoded) {
         outcome.Fail(Failure::File,
-                     std::string(decoded.problem == PictureProblem::TooLarge ? kPictureTooLarge
-                                                                             : kNotAPicture));
+                     Said(decoded.problem == PictureProblem::TooLarge ? texts::kPictureTooLarge
+                                                                      : texts::kNotAPicture));
         return std::nullopt;
     }
     return PrepareLogoFrame(picture, how);
@@ -81,7 +81,7 @@ CommandOutcome Program(CaptureLoop& loop, const std::string& body, LogoPreparati
                                           ravik::texts::kLogoStopped, report);
     });
     if (!ran) {
-        outcome.Fail(Failure::Stopped, std::string(kStopping));
+        outcome.Fail(Failure::Stopped, Said(texts::kLogoStopping));
         outcome.stopSignal = SIGTERM;
     }
     return outcome;

@@ -2,6 +2,7 @@
 
 #include "BackendChoice.h"
 #include "CaptureLoop.h"
+#include "FillIn.h"
 #include "FrameHub.h"
 #include "HttpService.h"
 #include "LinkBackend.h"
@@ -9,6 +10,7 @@
 #include "ServiceTexts.h"
 #include "SmallFileReader.h"
 #include "StopWait.h"
+#include "Translate.h"
 
 #include <arpa/inet.h>
 
@@ -27,12 +29,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::string_view kProgram = "ravik-display serve: ";
 // After the link is closed and the streams told to end, how long connections get to finish.
 constexpr std::chrono::milliseconds kShutdownGrace{300};
 // How often the main thread looks whether the listening socket still works.
 constexpr std::chrono::milliseconds kServerLook{50};
 constexpr std::size_t kMaxTokenBytes = 4096;
+
+// One of the service's lines, filled in.
+std::string Said(const char* text, std::initializer_list<std::string_view> values = {})
+{
+    return Tr(texts::kServiceContext, texts::kLinePrefix) +
+           FillIn(Tr(texts::kServiceContext, text), values);
+}
 
 std::string UrlHost(const std::string& host)
 {
@@ -45,8 +53,9 @@ std::optional<std::string> ReadToken(const std::string& file, std::string& error
     std::string text;
     const SmallFileStatus status = ReadSmallFile(file, kMaxTokenBytes, text);
     if (status != SmallFileStatus::Read) {
-        error = status == SmallFileStatus::Missing ? "no such file"
-                                                   : "it is not a readable regular file";
+        error = Tr(texts::kServiceContext, status == SmallFileStatus::Missing
+                                               ? texts::kNoSuchFile
+                                               : texts::kNotARegularFile);
         return std::nullopt;
     }
     text = text.substr(0, text.find('\n'));
@@ -54,7 +63,7 @@ std::optional<std::string> ReadToken(const std::string& file, std::string& error
     const auto first = std::find_if(text.begin(), text.end(), notSpace);
     const auto last = std::find_if(text.rbegin(), text.rend(), notSpace).base();
     if (first >= last) {
-        error = "it holds no token";
+        error = Tr(texts::kServiceContext, texts::kNoToken);
         return std::nullopt;
     }
     return std::string(first, last);
@@ -138,10 +147,9 @@ std::optional<std::string> ServeOptionsProblem(const ServeOptions& options)
 {
     const std::optional<ListenAddress> address = ParseListenAddress(options.listen);
     if (!address)
-        return "--listen needs HOST:PORT, such as 127.0.0.1:8080 or [::1]:8080";
+        return Tr(texts::kServiceContext, texts::kBadListen);
     if (!IsLoopback(address->host) && options.tokenFile.empty())
-        return "--listen " + options.listen + " is not a loopback address; " +
-               std::string(texts::kNeedsToken);
+        return FillIn(Tr(texts::kServiceContext, texts::kNeedsToken), {options.listen});
     return std::nullopt;
 }
 
@@ -158,8 +166,7 @@ int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err,
         std::string error;
         const std::optional<std::string> token = ReadToken(options.tokenFile, error);
         if (!token) {
-            err << kProgram << "cannot read the token from " << options.tokenFile << ": " << error
-                << "; check its name and permissions\n";
+            err << Said(texts::kCannotReadToken, {options.tokenFile, error}) << '\n';
             return 1;
         }
         settings.token = *token;
@@ -175,16 +182,14 @@ int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err,
     std::string error;
     const std::optional<int> port = http.Bind(address->host, address->port, error);
     if (!port) {
-        err << kProgram << "cannot listen on " << options.listen << ": " << error
-            << "; choose another --listen address or port\n";
+        err << Said(texts::kCannotListen, {options.listen, error}) << '\n';
         return 1;
     }
     const std::string url = "http://" + UrlHost(address->host) + ":" + std::to_string(*port) + "/";
     loop.Start();
     ServerThread server(http);
     out << url << std::endl;
-    err << kProgram << "serving " << settings.device << " at " << url
-        << " (stop with Ctrl+C or SIGTERM)" << std::endl;
+    err << Said(texts::kServing, {settings.device, url}) << std::endl;
 
     while (SleepUnlessStopped(stop.Token(), Clock::now() + kServerLook))
         if (server.Ended())
@@ -195,15 +200,15 @@ int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err,
     if (!server.WaitForEnd(Clock::now() + kShutdownGrace)) {
         // A client that stopped reading keeps its thread in a write until its time-out; the
         // link is closed and nothing is left to write, so the service ends without it.
-        err << kProgram << "stopped" << std::endl;
+        err << Said(texts::kStopped) << std::endl;
         std::_Exit(0);
     }
     server.Thread().join();
     if (!signalled) {
-        err << kProgram << "the listening socket failed; start the service again" << std::endl;
+        err << Said(texts::kListenFailed) << std::endl;
         return 1;
     }
-    err << kProgram << "stopped" << std::endl;
+    err << Said(texts::kStopped) << std::endl;
     return 0;
 }
 
