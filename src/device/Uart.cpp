@@ -107,6 +107,7 @@ bool TSerialPort::ReadyToTransfer()
         return false;
     }
     if (link_.StopRequested()) {
+        link_.NoteFailure(LinkFailureKind::Stopped, std::string(kStoppedDetail));
         error_ = PORT_ERR_DRIVER;
         return false;
     }
