@@ -200,6 +200,9 @@ std::string EmulatorUsage()
     text += "                    GROUP counts from 0, PACKET from 1; BYTE is 0-255 (0x.. allowed)\n"
             "  --faulty-links N  the faults hold for the first N links the host opens; from the\n"
             "                    next one on the device behaves (default: they always hold)\n"
+            "  --link PATH       also make PATH a symbolic link to the pseudo-terminal, a name\n"
+            "                    that stays the same from run to run (an old link there is\n"
+            "                    replaced, nothing else is); removed at exit\n"
             "  --log FILE        the counters and the latest bytes each way (at least the last\n"
             "                    whole exchange) as JSON, rewritten after each exchange and on\n"
             "                    exit; it stays a few megabytes however long the run\n"
@@ -243,9 +246,9 @@ std::optional<EmulatorOptions> ParseEmulatorOptions(const std::vector<std::strin
             options.version = true;
         } else if (arg == "--pace") {
             options.paced = true;
-        } else if (arg == "--screen" || arg == "--logo-out" || arg == "--log" || arg == "--fault" ||
-                   arg == "--pause-ms" || arg == "--exit-after" || arg == "--changing" ||
-                   arg == "--faulty-links") {
+        } else if (arg == "--screen" || arg == "--logo-out" || arg == "--log" || arg == "--link" ||
+                   arg == "--fault" || arg == "--pause-ms" || arg == "--exit-after" ||
+                   arg == "--changing" || arg == "--faulty-links") {
             const std::optional<std::string> v = value();
             if (!v)
                 return std::nullopt;
@@ -255,6 +258,8 @@ std::optional<EmulatorOptions> ParseEmulatorOptions(const std::vector<std::strin
                 options.logoOutFile = *v;
             else if (arg == "--log")
                 options.logFile = *v;
+            else if (arg == "--link")
+                options.linkPath = *v;
             else if (arg == "--fault" && !ApplyFault(*v, options.faults, error))
                 return std::nullopt;
             else if (arg == "--pause-ms" && !ParseCount(arg, *v, 0, options.pauseMs, error))

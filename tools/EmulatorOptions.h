@@ -13,6 +13,7 @@ struct EmulatorOptions {
     std::string screenFile;  // a bitmap the screen shows; the test pattern when empty
     std::string logoOutFile;
     std::string logFile;
+    std::string linkPath;  // a symbolic link to the pseudo-terminal, for as long as it serves
     bool paced = false;
     int pauseMs = 500;       // how long the device stalls at a pause mark
     int exitAfter = 0;       // 0: serve until killed

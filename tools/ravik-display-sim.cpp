@@ -24,6 +24,7 @@
 #include <csignal>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,49 @@ int ServeAbsentDevice(ravik::sim::PtyLine& line, ravik::sim::Emulator& emulator)
     return 0;
 }
 
+// --link: a symbolic link to the pseudo-terminal under a name of the user's choosing, removed
+// when the emulator ends, unless by then it names something else.
+class PtyLink {
+public:
+    PtyLink(const std::string& path, const std::string& target) : path_(path), target_(target) {}
+    ~PtyLink()
+    {
+        if (made_ && Target() == target_)
+            unlink(path_.c_str());
+    }
+    PtyLink(const PtyLink&) = delete;
+    PtyLink& operator=(const PtyLink&) = delete;
+
+    // Makes the link; an old link at the path (left by a run that was killed) is replaced, any
+    // other file is left alone. An empty reason when it is made.
+    std::string Make()
+    {
+        struct stat info {};
+        if (lstat(path_.c_str(), &info) == 0) {
+            if (!S_ISLNK(info.st_mode))
+                return ravik::Tr("ravik-display-sim", "something other than a link is there");
+            if (unlink(path_.c_str()) != 0)
+                return std::strerror(errno);
+        }
+        if (symlink(target_.c_str(), path_.c_str()) != 0)
+            return std::strerror(errno);
+        made_ = true;
+        return {};
+    }
+
+private:
+    std::string Target() const
+    {
+        char buffer[4096];
+        const ssize_t n = readlink(path_.c_str(), buffer, sizeof buffer);
+        return n < 0 ? std::string() : std::string(buffer, static_cast<std::size_t>(n));
+    }
+
+    std::string path_;
+    std::string target_;
+    bool made_ = false;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -197,6 +241,17 @@ int main(int argc, char** argv)
     if (!line.Open(error)) {
         std::cerr << "ravik-display-sim: " << error << '\n';
         return 1;
+    }
+    std::optional<PtyLink> link;
+    if (!options->linkPath.empty()) {
+        link.emplace(options->linkPath, line.SlavePath());
+        if (const std::string reason = link->Make(); !reason.empty()) {
+            std::cerr << "ravik-display-sim: cannot make --link " << options->linkPath << " ("
+                      << reason << "); "
+                      << ravik::Tr("ravik-display-sim", "give a new name in a folder you can write")
+                      << '\n';
+            return 64;
+        }
     }
     ravik::sim::Emulator emulator(display, line, *options);
     if (options->faults.absent)

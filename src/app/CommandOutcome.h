@@ -38,6 +38,7 @@ enum class Failure {
     File,            // a file (or standard output) could not be read or written
     NotStable,       // the screen did not settle within the frames allowed
     Stopped,         // a stop request (Ctrl+C, SIGTERM) ended it
+    Usage,           // the files or options given cannot be used together
 };
 
 // The differing pixels' bounding box, in pixels of the picture.

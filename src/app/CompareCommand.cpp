@@ -1,5 +1,7 @@
 #include "CompareCommand.h"
 
+#include "FileIdentity.h"
+#include "FillIn.h"
 #include "Needle.h"
 #include "PictureFile.h"
 #include "PictureFileCore.h"
@@ -7,8 +9,12 @@
 #include "ScreenReference.h"
 #include "SnapshotOutput.h"
 
+#include "Translate.h"
+
 #include <QFile>
 #include <QFileInfo>
+
+#include <vector>
 
 namespace ravik {
 namespace {
@@ -88,6 +94,60 @@ bool WriteDiffPicture(const std::string& file, const Frame& picture, CommandRepo
     return false;
 }
 
+struct NamedFile {
+    std::string role;  // how the command line names it: "the reference", "--diff"
+    const std::string* name;
+    bool written;
+};
+
+// Forms that keep every colour of a frame, as a reference must.
+bool KeepsEveryColour(const std::string& file)
+{
+    std::string ignored;
+    const std::optional<OutputFormat> format = OutputFormatOf(file, std::nullopt, ignored);
+    return !format || format->ours || format->qtFormat == "ppm";
+}
+
+}  // namespace
+
+std::string ComparedFilesProblem(const CompareRequest& request, const std::string& picture,
+                                 bool pictureWritten)
+{
+    const char* context = "CompareFiles";
+    std::vector<NamedFile> files = {
+        {Tr(context, "the reference"), &request.reference, request.update},
+        {Tr(context, "the picture"), &picture, pictureWritten},
+        {"--mask", &request.mask, false},
+        {"--diff", &request.diff, true},
+    };
+    // A region reference is compared through the picture beside its areas.
+    const std::optional<std::string> needle = NeedleFileFor(request.reference);
+    const std::string regionPicture = needle ? NeedlePictureFile(*needle) : std::string();
+    if (needle && !SameFile(regionPicture, request.reference))
+        files.push_back({Tr(context, "the reference's picture"), &regionPicture, request.update});
+    for (std::size_t i = 0; i < files.size(); ++i)
+        for (std::size_t j = i + 1; j < files.size(); ++j) {
+            const NamedFile& a = files[i];
+            const NamedFile& b = files[j];
+            if (!(a.written || b.written) || a.name->empty() || b.name->empty() ||
+                *a.name == kStandardStreamName || *b.name == kStandardStreamName)
+                continue;
+            if (SameFile(*a.name, *b.name))
+                return FillIn(Tr(context, "ravik-display: %1 %2 and %3 %4 are the same file, so "
+                                          "one would be written over the other; give each its "
+                                          "own name"),
+                              {a.role, *a.name, b.role, *b.name});
+        }
+    if (request.update && !KeepsEveryColour(request.reference))
+        return FillIn(Tr(context, "ravik-display: --update would write the reference %1 in a "
+                                  "form that loses colours, so it would never match; name it "
+                                  ".png, .bmp or .rgb555"),
+                      {request.reference});
+    return {};
+}
+
+namespace {
+
 OutcomeBox BoxOf(const PixelBox& box)
 {
     return {box.left, box.top, box.right - box.left + 1, box.bottom - box.top + 1};
@@ -105,8 +165,19 @@ bool LoadComparedPicture(const std::string& file, Frame& picture, std::string& e
     return true;
 }
 
+CommandOutcome UsageFailure(std::string line, CommandReport& report)
+{
+    report.Note(line);
+    CommandOutcome outcome;
+    outcome.Fail(Failure::Usage, std::move(line));
+    return outcome;
+}
+
 CommandOutcome RunCompareCommand(const CompareOptions& options, CommandReport& report)
 {
+    if (std::string problem = ComparedFilesProblem(options.request, options.actual, false);
+        !problem.empty())
+        return UsageFailure(std::move(problem), report);
     Frame actual(0, 0);
     std::string error;
     if (!LoadComparedPicture(options.actual, actual, error))
@@ -124,7 +195,7 @@ CommandOutcome CompareWithReference(const CompareRequest& request, const Frame& 
     std::string error;
     // "-" is the reference on standard input, which is there to be read.
     const bool referenceExists = request.reference == kStandardStreamName ||
-                                 QFileInfo::exists(PathOf(request.reference));
+                                 PathExists(request.reference);
     if (request.update && !referenceExists) {
         if (NeedleFileFor(request.reference) == request.reference)
             return FileFailure(std::string(kPrefix) + "the region reference " + request.reference +

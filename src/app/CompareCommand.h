@@ -29,6 +29,17 @@ struct CompareOptions {
 // failure returns false with the reason in `error`.
 bool LoadComparedPicture(const std::string& file, Frame& picture, std::string& error);
 
+// Why the files of a comparison cannot be used together, or nothing when they can: a file that
+// is written (`picture` when `pictureWritten`, as a snapshot is, --diff, the reference with
+// --update) being one that is read or written besides (so a check would replace what it
+// checks against, and pass by itself), or a reference --update would write in a form that
+// loses colours. A usage error: nothing has been read or written yet.
+std::string ComparedFilesProblem(const CompareRequest& request, const std::string& picture,
+                                 bool pictureWritten);
+
+// The outcome of a usage error: `line` noted, nothing done.
+CommandOutcome UsageFailure(std::string line, CommandReport& report);
+
 // compare REFERENCE ACTUAL: equal within the limits, different, or failed (Failure::File) when a
 // picture cannot be read or written. The result line is a result of `report`.
 CommandOutcome RunCompareCommand(const CompareOptions& options, CommandReport& report);

@@ -30,6 +30,7 @@ inline int ExitStatusOf(const CommandOutcome& outcome)
     case Failure::File: return kExitFileError;
     case Failure::NotStable: return kExitNotStable;
     case Failure::Stopped: return StoppedExitStatus(outcome.stopSignal);
+    case Failure::Usage: return kExitUsage;
     }
     switch (outcome.result) {
     case ResultKind::Different:

@@ -1,14 +1,18 @@
 #include "RepeatCapture.h"
 
+#include "FillIn.h"
 #include "NumberText.h"
 #include "SnapshotNames.h"
 #include "StopWait.h"
+#include "Translate.h"
 
 #include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace ravik {
@@ -31,23 +35,26 @@ std::string ZeroPadded(int number, int width)
     return digits;
 }
 
-// The name of a time-stamped capture: the first of it, its -2, -3, ... variants
-// that is free, claimed by creating it empty. Nothing when it cannot be created; the capture
-// then reports that itself.
-std::optional<std::string> ClaimCaptureName(const std::string& name)
-{
-    const std::optional<QString> claimed = ClaimFreshFileName(QFile::decodeName(name.c_str()));
-    if (!claimed)
-        return std::nullopt;
-    return QFile::encodeName(*claimed).toStdString();
-}
-
 // A capture that failed wrote nothing: the empty file that claimed its name goes again.
 void ReleaseCaptureName(const std::string& name)
 {
-    const QString path = QFile::decodeName(name.c_str());
-    if (QFileInfo(path).size() == 0)
-        QFile::remove(path);
+    struct stat status {};
+    if (::lstat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0)
+        ::unlink(name.c_str());
+}
+
+// The outcome of a capture whose name could not be claimed: it is not taken, so no file that
+// is there already is replaced.
+CommandOutcome UnclaimedName(const std::string& name, int error, CommandReport& report)
+{
+    const std::string line =
+        FillIn(Tr("RepeatCapture", "ravik-display: no free name for the capture beside %1: %2; "
+                                   "choose a shorter FILE or another folder"),
+               {name, std::strerror(error)});
+    report.Note(line);
+    CommandOutcome outcome;
+    outcome.Fail(Failure::File, line);
+    return outcome;
 }
 
 // Adds one capture's files and figures to the run's outcome, which takes the first failure.
@@ -98,7 +105,8 @@ std::string ExpandCaptureName(std::string_view fileTemplate, int number, int cou
 }
 
 CommandOutcome RunRepeatedCaptures(const std::string& fileTemplate, const RepeatOptions& options,
-                                   const CaptureFunction& capture, const StopRequest& stop)
+                                   const CaptureFunction& capture, CommandReport& report,
+                                   const StopRequest& stop)
 {
     // A capture under way is never cut short: a stop ends the run between captures.
     // Only time-stamped names can meet again (twice in one second, or from an earlier run).
@@ -115,7 +123,12 @@ CommandOutcome RunRepeatedCaptures(const std::string& fileTemplate, const Repeat
             ExpandCaptureName(fileTemplate, number, options.count,
                               SnapshotTimeStamp(QDateTime::currentDateTime()).toStdString());
         std::optional<std::string> claimed;
-        if (claimNames && (claimed = ClaimCaptureName(name)))
+        int claimError = 0;
+        if (claimNames && !(claimed = ClaimFreshFileName(name, claimError))) {
+            Gather(UnclaimedName(name, claimError, report), result);
+            break;
+        }
+        if (claimed)
             name = *claimed;
         const CommandOutcome outcome = capture(name);
         if (outcome.Failed() && claimed)

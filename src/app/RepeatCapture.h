@@ -3,6 +3,7 @@
 // each into a name made from a template with {n} (the capture's number) and {ts} (its time).
 
 #include "CommandOutcome.h"
+#include "CommandReport.h"
 #include "StopRequest.h"
 
 #include <chrono>
@@ -43,11 +44,13 @@ using CaptureFunction = std::function<CommandOutcome(const std::string& file)>;
 // except when the link could not be opened or a file could not be written, which ends it.
 // `stop` ends the run between captures (a capture under way is finished first, so its link is
 // closed, and its file written). A template with
-// {ts} but no {n} never replaces a file: a name already taken gets -2, -3, ... added.
+// {ts} but no {n} never replaces a file: a name already taken gets -2, -3, ... added, and
+// when no such name can be made (too long, a folder that takes no new file) the run ends
+// there with a File failure, noted on `report`.
 // The outcome is that of the first capture that failed (ok when none did), with the files and
 // attempts of all of them.
 CommandOutcome RunRepeatedCaptures(const std::string& fileTemplate, const RepeatOptions& options,
-                                   const CaptureFunction& capture,
+                                   const CaptureFunction& capture, CommandReport& report,
                                    const StopRequest& stop = StopRequest::Never());
 
 }  // namespace ravik

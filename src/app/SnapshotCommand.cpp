@@ -84,6 +84,10 @@ CommandOutcome RunSnapshotCommand(const SnapshotOptions& options, CommandReport&
                                   const StopRequest& stop)
 {
     const auto start = std::chrono::steady_clock::now();
+    if (!options.compare.reference.empty())
+        if (std::string problem = ComparedFilesProblem(options.compare, options.file, true);
+            !problem.empty())
+            return UsageFailure(std::move(problem), report);
     // A single capture ends early on a stop; repeated captures each run to their end, and the
     // stop ends the run between two of them.
     CommandLink link(options.device, report, options.repeat ? StopRequest::Never() : stop);
@@ -106,7 +110,7 @@ CommandOutcome RunSnapshotCommand(const SnapshotOptions& options, CommandReport&
                 }
                 return capture;
             },
-            stop);
+            report, stop);
     } else {
         outcome = SnapshotInto(options.file, options, link, report);
     }

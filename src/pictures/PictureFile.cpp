@@ -223,7 +223,8 @@ PictureOutcome DecodePicture(const QByteArray& bytes, const PictureDecoding& how
 
 namespace {
 
-QString Described(const PictureOutcome& outcome, const QString& path, bool fit)
+// `tryFit`: the command takes --fit and it was not given, so it is worth suggesting.
+QString Described(const PictureOutcome& outcome, const QString& path, bool tryFit)
 {
     const auto text = [](const char* utf8) { return QString::fromUtf8(utf8); };
     switch (outcome.problem) {
@@ -239,7 +240,7 @@ QString Described(const PictureOutcome& outcome, const QString& path, bool fit)
                 ? text(texts::kPictureTooLarge).arg(outcome.size.width()).arg(outcome.size.height())
                 : text(texts::kPictureFileTooLarge);
         return tooLarge +
-               text(fit || !outcome.size.isValid() ? texts::kScaleItDown : texts::kTryFit);
+               text(tryFit && outcome.size.isValid() ? texts::kTryFit : texts::kScaleItDown);
     }
     }
     return {};
@@ -250,9 +251,9 @@ QString Described(const PictureOutcome& outcome, const QString& path, bool fit)
 namespace {
 
 // Reads `path` and decodes it into `picture` (a QImage or a Frame) by its content; a raw frame,
-// which has no signature to know it by, by its name.
+// which has no signature to know it by, by its name. `fitTaken`: whoever reads it takes --fit.
 template <typename Picture>
-bool LoadByContent(const QString& path, bool fit, Picture& picture, QString& reason)
+bool LoadByContent(const QString& path, bool fit, bool fitTaken, Picture& picture, QString& reason)
 {
     // The decoders' own warnings ("premature end of data segment") would come before our line,
     // which says the same in the words of this program.
@@ -277,7 +278,7 @@ bool LoadByContent(const QString& path, bool fit, Picture& picture, QString& rea
         }
     }
     if (!outcome)
-        reason = Described(outcome, path, fit);
+        reason = Described(outcome, path, fitTaken && !fit);
     return bool(outcome);
 }
 
@@ -285,12 +286,13 @@ bool LoadByContent(const QString& path, bool fit, Picture& picture, QString& rea
 
 bool LoadPictureByContent(const QString& path, bool fit, QImage& picture, QString& reason)
 {
-    return LoadByContent(path, fit, picture, reason);
+    return LoadByContent(path, fit, true, picture, reason);
 }
 
 bool LoadFrameByContent(const QString& path, Frame& frame, QString& reason)
 {
-    return LoadByContent(path, false, frame, reason);
+    // A compared picture is never scaled, so --fit is not there to suggest.
+    return LoadByContent(path, false, false, frame, reason);
 }
 
 bool LoadPictureFile(const QString& path, QImage& picture, QString& error)

@@ -1,7 +1,14 @@
 #include "SnapshotNames.h"
 
+#include "UniqueFd.h"
+
 #include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 namespace ravik {
 namespace {
@@ -19,24 +26,45 @@ QString SnapshotTimeStamp(const QDateTime& time)
 
 QString NumberedFileName(const QString& path, int k)
 {
-    if (k <= 1)
-        return path;
-    const QFileInfo info(path);
-    const QString suffix = info.suffix();
-    const qsizetype stem = suffix.isEmpty() ? path.size() : path.size() - suffix.size() - 1;
-    return path.left(stem) + QLatin1Char('-') + QString::number(k) + path.mid(stem);
+    return QFile::decodeName(
+        QByteArray::fromStdString(NumberedFileName(QFile::encodeName(path).toStdString(), k)));
 }
 
 std::optional<QString> ClaimFreshFileName(const QString& path)
 {
+    int error = 0;
+    const std::optional<std::string> claimed =
+        ClaimFreshFileName(QFile::encodeName(path).toStdString(), error);
+    if (!claimed)
+        return std::nullopt;
+    return QFile::decodeName(QByteArray::fromStdString(*claimed));
+}
+
+std::string NumberedFileName(const std::string& path, int k)
+{
+    if (k <= 1)
+        return path;
+    // Before the extension of the last part: "-2" goes into "shot.bmp", never into "a.d/shot".
+    const std::size_t slash = path.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = path.rfind('.');
+    const std::size_t at = dot != std::string::npos && dot > nameStart ? dot : path.size();
+    return path.substr(0, at) + "-" + std::to_string(k) + path.substr(at);
+}
+
+std::optional<std::string> ClaimFreshFileName(const std::string& path, int& error)
+{
     for (int k = 1; k <= kMostVariants; ++k) {
-        const QString name = NumberedFileName(path, k);
-        QFile file(name);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        const std::string name = NumberedFileName(path, k);
+        const UniqueFd fd(
+            ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666));
+        if (fd.Valid())
             return name;
-        if (!file.exists())
+        error = errno;
+        if (error != EEXIST)
             return std::nullopt;  // not taken, yet it cannot be created
     }
+    error = EEXIST;
     return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 namespace ravik {
 
@@ -20,5 +21,10 @@ QString NumberedFileName(const QString& path, int k);
 // Nothing when none can be created (no such folder, no permission); the caller fills the file
 // and removes it when that fails.
 std::optional<QString> ClaimFreshFileName(const QString& path);
+
+// The same for a name taken as the bytes it is. When none can be created, `error` holds the
+// errno of the variant that could not be (ENAMETOOLONG when a -k variant is too long).
+std::string NumberedFileName(const std::string& path, int k);
+std::optional<std::string> ClaimFreshFileName(const std::string& path, int& error);
 
 }  // namespace ravik

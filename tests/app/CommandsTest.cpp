@@ -164,6 +164,64 @@ TEST(LogoCommandOutcome, DryRunWritesTheFrameAndOpensNoLink)
               "Не удается открыть файл '" + (dir / "none.png").string() + "'");
 }
 
+std::uint32_t Crc32(const std::string& bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string BigEndian(std::uint32_t value)
+{
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+            static_cast<char>(value >> 8), static_cast<char>(value)};
+}
+
+std::string PngChunk(const std::string& type, const std::string& data)
+{
+    return BigEndian(static_cast<std::uint32_t>(data.size())) + type + data +
+           BigEndian(Crc32(type + data));
+}
+
+// A PNG whose header promises 20,000 x 20,000 pixels: far more than a picture may take.
+void WriteHugePng(const fs::path& file)
+{
+    const std::string header = BigEndian(20'000) + BigEndian(20'000) +
+                               std::string("\x08\x02\0\0\0", 5);
+    std::ofstream out(file, std::ios::binary);
+    out << "\x89PNG\r\n\x1a\n"
+        << PngChunk("IHDR", header) << PngChunk("IDAT", std::string(16, '\0'))
+        << PngChunk("IEND", "");
+}
+
+// Only a command that takes --fit suggests it for a picture too large to decode.
+TEST(PictureTooLarge, SuggestsFitOnlyWhereTheCommandTakesIt)
+{
+    test::ScratchDirectory dir;
+    const std::string huge = (dir / "huge.png").string();
+    WriteHugePng(huge);
+    GatheredReport compared;
+    CompareOptions compare;
+    compare.request.reference = huge;
+    compare.actual = huge;
+    const CommandOutcome comparison = RunCompareCommand(compare, compared);
+    EXPECT_EQ(comparison.failure, Failure::File);
+    EXPECT_EQ(comparison.reason,
+              "ravik-display: picture too large (20000 × 20000); scale it down first");
+
+    GatheredReport logo;
+    const CommandOutcome dryRun =
+        RunLogoCommand({.file = huge, .dryRunFile = (dir / "out.bmp").string()}, logo);
+    EXPECT_EQ(dryRun.failure, Failure::File);
+    ASSERT_FALSE(logo.notes.empty());
+    EXPECT_EQ(logo.notes.front(),
+              "picture too large (20000 × 20000); try --fit, or scale it down first");
+}
+
 TEST(DeviceTable, ShowsControlCharactersOfAChipsStringsAsEscapes)
 {
     UsbDeviceInfo plain{.index = 0,

@@ -87,12 +87,23 @@ struct ScriptedRun {
     }
 };
 
+// The lines a run notes.
+class NotedLines final : public CommandReport {
+public:
+    std::vector<std::string> notes;
+
+    void Note(std::string_view line) override { notes.emplace_back(line); }
+    bool Result(std::string_view, std::string&) override { return true; }
+    bool WriteStandardOutput(std::span<const std::uint8_t>, std::string&) override { return true; }
+};
+
 // The run's failure; its files are those of the captures that succeeded.
 Failure RunCaptures(const std::string& fileTemplate, RepeatOptions options, ScriptedRun& run,
                     const StopRequest& stop = StopRequest::Never())
 {
+    NotedLines report;
     const CommandOutcome outcome = RunRepeatedCaptures(
-        fileTemplate, options, [&](const std::string& n) { return run(n); }, stop);
+        fileTemplate, options, [&](const std::string& n) { return run(n); }, report, stop);
     std::vector<std::string> written;
     for (std::size_t i = 0; i < run.names.size(); ++i)
         if (i >= run.codes.size() || run.codes[i] == Failure::None)
@@ -192,6 +203,36 @@ TEST(RepeatedCaptures, TimeStampedNamesNeverReplaceAFile)
     QStringList expected = earlier + written;
     expected.sort();
     EXPECT_EQ(QDir(directory.Path()).entryList(QDir::Files, QDir::Name), expected);
+}
+
+// A time-stamped name already taken whose -2 would be too long for the file system: that
+// capture is not taken (never into the taken name), the run ends with a line that says why.
+TEST(RepeatedCaptures, ATakenNameWithNoRoomForAVariantEndsTheRunAndReplacesNothing)
+{
+    const test::ScratchWorkingDirectory directory;
+    constexpr std::size_t kLongestName = 255;
+    const std::string stem(kLongestName - std::string("20261225-213000.bmp").size(), 'n');
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int s = 0; s < 3; ++s)
+        test::WriteBytes(directory.File(QString::fromStdString(stem) +
+                                        SnapshotTimeStamp(now.addSecs(s)) + ".bmp"),
+                         "earlier");
+    const std::string fileTemplate =
+        QFile::encodeName(directory.File(QString::fromStdString(stem + "{ts}.bmp"))).toStdString();
+    ScriptedRun run;
+    NotedLines report;
+    const CommandOutcome outcome = RunRepeatedCaptures(
+        fileTemplate, {.count = 3, .interval = 0ms}, [&](const std::string& n) { return run(n); },
+        report);
+    EXPECT_EQ(outcome.failure, Failure::File);
+    EXPECT_TRUE(run.names.empty()) << "a capture was taken into " << run.names.front();
+    ASSERT_EQ(report.notes.size(), 1u);
+    EXPECT_NE(report.notes[0].find("File name too long"), std::string::npos) << report.notes[0];
+    EXPECT_EQ(outcome.reason, report.notes[0]);
+    const QStringList files = QDir(directory.Path()).entryList(QDir::Files);
+    EXPECT_EQ(files.size(), 3);
+    for (const QString& name : files)
+        EXPECT_EQ(test::ReadBytes(directory.File(name)), "earlier") << name.toStdString();
 }
 
 TEST(RepeatedCaptures, AStopDuringACaptureEndsTheRunOnceItIsDone)

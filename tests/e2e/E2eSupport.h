@@ -23,6 +23,7 @@ namespace ravik::e2e {
 
 using test::ChildProcess;
 using test::DevicePicture;
+using test::DirectoryEntries;
 using test::DisplayProgram;
 using test::EmulatorProgram;
 using test::FindProgram;

@@ -215,6 +215,37 @@ TEST(Emulator, HelpNamesEveryFaultAndBadOptionsAreUsageErrors)
     EXPECT_FALSE(fs::exists(missing));
 }
 
+// --link gives the pseudo-terminal a name that stays: a stale link from a killed run is
+// replaced, anything else is refused, and the link goes when the emulator ends.
+TEST(Emulator, LinkNamesItsTerminalWhileItServes)
+{
+    ScratchDirectory dir;
+    const fs::path link = dir / "display";
+    fs::create_symlink("/nonexistent/pts/99", link);
+    {
+        Emulator sim({"--link", link.string()});
+        ASSERT_FALSE(sim.Device().empty());
+        EXPECT_EQ(fs::read_symlink(link), fs::path(sim.Device()));
+        const ProcessResult run =
+            RunDisplay({"snapshot", "--device", link.string(), (dir / "shot.bmp").string()});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(sim.Stop(), 0);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+    }
+    WriteBitmap(dir / "taken.bmp", 1, 1, {0});
+    const auto before = fs::file_size(dir / "taken.bmp");
+    for (const fs::path& refused : {dir / "taken.bmp", dir / "no-such-folder" / "display"}) {
+        const ProcessResult run = RunProcess({EmulatorProgram(), "--link", refused.string()});
+        EXPECT_EQ(run.exitCode, 64) << refused;
+        EXPECT_EQ(run.out, "") << refused;
+        EXPECT_TRUE(
+            run.err.starts_with("ravik-display-sim: cannot make --link " + refused.string()))
+            << run.err;
+    }
+    EXPECT_EQ(fs::file_size(dir / "taken.bmp"), before);
+    EXPECT_FALSE(fs::is_symlink(dir / "taken.bmp"));
+}
+
 // A screen file it cannot show ends it at start with one line that names the file, exit 3,
 // and nothing is read without end: a folder, an endless device, a frame too long.
 TEST(Emulator, AScreenItCannotShowIsRefusedAtStart)

@@ -226,6 +226,89 @@ TEST(SnapshotExpect, WritesTheFileThenComparesItWithTheReference)
     EXPECT_TRUE(fs::exists(dir / "b.png"));  // FILE is written either way
 }
 
+// A check that writes the file it checks against (or over the picture it checks) would pass
+// by itself: the same file under two roles, by name, by "./", by a link or a hard link, or a
+// name not yet made, is a usage error naming both, and nothing is read or written. So is a
+// reference that --update would write in a form that loses colours.
+TEST(GoldenImageFiles, ACheckThatWouldPassByItselfIsAUsageError)
+{
+    ScratchDirectory dir;
+    const std::vector<Colour> screen = DevicePicture(9);
+    WriteBitmap(dir / "ref.bmp", kScreenWidth, kScreenHeight, screen);
+    WriteBitmap(dir / "act.bmp", kScreenWidth, kScreenHeight, WithPixel(screen, 1, 1, 0));
+    WriteBitmap(dir / "mask.bmp", kScreenWidth, kScreenHeight,
+                std::vector<Colour>(screen.size(), 0xFFFFFF));
+    fs::create_symlink(dir / "ref.bmp", dir / "link.bmp");
+    fs::create_hard_link(dir / "ref.bmp", dir / "hard.bmp");
+    const std::string ref = (dir / "ref.bmp").string();
+    const std::string act = (dir / "act.bmp").string();
+    const std::string mask = (dir / "mask.bmp").string();
+    const std::string dotted = (dir / "." / "ref.bmp").string();
+    const std::string link = (dir / "link.bmp").string();
+    const std::string hard = (dir / "hard.bmp").string();
+    const std::string fresh = (dir / "fresh.png").string();
+    const std::string freshDotted = (dir / "sub" / ".." / "fresh.png").string();
+    fs::create_directory(dir / "sub");
+    // A region reference: its areas beside its picture.
+    const std::string regionPicture = (dir / "region.png").string();
+    const std::string regionAreas = (dir / "region.json").string();
+    ASSERT_TRUE(QImage(QString::fromStdString((dir / "ref.bmp").string()))
+                    .save(QString::fromStdString(regionPicture)));
+    std::ofstream(regionAreas)
+        << R"({"area": [{"xpos": 0, "ypos": 0, "width": 64, "height": 48}]})";
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string first;  // the two names the line gives
+        std::string second;
+    };
+    const Case cases[] = {
+        {{"snapshot", "--device", "sim", "--expect", ref, ref}, ref, ref},
+        {{"snapshot", "--device", "sim", "--expect", ref, dotted}, ref, dotted},
+        {{"snapshot", "--device", "sim", "--expect", ref, link}, ref, link},
+        {{"snapshot", "--device", "sim", "--expect", ref, hard}, ref, hard},
+        {{"snapshot", "--device", "sim", "--expect", ref, "--diff", ref, act}, ref, ref},
+        {{"snapshot", "--device", "sim", "--update", "--expect", fresh, freshDotted},
+         fresh,
+         freshDotted},
+        {{"snapshot", "--device", "sim", "--expect", regionAreas, regionPicture},
+         regionPicture,
+         regionPicture},
+        {{"compare", "--diff", regionPicture, regionAreas, act}, regionPicture, regionPicture},
+        {{"compare", "--diff", ref, ref, act}, ref, ref},
+        {{"compare", "--diff", link, ref, act}, ref, link},
+        {{"compare", "--diff", act, ref, act}, act, act},
+        {{"compare", "--mask", mask, "--diff", mask, ref, act}, mask, mask},
+        {{"compare", "--diff", fresh, "--update", freshDotted, act}, freshDotted, fresh},
+        {{"compare", "--update", (dir / "ref.jpg").string(), act}, (dir / "ref.jpg").string(), ""},
+        {{"snapshot", "--device", "sim", "--update", "--expect", (dir / "ref.jpeg").string(),
+          fresh},
+         (dir / "ref.jpeg").string(),
+         ""},
+    };
+    const std::vector<std::string> before = DirectoryEntries(dir.Path());
+    const std::vector<std::uint8_t> refBytes = ReadBytes(dir / "ref.bmp");
+    const std::vector<std::uint8_t> actBytes = ReadBytes(dir / "act.bmp");
+    for (const Case& c : cases) {
+        std::string command;
+        for (const std::string& arg : c.args)
+            command += arg + " ";
+        SCOPED_TRACE(command);
+        const ProcessResult run = RunDisplay(c.args);
+        EXPECT_EQ(run.exitCode, 64) << Quoted(run);
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find(c.first), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.second), std::string::npos) << run.err;
+        EXPECT_EQ(DirectoryEntries(dir.Path()), before) << "a file was written";
+        EXPECT_EQ(ReadBytes(dir / "ref.bmp"), refBytes) << "the reference changed";
+        EXPECT_EQ(ReadBytes(dir / "act.bmp"), actBytes) << "the picture changed";
+    }
+    // Two names of two files are no clash.
+    const ProcessResult apart =
+        RunDisplay({"compare", "--diff", (dir / "diff.png").string(), ref, act});
+    EXPECT_EQ(apart.exitCode, 4) << Quoted(apart);
+}
+
 TEST(SnapshotFiles, PngRecordRawFrameAndScaleAgreeWithTheScreen)
 {
     ScratchDirectory dir;

@@ -274,10 +274,13 @@ TEST_F(PictureActionsTest, TheContextMenuOffersCopySaveNowAndLiveViewInRussian)
 
 TEST(FreshFileNames, NumberGoesBeforeTheExtension)
 {
-    EXPECT_EQ(NumberedFileName("/a/shot.bmp", 1), "/a/shot.bmp");
-    EXPECT_EQ(NumberedFileName("/a/shot.bmp", 2), "/a/shot-2.bmp");
-    EXPECT_EQ(NumberedFileName("/a.d/shot", 3), "/a.d/shot-3");
-    EXPECT_EQ(NumberedFileName("shot.tar.png", 12), "shot.tar-12.png");
+    using std::string;
+    EXPECT_EQ(NumberedFileName(string("/a/shot.bmp"), 1), "/a/shot.bmp");
+    EXPECT_EQ(NumberedFileName(string("/a/shot.bmp"), 2), "/a/shot-2.bmp");
+    EXPECT_EQ(NumberedFileName(string("/a.d/shot"), 3), "/a.d/shot-3");
+    EXPECT_EQ(NumberedFileName(string("shot.tar.png"), 12), "shot.tar-12.png");
+    EXPECT_EQ(NumberedFileName(string("caf\xe9.png"), 2), "caf\xe9-2.png");  // bytes as they are
+    EXPECT_EQ(NumberedFileName(QStringLiteral("/a/shot.bmp"), 2), QStringLiteral("/a/shot-2.bmp"));
 }
 
 TEST(FreshFileNames, ClaimsAtOnceFromManyThreadsNeverShareAName)
