@@ -146,9 +146,16 @@ public:
 
 constexpr int kProbeFd = 3;
 
+// The program to start: ours, or another build's given in RAVIK_BENCH_DISPLAY (to compare).
+std::string DisplayPath()
+{
+    const char* other = std::getenv("RAVIK_BENCH_DISPLAY");
+    return other && *other ? other : RAVIK_DISPLAY_PATH;
+}
+
 std::optional<Child> StartWindow(bool snapshot, const std::string& dir)
 {
-    return Spawn({RAVIK_DISPLAY_PATH, "--device", TheEmulator().pty},
+    return Spawn({DisplayPath(), "--device", TheEmulator().pty},
                  {"QT_QPA_PLATFORM=offscreen", "LD_PRELOAD=" RAVIK_PROBE_PATH,
                   "RAVIK_PROBE_FD=" + std::to_string(kProbeFd),
                   std::string("RAVIK_PROBE_SNAPSHOT=") + (snapshot ? "1" : "0")},

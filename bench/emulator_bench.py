@@ -10,10 +10,14 @@ unpaced  against one unpaced emulator, in turn: ravik-display snapshot into a .b
          a .rgb555, the floor client, the plain Python client (ravik_snapshot.py): median of
          each, ratios of medians. Our bitmap and the script's must be the same file.
 
+startup  `ravik-display --version` (the command line's own executable) and
+         `ravik-display-full --version` (the whole program, window and network included: what
+         every command paid before the two were split), alternating with /bin/true (what
+         starting any process costs from here): median wall time of each.
 silent   ravik-display snapshot against a device that never answers: how long the command
          takes to give up, against the snapshot's read time-out of 300 ms.
 
-    emulator_bench.py BUILD_DIR [--runs N] [--json FILE] [--only paced|unpaced|silent] [--probe]
+    emulator_bench.py BUILD_DIR [--runs N] [--json FILE] [--only paced|unpaced|startup|silent] [--probe]
 
 --probe also runs bench-core-snapshot in each turn: the same link path and bitmap in a
 program that loads no Qt library, to show what start-up costs.
@@ -157,6 +161,27 @@ def unpaced(build, runs, workdir, probe=False):
 READ_TIMEOUT_S = 0.300
 
 
+def startup(build, runs):
+    commands = {"ours": [os.path.join(build, "ravik-display"), "--version"],
+                "whole": [os.path.join(build, "ravik-display-full"), "--version"],
+                "true": ["/bin/true"]}
+    times = {name: [] for name in commands}
+    for name, command in commands.items():  # warm-up: page cache
+        timed(command)
+    for _ in range(max(runs, 5) * 3):
+        for name, command in commands.items():
+            times[name].append(timed(command))
+    median = {name: statistics.median(values) for name, values in times.items()}
+    return {"times_s": times, "medians_s": median}
+
+
+def print_startup(q):
+    m = q["medians_s"]
+    print(f"start-up, --version, {len(q['times_s']['ours'])} runs each alternating: "
+          f"ravik-display {m['ours'] * 1000:.1f} ms (target <= 5 ms), ravik-display-full "
+          f"{m['whole'] * 1000:.1f} ms, /bin/true {m['true'] * 1000:.1f} ms")
+
+
 def silent(build, runs, workdir):
     sim = os.path.join(build, "ravik-display-sim")
     display = os.path.join(build, "ravik-display")
@@ -216,7 +241,7 @@ def main():
     parser.add_argument("build")
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--json")
-    parser.add_argument("--only", choices=["paced", "unpaced", "silent"])
+    parser.add_argument("--only", choices=["paced", "unpaced", "startup", "silent"])
     parser.add_argument("--probe", action="store_true",
                         help="paced: also run bench-core-snapshot (no Qt loaded), alternating")
     args = parser.parse_args()
@@ -228,6 +253,9 @@ def main():
         if args.only in (None, "unpaced"):
             results["unpaced"] = unpaced(args.build, args.runs, workdir, args.probe)
             print_unpaced(results["unpaced"])
+        if args.only in (None, "startup"):
+            results["startup"] = startup(args.build, args.runs)
+            print_startup(results["startup"])
         if args.only in (None, "silent"):
             results["silent"] = silent(args.build, args.runs, workdir)
             print_silent(results["silent"])

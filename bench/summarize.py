@@ -152,6 +152,10 @@ def emulator_section(path):
                   f"; median {m[name] * 1000:.1f}")
     print(f"  B / A {u['ratio_of_medians']:.1f}x (target >= 10x), R / F "
           f"{u['rgb555_over_floor']:.2f} (target <= 1.5)")
+    if "startup" in data:
+        m = data["startup"]["medians_s"]
+        print(f"Start-up, --version: ravik-display {m['ours'] * 1000:.1f} ms (target <= 5 ms), "
+              f"the whole program {m['whole'] * 1000:.1f} ms, /bin/true {m['true'] * 1000:.1f} ms")
     if "silent" in data:
         q = data["silent"]
         print(f"Silent device: snapshot gives up after a median {q['median_s'] * 1000:.0f} ms, "

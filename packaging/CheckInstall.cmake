@@ -68,8 +68,9 @@ if(NOT result EQUAL 0)
 endif()
 
 file(READ ${PREFIX}/${DATADIR}/applications/ravik-display.desktop desktop)
-if(NOT desktop MATCHES "\nExec=ravik-display --from-menu\n" OR NOT desktop MATCHES "\nIcon=ravik-display\n")
-  message(FATAL_ERROR "the desktop entry does not start ravik-display with its icon")
+if(NOT desktop MATCHES "\nExec=/[^\n ]*/${WHOLEDIR}/ravik-display-full --from-menu\n" OR
+   NOT desktop MATCHES "\nIcon=ravik-display\n")
+  message(FATAL_ERROR "the desktop entry does not start ravik-display's window with its icon")
 endif()
 # The rule's latency timer for ftdi_sio is the one the program sets through libftdi.
 file(READ ${CMAKE_CURRENT_LIST_DIR}/../src/device/UsbDevices.h usb_header)

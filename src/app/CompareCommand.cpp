@@ -182,7 +182,9 @@ CommandOutcome RunCompareCommand(const CompareOptions& options, CommandReport& r
     std::string error;
     if (!LoadComparedPicture(options.actual, actual, error))
         return FileFailure(kPrefix + error, report);
-    return CompareWithReference(options.request, actual, nullptr, report);
+    CommandOutcome outcome = CompareWithReference(options.request, actual, nullptr, report);
+    outcome.actual = options.actual;
+    return outcome;
 }
 
 CommandOutcome CompareWithReference(const CompareRequest& request, const Frame& actual,

@@ -24,6 +24,8 @@ bool PairFiles(const std::string& referenceDir, const std::string& actualDir,
 // every call has returned. `work` must be safe to call from several threads at once.
 void RunInParallel(int count, int jobs, const std::function<void(int)>& work);
 
+inline constexpr int kMaxJobs = 256;
+
 // The default of --jobs: the cores this process may run on.
 int DefaultJobs();
 

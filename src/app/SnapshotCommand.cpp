@@ -7,6 +7,7 @@
 #include "CommandTexts.h"
 #include "DeviceCommands.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace ravik {
@@ -52,6 +53,7 @@ CommandOutcome SnapshotInto(const std::string& file, const SnapshotOptions& opti
                                                        : ResultLineAs::Result);
     compared.files.insert(compared.files.begin(), outcome.files.begin(), outcome.files.end());
     compared.attempts = outcome.attempts;
+    compared.actual = file;
     return compared;
 }
 
@@ -61,7 +63,11 @@ CommandOutcome CaptureScreen(CommandLink& link, Frame& frame, CommandReport& rep
 {
     const std::unique_ptr<TSerialPort> port = link.NewPort();
     MessageLines messages;
-    frame = Frame();  // white, 640 x 480
+    // White, 640 x 480: a frame used before is made white again in place, not built anew.
+    if (frame.IsScreenSized())
+        std::ranges::fill(frame.Words(), kWhiteWord);
+    else
+        frame = Frame();
     ProgressIndicator* progress = report.Progress();
     const DeviceCommandResult result = TakeSnapshot(*port, frame, messages, progress, [progress] {
         if (progress)

@@ -2,13 +2,17 @@
 
 #include "BackendChoice.h"
 #include "DevicesCommand.h"
+#include "JUnitReport.h"
 #include "NumberText.h"
 #include "RepeatCapture.h"
+#include "ResultJson.h"
 #include "SignalStop.h"
 #include "StreamReport.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <ostream>
 #include <string_view>
@@ -31,7 +35,11 @@ constexpr CommandSpec kCommands[] = {
     {"snapshot", Command::Snapshot, "snapshot [--device DEV] FILE", "capture the screen into FILE"},
     {"logo", Command::Logo, "logo [--device DEV] FILE", "program FILE as the start-up picture"},
     {"compare", Command::Compare, "compare REFERENCE ACTUAL",
-     "check a picture against a reference"},
+     "check a picture against a reference\n(REFDIR ACTDIR: every picture of a directory)"},
+    {"wait", Command::Wait, "wait [--device DEV] REFERENCE...",
+     "snapshots until the screen matches one"},
+    {"find", Command::Find, "find [--device DEV] TEMPLATE [SCREEN]",
+     "where TEMPLATE is on the screen"},
     {"devices", Command::Devices, "devices", "list the FTDI devices the usb backend sees"},
     {"serve", Command::Serve, "serve [--device DEV] [--listen HOST:PORT]",
      "share the device over HTTP: the\nframe, a video stream, a web page"},
@@ -229,7 +237,15 @@ std::optional<std::string> OperandProblem(Command command, const std::vector<std
         return std::nullopt;
     case Command::Compare:
         if (operands.size() != 2)
-            return "compare takes REFERENCE and ACTUAL, two picture files";
+            return "compare takes REFERENCE and ACTUAL, two picture files (or two directories)";
+        return std::nullopt;
+    case Command::Wait:
+        if (operands.empty())
+            return "wait needs at least one REFERENCE";
+        return std::nullopt;
+    case Command::Find:
+        if (operands.empty() || operands.size() > 2)
+            return "find takes TEMPLATE and, when not from the device, SCREEN";
         return std::nullopt;
     case Command::Snapshot:
     case Command::Logo:
@@ -243,6 +259,13 @@ std::optional<std::string> OperandProblem(Command command, const std::vector<std
     return std::nullopt;
 }
 
+bool WritesToStandardOutput(const Invocation& invocation)
+{
+    return (invocation.command == Command::Snapshot &&
+            invocation.snapshot.file == kStandardStream) ||
+           (invocation.command == Command::Logo && invocation.logo.dryRunFile == kStandardStream);
+}
+
 // The checks that need the command, its operands and its options together.
 std::optional<std::string> CombinationProblem(const Invocation& invocation,
                                               const GivenOptions& options)
@@ -252,6 +275,26 @@ std::optional<std::string> CombinationProblem(const Invocation& invocation,
         return "--device has no effect with --dry-run, which opens no link";
     if (invocation.command == Command::Serve)
         return service::ServeOptionsProblem(invocation.serve);
+    if (v.json && WritesToStandardOutput(invocation))
+        return "--json gives its result on standard output; write the picture to a file";
+    if (v.junitFile == kStandardStream || v.saveFile == kStandardStream)
+        return "--junit and --save need a file name";
+    if (invocation.command == Command::Find && invocation.find.screenFile.size() &&
+        options.Has("--device"))
+        return "find looks on SCREEN or on the device; drop SCREEN or --device";
+    if (invocation.command == Command::Compare) {
+        const bool referenceDir = IsDirectoryPath(invocation.compare.request.reference);
+        const bool actualDir = IsDirectoryPath(invocation.compare.actual);
+        if (referenceDir != actualDir)
+            return "compare takes two picture files or two directories, not one of each";
+        if (referenceDir && (options.Has("--mask") || options.Has("--diff")))
+            return "--mask and --diff are for two pictures; with directories --report DIR holds "
+                   "the difference pictures";
+        if (!referenceDir && (options.Has("--report") || options.Has("--jobs")))
+            return "--report and --jobs are for two directories";
+    }
+    if (invocation.command == Command::Wait && invocation.wait.diffFile == kStandardStream)
+        return "--diff needs a file name: standard output carries the result line";
     const SnapshotOptions& snapshot = invocation.snapshot;
     if (invocation.command == Command::Snapshot) {
         if (v.repeatCount && *v.repeatCount != 1 && !NamesEachCapture(snapshot.file))
@@ -332,10 +375,40 @@ void FillIn(Invocation& invocation, const std::vector<std::string>& operands, co
         invocation.serve.allowLogo = v.allowLogo;
         invocation.serve.verbose = v.verbose;
         break;
+    case Command::Wait:
+        invocation.wait = {.device = v.device,
+                           .references = operands,
+                           .timeout = v.timeout.value_or(kDefaultWaitTimeout),
+                           .interval = v.interval.value_or(std::chrono::milliseconds(0)),
+                           .saveFile = v.saveFile,
+                           .diffFile = v.diffFile,
+                           .limits = v.limits};
+        break;
+    case Command::Find:
+        invocation.find.templateFile = operands[0];
+        invocation.find.screenFile = operands.size() > 1 ? operands[1] : std::string();
+        invocation.find.device = v.device;
+        invocation.find.search = {.tolerance = v.limits.tolerance,
+                                  .region = v.region,
+                                  .all = v.all};
+        invocation.find.regionText = v.regionText;
+        break;
     case Command::Window:
     case Command::Devices:
     case Command::Help:
     case Command::Version: break;
+    }
+    invocation.json = v.json;
+    invocation.junitFile = v.junitFile;
+    if (invocation.command == Command::Compare && IsDirectoryPath(operands[0]) &&
+        IsDirectoryPath(operands[1])) {
+        invocation.directories = true;
+        invocation.directoryCompare = {.referenceDir = operands[0],
+                                       .actualDir = operands[1],
+                                       .limits = v.limits,
+                                       .reportDir = v.reportDir,
+                                       .update = v.update,
+                                       .jobs = v.jobs};
     }
 }
 
@@ -352,11 +425,56 @@ int PrintedOrFailed(std::string_view text, CommandReport& report)
     return kExitFileError;
 }
 
-bool WritesToStandardOutput(const Invocation& invocation)
+// Whether the arguments ask for a JSON result, though they could not be read.
+bool AsksForJson(const std::vector<std::string>& args)
 {
-    return (invocation.command == Command::Snapshot &&
-            invocation.snapshot.file == kStandardStream) ||
-           (invocation.command == Command::Logo && invocation.logo.dryRunFile == kStandardStream);
+    for (const std::string& arg : args) {
+        if (arg == "--")
+            return false;
+        if (arg == "--json")
+            return true;
+    }
+    return false;
+}
+
+// The command the arguments name, for a JSON result when they could not be read.
+std::string NamedCommand(const std::vector<std::string>& args)
+{
+    for (const std::string& arg : args)
+        if (const CommandSpec* command = CommandNamed(arg))
+            return std::string(command->name);
+    return {};
+}
+
+// The JUnit XML file and the JSON object a command's outcome gives, then its exit status.
+int Finished(const Invocation& invocation, CommandOutcome outcome,
+             const std::vector<UsbDeviceInfo>* devices, std::ostream& out, CommandReport& report)
+{
+    const std::string command(SpecOf(invocation.command).name);
+    if (!invocation.junitFile.empty()) {
+        std::string error;
+        if (WriteJUnitFile(invocation.junitFile, command, JUnitCasesOf(command, outcome), error)) {
+            outcome.files.push_back(invocation.junitFile);
+        } else {
+            const std::string line = std::string(kProgramName) + ": " + error +
+                                     "; choose another name or folder for --junit";
+            report.Note(line);
+            if (!outcome.Failed())
+                outcome.Fail(Failure::File, line);
+        }
+    }
+    const int status = ExitStatusOf(outcome);
+    if (invocation.json) {
+        errno = 0;
+        out << ResultJson(command, status, outcome, devices) << std::flush;
+        if (!out) {
+            report.Note(std::string(kProgramName) + ": cannot write the result to standard output" +
+                        (errno ? std::string(": ") + std::strerror(errno) : std::string()) +
+                        "; check what reads it");
+            return status == kExitOk ? kExitFileError : status;
+        }
+    }
+    return status;
 }
 
 }  // namespace
@@ -465,7 +583,8 @@ std::string UsageText(Command command)
             "  1                   the link could not be opened\n"
             "  2                   the transfer failed\n"
             "  3                   a file could not be read or written\n"
-            "  4                   the picture differs from the reference\n"
+            "  4                   the picture differs from the reference (a pair differs or\n"
+            "                      is missing), wait timed out, or find found nothing\n"
             "  5                   the screen did not settle (--stable)\n"
             "  64                  a usage error\n"
             "  130                 stopped by Ctrl+C\n"
@@ -481,6 +600,11 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     const std::optional<Invocation> invocation = ParseCommandLine(args, error);
     if (!invocation) {
         err << error << '\n';
+        if (AsksForJson(args)) {
+            CommandOutcome outcome;
+            outcome.Fail(Failure::File, error);
+            out << ResultJson(NamedCommand(args), kExitUsage, outcome) << std::flush;
+        }
         return kExitUsage;
     }
     // As compressors do: a picture's bytes are no use on a terminal.
@@ -490,36 +614,59 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             << '\n';
         return kExitUsage;
     }
-    StreamReport report(out, err, progressBar, invocation->verbose);
+    // With --json standard output carries the one object; the result lines join the others.
+    StreamReport report(invocation->json ? err : out, err, progressBar, invocation->verbose);
     switch (invocation->command) {
     case Command::Help: return PrintedOrFailed(UsageText(invocation->helpFor), report);
     case Command::Version:
         return PrintedOrFailed(std::string(kProgramName) + " " + RAVIK_VERSION + "\n", report);
-    case Command::Devices: return ExitStatusOf(RunDevicesCommand(report).outcome);
+    case Command::Devices: {
+        const DevicesOutcome devices = RunDevicesCommand(report);
+        return Finished(*invocation, devices.outcome, &devices.devices, out, report);
+    }
     case Command::Window:
         err << Hint("the window is not started from here") << '\n';
         return kExitUsage;
-    case Command::Compare: return ExitStatusOf(RunCompareCommand(invocation->compare, report));
+    case Command::Compare:
+        return Finished(*invocation,
+                        invocation->directories
+                            ? RunDirectoryCompare(invocation->directoryCompare, report)
+                            : RunCompareCommand(invocation->compare, report),
+                        nullptr, out, report);
     case Command::Serve: {
         const SignalStop signalStop;
         return service::RunServe(invocation->serve, out, err, signalStop.Request());
     }
+    case Command::Wait: {
+        // Stops a snapshot under way, and the pause between two of them.
+        const SignalStop signalStop;
+        return Finished(*invocation, RunWaitCommand(invocation->wait, report, signalStop.Request()),
+                        nullptr, out, report);
+    }
     case Command::Snapshot:
-    case Command::Logo: break;
+    case Command::Logo:
+    case Command::Find: break;
     }
 
     // Ctrl+C, SIGTERM, SIGHUP and SIGQUIT stop a device command (a single transfer at once,
     // repeated captures after the one under way); held before the backend starts any thread,
     // so each thread inherits the hold.
     std::optional<SignalStop> signalStop;
-    const bool opensLink = invocation->command == Command::Snapshot ||
-                           invocation->logo.dryRunFile.empty();
+    const bool opensLink =
+        invocation->command == Command::Snapshot ||
+        (invocation->command == Command::Logo && invocation->logo.dryRunFile.empty()) ||
+        (invocation->command == Command::Find && invocation->find.screenFile.empty());
     if (opensLink)
         signalStop.emplace();
     const StopRequest& stop = signalStop ? signalStop->Request() : StopRequest::Never();
+    if (invocation->command == Command::Find)
+        return Finished(*invocation, RunFindCommand(invocation->find, report, stop), nullptr, out,
+                        report);
     if (invocation->command == Command::Snapshot)
-        return ExitStatusOf(RunSnapshotCommand(invocation->snapshot, report, stop));
-    return ExitStatusOf(RunLogoCommand(invocation->logo, report, stop));
+        return Finished(*invocation, RunSnapshotCommand(invocation->snapshot, report, stop),
+                        nullptr, out, report);
+    return Finished(*invocation, RunLogoCommand(invocation->logo, report, stop), nullptr, out,
+                    report);
 }
 
 }  // namespace ravik

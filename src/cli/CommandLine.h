@@ -4,11 +4,14 @@
 // picture files; no window and no display.
 
 #include "CompareCommand.h"
+#include "DirectoryCompare.h"
 #include "ExitStatus.h"
+#include "FindCommand.h"
 #include "LogoCommand.h"
 #include "OptionTable.h"
 #include "Serve.h"
 #include "SnapshotCommand.h"
+#include "WaitCommand.h"
 
 #include <iosfwd>
 #include <optional>
@@ -27,7 +30,13 @@ struct Invocation {
     bool fromMenu = false;  // the window's --from-menu: Settings.txt in the user's config folder
     SnapshotOptions snapshot;
     LogoOptions logo;
-    CompareOptions compare;       // compare REFERENCE ACTUAL
+    CompareOptions compare;    // compare REFERENCE ACTUAL
+    bool directories = false;  // compare REFDIR ACTDIR
+    DirectoryCompareOptions directoryCompare;
+    WaitOptions wait;
+    FindOptions find;
+    bool json = false;            // --json: the result as one JSON object on standard output
+    std::string junitFile;        // --junit FILE
     service::ServeOptions serve;  // serve --listen, --token-file, --allow-logo
 };
 

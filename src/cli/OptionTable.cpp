@@ -2,6 +2,8 @@
 
 #include "BackendChoice.h"
 #include "CaptureAttempts.h"
+#include "DirectoryPairs.h"
+#include "FindCommand.h"
 #include "NumberText.h"
 #include "RepeatCapture.h"
 
@@ -71,19 +73,23 @@ const std::string kToleranceNeeds = "--tolerance needs a number of device levels
 const std::string kScaleNeeds = "--scale needs a whole number from 1 to " +
                                 std::to_string(kMaxScale);
 
-constexpr std::string_view kComparisonForms = "compare and snapshot --expect";
+constexpr std::string_view kComparisonForms = "compare, wait and snapshot --expect";
+constexpr unsigned kComparisonFormBits = kCompareForm | kSnapshotForm | kWaitForm;
+const std::string kJobsNeeds = "--jobs needs a count of threads from 1 to " +
+                               std::to_string(kMaxJobs);
 
 const std::vector<OptionSpec> kOptions = {
     {"--help", "", OptionValue::None, kEveryForm, "", 0, "", "", HelpSection::None, "",
      [](std::string_view, OptionValues&, std::string&) { return true; }},
     {"--version", "", OptionValue::None, kEveryForm, "", 0, "", "", HelpSection::None, "",
      [](std::string_view, OptionValues&, std::string&) { return true; }},
-    {"--device", "DEV", OptionValue::Required, kWindowForm | kSnapshotForm | kLogoForm | kServeForm,
-     "", 0, "the window, snapshot, logo and serve",
+    {"--device", "DEV", OptionValue::Required,
+     kWindowForm | kSnapshotForm | kLogoForm | kServeForm | kWaitForm | kFindForm, "", 0,
+     "the window, snapshot, logo, wait, find and serve",
      "--device needs a value (usb, usb:N, sim, a device path or rfc2217://HOST:PORT)",
      HelpSection::EveryForm,
      "the device (DEV below; default usb): for the window,\n"
-     "snapshot, logo and serve",
+     "snapshot, logo, wait, find and serve",
      TakeDevice},
     {"--verbose", "", OptionValue::None, kEveryForm, "", 0, "", "", HelpSection::EveryForm,
      "each step of the link on standard error: open, reset, line\n"
@@ -102,10 +108,10 @@ const std::vector<OptionSpec> kOptions = {
      "capture's number zero-padded to the width of N, and/or {ts},\n"
      "its time as YYYYMMDD-HHMMSS (a taken {ts} name gets -2, -3, ...)",
      TakeRepeat},
-    {"--interval", "SECONDS", OptionValue::Required, kSnapshotForm, "--repeat", kSnapshotForm,
-     "snapshot --repeat", "--interval needs a number of seconds from 0 to 86400",
-     HelpSection::Snapshot, "from the start of one capture to the next (default 1; 0.5 works)",
-     TakeInterval},
+    {"--interval", "SECONDS", OptionValue::Required, kSnapshotForm | kWaitForm, "--repeat",
+     kSnapshotForm, "snapshot --repeat and wait",
+     "--interval needs a number of seconds from 0 to 86400", HelpSection::Snapshot,
+     "from the start of one capture to the next (default 1; 0.5 works)", TakeInterval},
     {"--stable", "[N]", OptionValue::Optional, kSnapshotForm, "", 0, "snapshot", kStableNeeds,
      HelpSection::Snapshot,
      "capture until two frames in a row are the same, at most N\n"
@@ -137,14 +143,15 @@ const std::vector<OptionSpec> kOptions = {
      [](std::string_view value, OptionValues& v, std::string&) {
          return TakeWhole(value, 1, kMaxScale, v.scale);
      }},
-    {"--tolerance", "N", OptionValue::Required, kCompareForm | kSnapshotForm, "--expect",
-     kSnapshotForm, kComparisonForms, kToleranceNeeds, HelpSection::Compare,
+    {"--tolerance", "N", OptionValue::Required, kComparisonFormBits | kFindForm, "--expect",
+     kSnapshotForm, "compare, wait, find and snapshot --expect", kToleranceNeeds,
+     HelpSection::Compare,
      "per-channel difference allowed, in device levels (0-31;\n"
      "default 0): pictures compare as the device's 5 bits a channel",
      [](std::string_view value, OptionValues& v, std::string&) {
          return TakeWhole(value, 0, kMaxTolerance, v.limits.tolerance);
      }},
-    {"--max-diff-pixels", "N", OptionValue::Required, kCompareForm | kSnapshotForm, "--expect",
+    {"--max-diff-pixels", "N", OptionValue::Required, kComparisonFormBits, "--expect",
      kSnapshotForm, kComparisonForms, "--max-diff-pixels needs a count of pixels (0 or more)",
      HelpSection::Compare, "differing pixels allowed (default 0)",
      [](std::string_view value, OptionValues& v, std::string&) {
@@ -157,16 +164,69 @@ const std::vector<OptionSpec> kOptions = {
      [](std::string_view value, OptionValues& v, std::string&) {
          return TakeName(value, v.maskFile);
      }},
-    {"--diff", "DIFF", OptionValue::Required, kCompareForm | kSnapshotForm, "--expect",
-     kSnapshotForm, kComparisonForms, "--diff needs a file name for the picture of differences",
+    {"--diff", "DIFF", OptionValue::Required, kComparisonFormBits, "--expect", kSnapshotForm,
+     kComparisonForms, "--diff needs a file name for the picture of differences",
      HelpSection::Compare, "write the picture dimmed, differing pixels in full red",
      [](std::string_view value, OptionValues& v, std::string&) {
          return TakeName(value, v.diffFile);
      }},
     {"--update", "", OptionValue::None, kCompareForm | kSnapshotForm, "--expect", kSnapshotForm,
      kComparisonForms, "", HelpSection::Compare,
-     "write the reference when it is missing or differs",
+     "write the reference when it is missing or differs; for two\n"
+     "directories, take every actual picture as its reference",
      [](std::string_view, OptionValues& v, std::string&) { return v.update = true; }},
+    {"--report", "DIR", OptionValue::Required, kCompareForm, "", 0, "compare REFDIR ACTDIR",
+     "--report needs the name of a folder for the report", HelpSection::Compare,
+     "for two directories: write DIR/index.html, each pair that is\n"
+     "not equal side by side, overlaid, blinking and as the\n"
+     "difference; it opens from the file system",
+     [](std::string_view value, OptionValues& v, std::string&) {
+         return TakeName(value, v.reportDir);
+     }},
+    {"--jobs", "N", OptionValue::Required, kCompareForm, "", 0, "compare REFDIR ACTDIR", kJobsNeeds,
+     HelpSection::Compare,
+     "for two directories: pairs compared at once (default: the\n"
+     "cores this process may use)",
+     [](std::string_view value, OptionValues& v, std::string&) {
+         return TakeWhole(value, 1, kMaxJobs, v.jobs);
+     }},
+    {"--timeout", "SECONDS", OptionValue::Required, kWaitForm, "", 0, "wait",
+     "--timeout needs a number of seconds from 0 to 86400", HelpSection::Wait,
+     "how long to wait for one of the references (default 10)",
+     [](std::string_view value, OptionValues& v, std::string&) {
+         return (v.timeout = ParseIntervalSeconds(value)).has_value();
+     }},
+    {"--save", "FILE", OptionValue::Required, kWaitForm, "", 0, "wait",
+     "--save needs a file name for the last frame", HelpSection::Wait,
+     "write the last frame (the one that matched) to FILE, in the\n"
+     "format its name says",
+     [](std::string_view value, OptionValues& v, std::string&) {
+         return TakeName(value, v.saveFile);
+     }},
+    {"--region", "X,Y,W,H", OptionValue::Required, kFindForm, "", 0, "find",
+     "--region needs X,Y,W,H: the left and top, width and height in pixels", HelpSection::Find,
+     "look for the template only in this part of the screen",
+     [](std::string_view value, OptionValues& v, std::string&) {
+         v.regionText = std::string(value);
+         return (v.region = ParseRegion(value)).has_value();
+     }},
+    {"--all", "", OptionValue::None, kFindForm, "", 0, "find", "", HelpSection::Find,
+     "every place the template is (none overlapping another), not\n"
+     "only the best",
+     [](std::string_view, OptionValues& v, std::string&) { return v.all = true; }},
+    {"--json", "", OptionValue::None, kResultForms, "", 0,
+     "snapshot, logo, compare, wait, find and devices", "", HelpSection::Results,
+     "one JSON object of the result on standard output, also on\n"
+     "failure; the lines for people go to standard error",
+     [](std::string_view, OptionValues& v, std::string&) { return v.json = true; }},
+    {"--junit", "FILE", OptionValue::Required, kCompareForm | kSnapshotForm | kWaitForm | kFindForm,
+     "--expect", kSnapshotForm, "compare, wait, find and snapshot --expect",
+     "--junit needs a file name for the JUnit XML report", HelpSection::Results,
+     "write a JUnit XML test suite to FILE: a test case a\n"
+     "comparison, the pictures attached",
+     [](std::string_view value, OptionValues& v, std::string&) {
+         return TakeName(value, v.junitFile);
+     }},
     {"--listen", "HOST:PORT", OptionValue::Required, kServeForm, "", 0, "serve",
      "--listen needs HOST:PORT, such as 127.0.0.1:8080", HelpSection::Serve,
      "where to listen (default 127.0.0.1:8080; port 0: any free\n"
@@ -209,9 +269,12 @@ struct Section {
 
 constexpr Section kSections[] = {
     {HelpSection::EveryForm, "options of the window and every command:"},
+    {HelpSection::Results, "results for programs:"},
     {HelpSection::Window, "window options:"},
     {HelpSection::Snapshot, "snapshot options:"},
-    {HelpSection::Compare, "compare options (compare, snapshot --expect):"},
+    {HelpSection::Compare, "compare options (compare, wait, snapshot --expect):"},
+    {HelpSection::Wait, "wait options:"},
+    {HelpSection::Find, "find options:"},
     {HelpSection::Serve, "serve options:"},
     {HelpSection::Logo, "logo options:"},
 };
@@ -262,6 +325,8 @@ unsigned FormBit(Command command)
     case Command::Compare: return kCompareForm;
     case Command::Devices: return kDevicesForm;
     case Command::Serve: return kServeForm;
+    case Command::Wait: return kWaitForm;
+    case Command::Find: return kFindForm;
     case Command::Help:
     case Command::Version: break;
     }

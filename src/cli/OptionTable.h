@@ -5,6 +5,7 @@
 
 #include "PictureComparison.h"
 #include "SnapshotOutput.h"
+#include "TemplateSearch.h"
 
 #include <chrono>
 #include <optional>
@@ -14,7 +15,7 @@
 
 namespace ravik {
 
-enum class Command { Window, Snapshot, Logo, Compare, Devices, Serve, Help, Version };
+enum class Command { Window, Snapshot, Logo, Compare, Devices, Serve, Wait, Find, Help, Version };
 
 // The forms of the command line, as bits of a set.
 enum FormBits : unsigned {
@@ -24,7 +25,12 @@ enum FormBits : unsigned {
     kCompareForm = 1u << 3,
     kDevicesForm = 1u << 4,
     kServeForm = 1u << 5,
-    kEveryForm = kWindowForm | kSnapshotForm | kLogoForm | kCompareForm | kDevicesForm | kServeForm,
+    kWaitForm = 1u << 6,
+    kFindForm = 1u << 7,
+    kEveryForm = kWindowForm | kSnapshotForm | kLogoForm | kCompareForm | kDevicesForm |
+                 kServeForm | kWaitForm | kFindForm,
+    // The commands that give a result to programs (--json).
+    kResultForms = kSnapshotForm | kLogoForm | kCompareForm | kDevicesForm | kWaitForm | kFindForm,
 };
 
 unsigned FormBit(Command command);
@@ -51,6 +57,15 @@ struct OptionValues {
     std::string listen;
     std::string tokenFile;
     bool allowLogo = false;
+    bool json = false;                                 // --json
+    std::string junitFile;                             // --junit
+    std::optional<std::chrono::milliseconds> timeout;  // wait --timeout
+    std::string saveFile;                              // wait --save
+    std::optional<SearchRect> region;                  // find --region
+    std::string regionText;
+    bool all = false;       // find --all
+    std::string reportDir;  // compare --report
+    int jobs = 0;           // compare --jobs; 0: the cores this process may use
 };
 
 enum class OptionValue {
@@ -60,7 +75,18 @@ enum class OptionValue {
 };
 
 // The headings of --help, in their order.
-enum class HelpSection { None, EveryForm, Window, Snapshot, Compare, Serve, Logo };
+enum class HelpSection {
+    None,
+    EveryForm,
+    Results,
+    Window,
+    Snapshot,
+    Compare,
+    Wait,
+    Find,
+    Serve,
+    Logo
+};
 
 struct OptionSpec {
     std::string_view name;         // "--repeat"
