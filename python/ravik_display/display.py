@@ -89,6 +89,10 @@ class Result:
         "position": "position",
         "attempts": "attempts",
         "milliseconds": "milliseconds",
+        "line": "line",
+        "reference": "reference",
+        "actual": "actual",
+        "diff": "diff",
     }
 
     def __init__(self, data, stderr=""):
@@ -251,12 +255,8 @@ class Display:
                            timeout=self.timeout + float(timeout),
                            written=[("actual", save), ("difference", difference)],
                            used=[("reference", r) for r in references])
-        # The closest reference is the one the program compared last, named among its files.
-        named = {str(r): r for r in references}
-        listed = result.files if isinstance(result.files, list) else []
-        closest = next((named[f] for f in listed if f in named), None)
-        if closest is None and len(references) == 1:
-            closest = references[0]
+        # The program names the reference matched, or on a time-out the closest one.
+        closest = references[0] if len(references) == 1 else None
         return self._check(result, actual=save, reference=closest, difference=difference)
 
     def find(self, template, screen=None, *, tolerance=None, region=None, all=False):
@@ -410,16 +410,24 @@ class Display:
         __tracebackhide__ = True
         if result.ok:
             return result
-        line = result.reason or _last_line(result.stderr) or (
-            f"{PROGRAM_NAME} {result.command or ''} ended with exit status {result.status}")
+        kind = result.result
+        mismatch = kind in ("different", "timeout", "not-found") or result.status in (
+            STATUS_DIFFERENT, STATUS_UNSTABLE)
+        # A comparison's own line for a mismatch, the reason for a failure.
+        line = ((result.line if mismatch else None) or result.reason or result.line
+                or _last_line(result.stderr)
+                or f"{PROGRAM_NAME} {result.command or ''} ended with exit status {result.status}")
         common = {"result": result, "status": result.status, "stderr": result.stderr}
+        # The pictures the program names win over those asked for.
+        actual = Path(result.actual) if result.actual else actual
+        reference = Path(result.reference) if result.reference else reference
+        difference = Path(result.diff) if result.diff else difference
         pictures = {
             "actual": actual if actual is not None and Path(actual).is_file() else None,
             "reference": reference,
             "difference": difference if difference is not None and Path(difference).is_file()
             else None,
         }
-        kind = result.result
         if kind == "timeout":
             raise errors.WaitTimeout(line, **pictures, **common)
         if kind == "not-found":
