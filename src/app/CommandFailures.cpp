@@ -4,24 +4,25 @@
 #include "LinkFailure.h"
 
 #include <csignal>
-
 #include <string>
 
 namespace ravik {
 
-CommandOutcome StoppedOutcome(int signal, std::string_view whatBecameOfIt, CommandReport& report)
+CommandOutcome StoppedOutcome(int signal, const TrText& whatBecameOfIt, CommandReport& report)
 {
-    std::string line(texts::StoppedBy(signal));
-    line += whatBecameOfIt;
+    // A stop no signal asked for is told as SIGTERM's, the way a service manager stops a program.
+    if (signal == 0)
+        signal = SIGTERM;
+    const std::string line = Fill(Tr(whatBecameOfIt), {texts::StopSignalName(signal)});
     report.Note(line);
     CommandOutcome outcome;
     outcome.Fail(Failure::Stopped, line);
-    outcome.stopSignal = signal != 0 ? signal : SIGTERM;
+    outcome.stopSignal = signal;
     return outcome;
 }
 
-std::optional<CommandOutcome> StopRequested(const StopRequest& stop,
-                                            std::string_view whatBecameOfIt, CommandReport& report)
+std::optional<CommandOutcome> StopRequested(const StopRequest& stop, const TrText& whatBecameOfIt,
+                                            CommandReport& report)
 {
     if (stop.Requested())
         return StoppedOutcome(stop.Signal(), whatBecameOfIt, report);
@@ -30,7 +31,7 @@ std::optional<CommandOutcome> StopRequested(const StopRequest& stop,
 
 CommandOutcome DeviceCommandFailed(DeviceCommandResult result, const TSerialPort& port,
                                    const StopRequest& stop, const MessageLines& messages,
-                                   std::string_view whatBecameOfIt, CommandReport& report)
+                                   const TrText& whatBecameOfIt, CommandReport& report)
 {
     if (std::optional<CommandOutcome> stopped = StopRequested(stop, whatBecameOfIt, report))
         return *stopped;

@@ -7,6 +7,7 @@
 #include "DeviceCommands.h"
 #include "MessageList.h"
 #include "StopRequest.h"
+#include "Translate.h"
 #include "Uart.h"
 
 #include <optional>
@@ -14,18 +15,18 @@
 
 namespace ravik {
 
-// The outcome of a command that a stop request (`signal`) ended; `whatBecameOfIt` follows the
-// signal's name on the line noted.
-CommandOutcome StoppedOutcome(int signal, std::string_view whatBecameOfIt, CommandReport& report);
+// The outcome of a command that a stop request (`signal`) ended; `whatBecameOfIt` is the line
+// noted, its %1 the signal's name.
+CommandOutcome StoppedOutcome(int signal, const TrText& whatBecameOfIt, CommandReport& report);
 
 // The stopped outcome when `stop` was requested during the command, otherwise nothing.
-std::optional<CommandOutcome> StopRequested(const StopRequest& stop,
-                                            std::string_view whatBecameOfIt, CommandReport& report);
+std::optional<CommandOutcome> StopRequested(const StopRequest& stop, const TrText& whatBecameOfIt,
+                                            CommandReport& report);
 
 // A device command that failed with `result` (NoLink or TransferFailed) on `port`: its lines
 // noted and the reason the port's backend gave, unless `stop` was what ended it.
 CommandOutcome DeviceCommandFailed(DeviceCommandResult result, const TSerialPort& port,
                                    const StopRequest& stop, const MessageLines& messages,
-                                   std::string_view whatBecameOfIt, CommandReport& report);
+                                   const TrText& whatBecameOfIt, CommandReport& report);
 
 }  // namespace ravik

@@ -45,7 +45,7 @@ CommandOutcome Program(const LogoOptions& options, const Frame& picture, Command
         outcome = DeviceCommandFailed(result, *port, stop, messages, texts::kLogoStopped, report);
     } else if (result == DeviceCommandResult::CommandNotWritten) {
         if (!stop.Requested())
-            report.Note(texts::kKbCommandNotWritten);
+            report.Note(Tr(texts::kKbCommandNotWritten));
         outcome = DeviceCommandFailed(DeviceCommandResult::TransferFailed, *port, stop, messages,
                                       texts::kLogoStopped, report);
     }
