@@ -177,6 +177,22 @@ def network_section(path):
           f"ravik-display on the pty itself {n['median_pty_ratio']:.3f}")
 
 
+def serve_section(path):
+    with open(path) as f:
+        v = json.load(f)
+    print(f"Service: 20 clients streaming, the slowest at {v['ratio_median']:.3f} of one client's "
+          f"frames per second (median; target >= 0.97; one client "
+          f"{v['one_client_fps_median']:.1f} fps, unpaced emulator)")
+    print(f"  frame's last byte to its first byte at a client: median "
+          f"{v['latency_ms_median']:.2f} ms (target <= 20), 90th percentile "
+          f"{v['latency_ms_p90']:.2f} ms, {v['latency_samples']} frames")
+    first, last = v["rss_kib_by_frames"][0], v["rss_kib_by_frames"][-1]
+    print(f"  memory with a stalled client: {first[1]} KiB after {first[0]} frames, {last[1]} KiB "
+          f"after {last[0]} ({v['rss_growth_kib_100_to_1000']:+d} KiB)")
+    print(f"  SIGTERM to the end, a transfer under way: median {v['sigterm_ms_median']:.0f} ms "
+          f"(target < 1000)")
+
+
 def main():
     directory = sys.argv[1]
     sections = (("frame.json", frame_section), ("save.json", save_section),
@@ -195,6 +211,10 @@ def main():
     path = os.path.join(directory, "network.json")
     if os.path.exists(path):
         network_section(path)
+    path = os.path.join(directory, "serve.json")
+    if os.path.exists(path):
+        print()
+        serve_section(path)
 
 
 if __name__ == "__main__":

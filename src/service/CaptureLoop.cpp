@@ -47,6 +47,8 @@ void CaptureLoop::Stop()
         const std::lock_guard lock(mutex_);
         stopping_ = true;
     }
+    // The transfer under way ends at its next port operation, the link closed the normal way.
+    port_.RequestStop();
     hub_.Close();
     if (thread_.joinable())
         thread_.join();

@@ -40,8 +40,7 @@ public:
     CaptureLoop& operator=(const CaptureLoop&) = delete;
 
     void Start();
-    // Ends the loop, the link closed. A transfer in progress is cut short only through the
-    // port's own interruption (a pending stop signal).
+    // Ends the loop, the link closed; a transfer in progress is cut short.
     void Stop();
 
     // Runs `command` on the loop's thread with the port closed, after the frame in progress,

@@ -128,13 +128,23 @@ void NoFrame(const HubView& view, bool russian, httplib::Response& res)
     Said(res, 503, texts::kNoFrameInTime);
 }
 
+// When the frame's last byte came, in microseconds since 1970 (UTC): a reader on the same clock
+// sees how long the frame took to reach it.
+std::string FrameTimeMicroseconds(const CapturedFrame& frame)
+{
+    return std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(
+                              frame.Record().time.time_since_epoch())
+                              .count());
+}
+
 std::string MultipartPart(const CapturedFrame& frame)
 {
     const std::vector<std::uint8_t>& jpeg = frame.Encoded(FrameEncoding::Jpeg);
     std::string part =
         std::string("--") + kBoundary +
         "\r\nContent-Type: image/jpeg\r\nContent-Length: " + std::to_string(jpeg.size()) +
-        "\r\nX-Frame-Number: " + std::to_string(frame.Number()) + "\r\n\r\n";
+        "\r\nX-Frame-Number: " + std::to_string(frame.Number()) +
+        "\r\nX-Frame-Time: " + FrameTimeMicroseconds(frame) + "\r\n\r\n";
     part.append(jpeg.begin(), jpeg.end());
     part += "\r\n";
     return part;
