@@ -24,7 +24,9 @@ list(APPEND expected
   ${DATADIR}/man/man1/ravik-display-sim.1
   ${DATADIR}/bash-completion/completions/ravik-display
   ${DATADIR}/bash-completion/completions/ravik-display-sim
-  ${DATADIR}/metainfo/org.ravik.RavikDisplay.metainfo.xml)
+  ${DATADIR}/metainfo/org.ravik.RavikDisplay.metainfo.xml
+  ${DATADIR}/ravik-display/translations/ravik-display_en.qm
+  ${DATADIR}/ravik-display/translations/ravik-display_ru.qm)
 foreach(size 32 48 64 128 256)
   list(APPEND expected ${DATADIR}/icons/hicolor/${size}x${size}/apps/ravik-display.png)
 endforeach()
@@ -59,6 +61,14 @@ endif()
 execute_process(COMMAND ${snapshot} ${PREFIX}/check.bmp RESULT_VARIABLE result ERROR_VARIABLE err)
 if(NOT result EQUAL 0 OR NOT EXISTS ${PREFIX}/check.bmp)
   message(FATAL_ERROR "the installed ravik-display wrote no bitmap: ${result} ${err}")
+endif()
+
+# The installed program finds its translations under its own prefix.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LANGUAGE= LC_ALL= LC_MESSAGES= LANG=en_US.UTF-8
+                ${PREFIX}/${BINDIR}/ravik-display snapshot --device ${PREFIX}/no-such-device
+                ${PREFIX}/none.bmp ERROR_VARIABLE err)
+if(NOT err MATCHES "^InitConnect: Cannot create the port!\n")
+  message(FATAL_ERROR "the installed ravik-display does not speak English in en_US: ${err}")
 endif()
 
 execute_process(COMMAND ${PREFIX}/${BINDIR}/ravik-display-sim --help

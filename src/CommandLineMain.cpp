@@ -6,6 +6,7 @@
 
 #include "BackendChoice.h"
 #include "CommandLine.h"
+#include "Language.h"
 #include "Translate.h"
 
 #include <QCoreApplication>
@@ -47,6 +48,8 @@ bool NeedsTheWholeProgram(const ravik::Invocation& invocation)
 
 int main(int argc, char** argv)
 {
+    // Every text, the command line's first, in the language the locale asks for.
+    ravik::UseUserLanguage();
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     const std::optional<ravik::Invocation> invocation = ravik::ParseCommandLine(args, error);
@@ -59,6 +62,7 @@ int main(int argc, char** argv)
         return 1;
     }
     QCoreApplication application(argc, argv);
+    ravik::InstallTranslators();
     // A closed pipe on standard output is a write error to report, not the end of the program.
     std::signal(SIGPIPE, SIG_IGN);
     return ravik::RunCommandLine(args, std::cout, std::cerr, isatty(STDERR_FILENO) == 1,

@@ -3,6 +3,7 @@
 
 #include "BackendChoice.h"
 #include "CommandLine.h"
+#include "Language.h"
 #include "Main.h"
 #include "Window.h"
 
@@ -18,6 +19,8 @@
 
 int main(int argc, char** argv)
 {
+    // Every text, the command line's first, in the language the locale asks for.
+    ravik::UseUserLanguage();
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     const std::optional<ravik::Invocation> invocation = ravik::ParseCommandLine(args, error);
@@ -29,9 +32,11 @@ int main(int argc, char** argv)
         ravik::Port.UseBackend(ravik::ChooseBackend(ravik::DeviceOf(*invocation)));
         if (invocation->verbose)
             ravik::Port.SetStepSink([](std::string_view line) { std::cerr << line << std::endl; });
-        return ravik::RunMainWindow(argc, argv, invocation->fromMenu);
+        return ravik::RunMainWindow(argc, argv, invocation->fromMenu,
+                                    std::string(ravik::DeviceOf(*invocation)));
     }
     QCoreApplication application(argc, argv);
+    ravik::InstallTranslators();
     // A closed pipe on standard output is a write error to report, not the end of the program.
     std::signal(SIGPIPE, SIG_IGN);
     return ravik::RunCommandLine(args, std::cout, std::cerr, isatty(STDERR_FILENO) == 1,

@@ -9,10 +9,10 @@
 
 namespace ravik {
 
-CommandOutcome StoppedOutcome(int signal, std::string_view whatBecameOfIt, CommandReport& report)
+CommandOutcome StoppedOutcome(int signal, const TrText& whatBecameOfIt, CommandReport& report)
 {
-    std::string line(signal == SIGTERM ? texts::kStoppedBySigterm : texts::kStoppedBySigint);
-    line += whatBecameOfIt;
+    const std::string line =
+        Fill(Tr(whatBecameOfIt), {signal == SIGTERM ? texts::kSigterm : texts::kCtrlC});
     report.Note(line);
     CommandOutcome outcome;
     outcome.Fail(Failure::Stopped, line);
@@ -20,7 +20,7 @@ CommandOutcome StoppedOutcome(int signal, std::string_view whatBecameOfIt, Comma
     return outcome;
 }
 
-std::optional<CommandOutcome> StopRequested(std::string_view whatBecameOfIt, CommandReport& report)
+std::optional<CommandOutcome> StopRequested(const TrText& whatBecameOfIt, CommandReport& report)
 {
     if (const int signal = TransferInterrupted())
         return StoppedOutcome(signal, whatBecameOfIt, report);
@@ -28,7 +28,7 @@ std::optional<CommandOutcome> StopRequested(std::string_view whatBecameOfIt, Com
 }
 
 CommandOutcome DeviceCommandFailed(DeviceCommandResult result, const TSerialPort& port,
-                                   const MessageLines& messages, std::string_view whatBecameOfIt,
+                                   const MessageLines& messages, const TrText& whatBecameOfIt,
                                    CommandReport& report)
 {
     if (std::optional<CommandOutcome> stopped = StopRequested(whatBecameOfIt, report))

@@ -6,6 +6,7 @@
 #include "CommandReport.h"
 #include "DeviceCommands.h"
 #include "MessageList.h"
+#include "Translate.h"
 #include "Uart.h"
 
 #include <optional>
@@ -13,17 +14,17 @@
 
 namespace ravik {
 
-// The outcome of a command that a stop request (`signal`) ended; `whatBecameOfIt` follows the
-// signal's name on the line noted.
-CommandOutcome StoppedOutcome(int signal, std::string_view whatBecameOfIt, CommandReport& report);
+// The outcome of a command that a stop request (`signal`) ended; `whatBecameOfIt` is the line
+// noted, its %1 the signal's name.
+CommandOutcome StoppedOutcome(int signal, const TrText& whatBecameOfIt, CommandReport& report);
 
 // The stopped outcome when a stop was requested during the command, otherwise nothing.
-std::optional<CommandOutcome> StopRequested(std::string_view whatBecameOfIt, CommandReport& report);
+std::optional<CommandOutcome> StopRequested(const TrText& whatBecameOfIt, CommandReport& report);
 
 // A device command that failed with `result` (NoLink or TransferFailed) on `port`: its lines
 // noted and the reason the port's backend gave, unless a stop request was what ended it.
 CommandOutcome DeviceCommandFailed(DeviceCommandResult result, const TSerialPort& port,
-                                   const MessageLines& messages, std::string_view whatBecameOfIt,
+                                   const MessageLines& messages, const TrText& whatBecameOfIt,
                                    CommandReport& report);
 
 }  // namespace ravik

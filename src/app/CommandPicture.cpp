@@ -39,7 +39,7 @@ bool WriteCommandPicture(const std::string& file, const Frame& picture, const Pi
         outcome.files.push_back(file);
         return true;
     }
-    return Failed(error + texts::kChooseAnotherFile, report, outcome);
+    return Failed(error + Tr(texts::kChooseAnotherFile), report, outcome);
 }
 
 }  // namespace ravik

@@ -43,7 +43,8 @@ bool WritePicture(const std::string& file, const Frame& picture, const CaptureRe
         outcome.files.push_back(file);
         return true;
     }
-    const std::string line = kPrefix + error + (format ? texts::kChooseAnotherFile : "");
+    const std::string line = kPrefix + error +
+                             (format ? Tr(texts::kChooseAnotherFile) : std::string());
     report.Note(line);
     outcome.Fail(Failure::File, line);
     return false;
@@ -88,7 +89,8 @@ bool WriteDiffPicture(const std::string& file, const Frame& picture, CommandRepo
         outcome.files.push_back(file);
         return true;
     }
-    const std::string line = kPrefix + error + (format ? texts::kChooseAnotherFile : "");
+    const std::string line = kPrefix + error +
+                             (format ? Tr(texts::kChooseAnotherFile) : std::string());
     report.Note(line);
     outcome.Fail(Failure::File, line);
     return false;

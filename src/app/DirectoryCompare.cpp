@@ -25,9 +25,9 @@ namespace fs = std::filesystem;
 
 constexpr char kPrefix[] = "ravik-display: ";
 
-std::string Text(const char* source)
+std::string Text(const TrText& text)
 {
-    return Tr(texts::kScreenCheckContext, source);
+    return Tr(text);
 }
 
 QString PathOf(const std::string& file)

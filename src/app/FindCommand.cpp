@@ -15,9 +15,9 @@ namespace {
 
 constexpr char kPrefix[] = "ravik-display: ";
 
-std::string Text(const char* source)
+std::string Text(const TrText& text)
 {
-    return Tr(texts::kScreenCheckContext, source);
+    return Tr(text);
 }
 
 std::optional<long> WholeNumber(std::string_view text, long min, long max)

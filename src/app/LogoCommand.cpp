@@ -45,7 +45,7 @@ CommandOutcome Program(const LogoOptions& options, const Frame& picture, Command
         outcome = DeviceCommandFailed(result, *port, messages, texts::kLogoStopped, report);
     } else if (result == DeviceCommandResult::CommandNotWritten) {
         if (!TransferInterrupted())
-            report.Note(texts::kKbCommandNotWritten);
+            report.Note(Tr(texts::kKbCommandNotWritten));
         outcome = DeviceCommandFailed(DeviceCommandResult::TransferFailed, *port, messages,
                                       texts::kLogoStopped, report);
     } else if (std::optional<CommandOutcome> stopped = StopRequested(texts::kLogoStopped, report)) {

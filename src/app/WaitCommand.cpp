@@ -18,9 +18,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string Text(const char* source)
+std::string Text(const TrText& text)
 {
-    return Tr(texts::kScreenCheckContext, source);
+    return Tr(text);
 }
 
 std::string Seconds(std::chrono::milliseconds time)
@@ -131,7 +131,7 @@ CommandOutcome Wait(const WaitOptions& options, const std::vector<ScreenReferenc
         if (lastFailure)
             report.Note(Text(texts::kWaitTryingAgain));
         if (interrupt.WaitUntil(next))
-            return StoppedOutcome(interrupt.Signal(), Text(texts::kWaitStopped), report);
+            return StoppedOutcome(interrupt.Signal(), texts::kWaitStopped, report);
     }
     if (lastVerdicts.empty()) {
         // Not one whole frame: the device's failure, not a screen that does not match.

@@ -2,7 +2,13 @@
 // Words for people pass through here on their way out, so layers without Qt can have their texts
 // translated too. The program's edge installs a translator (Qt's, chosen by the locale); without
 // one every text stays as written in the source.
+//
+// The extraction tool (scripts/update-translations) reads Tr("context", "source") calls and
+// TrNoop("context", "source") marks as Qt's translate() and QT_TRANSLATE_NOOP(), so every text
+// written in either form lands in the translation files.
 
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,5 +23,33 @@ void SetTranslator(Translator translator);
 
 // The text to show for `source`; the source itself when no translator is installed.
 std::string Tr(const char* context, const char* source);
+
+// Translates into one named language ("en", "ru"), whatever the process's own: for a service
+// that answers each client in the language it asks for. Installed with the translator.
+using LanguageTranslator = std::string (*)(const char* language, const char* context,
+                                           const char* source);
+void SetLanguageTranslator(LanguageTranslator translator);
+
+// A text marked for translation where it is defined and translated where it is shown.
+struct TrText {
+    const char* context;
+    const char* source;
+};
+constexpr TrText TrNoop(const char* context, const char* source)
+{
+    return {context, source};
+}
+std::string Tr(const TrText& text);
+// The text in `language`; the source itself when there is no translation into it.
+std::string TrIn(const char* language, const TrText& text);
+
+// `pattern` with %1 … %9 replaced by the values in order, in one pass, so a value that holds
+// "%2" stays as it is. A text with numbers or names in it is translated as a pattern first and
+// filled in afterwards: Fill(Tr(kText), {name}).
+std::string Fill(std::string_view pattern, std::span<const std::string_view> values);
+inline std::string Fill(std::string_view pattern, std::initializer_list<std::string_view> values)
+{
+    return Fill(pattern, std::span(values.begin(), values.size()));
+}
 
 }  // namespace ravik

@@ -1,6 +1,7 @@
 #include "Uart.h"
 
 #include "LinkInterrupt.h"
+#include "Translate.h"
 
 #include <chrono>
 #include <string>
@@ -220,11 +221,12 @@ bool InitConnect(TSerialPort& port, std::int32_t baudRate, std::int32_t readTime
     link.ClearFailure();
     port.Close();
     if (!port.Open(baudRate, readTimeoutMs, stopBits, parity))
-        return FailConnect(port, messages, "InitConnect: Не удается создать порт!");
+        return FailConnect(port, messages, Tr("Uart", "InitConnect: Не удается создать порт!"));
     if (!WaitForTransmitQueue(port)) {
         link.NoteFailure(LinkFailureKind::Other, std::string(kTransmitQueueStuck));
         Step(link, FT_IO_ERROR, [] { return "drain the transmit queue"; });
-        return FailConnect(port, messages, "InitConnect: Не удается очистить очередь передачи!");
+        return FailConnect(port, messages,
+                           Tr("Uart", "InitConnect: Не удается очистить очередь передачи!"));
     }
     Step(
         link, port.LastError() == 0 ? FT_OK : FT_IO_ERROR,
@@ -233,7 +235,8 @@ bool InitConnect(TSerialPort& port, std::int32_t baudRate, std::int32_t readTime
     if (!DropReceivedBytes(port, droppedCount)) {
         link.NoteFailure(LinkFailureKind::Other, std::string(kDeviceKeepsSending));
         Step(link, FT_IO_ERROR, [] { return "drop received bytes"; });
-        return FailConnect(port, messages, "InitConnect: Не удается очистить очередь приема!");
+        return FailConnect(port, messages,
+                           Tr("Uart", "InitConnect: Не удается очистить очередь приема!"));
     }
     Step(
         link, port.LastError() == 0 ? FT_OK : FT_IO_ERROR, [] { return "drop received bytes"; },

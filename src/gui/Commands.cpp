@@ -8,6 +8,8 @@
 #include "PictureArea.h"
 #include "PictureFile.h"
 #include "PictureFill.h"
+#include "ShownText.h"
+#include "WindowTexts.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -52,12 +54,14 @@ public:
         liveViewRunning = true;
         liveViewStopRequested = false;
         form_.LiveViewAction->setChecked(true);
+        form_.ShowStatus(Text(texts::kLiveViewFrame, {QStringLiteral("0")}));
     }
     ~LiveViewRun()
     {
         liveViewRunning = false;
         liveViewStopRequested = false;
         form_.LiveViewAction->setChecked(false);
+        form_.ShowStatus(QString());
     }
     LiveViewRun(const LiveViewRun&) = delete;
     LiveViewRun& operator=(const LiveViewRun&) = delete;
@@ -66,14 +70,25 @@ private:
     TMainForm& form_;
 };
 
-// The caption, and why in plain words as its tooltip.
+// The caption, and under it why in plain words (also the caption's tooltip).
 void ShowMsgLabel(TMainForm& form, const char* caption, bool linkOpened)
 {
+    const QString reason = QString::fromStdString(
+        texts::ReasonLine(Port.Failure(), linkOpened, texts::kWindowReasons));
     form.MsgLabel->setText(QString::fromUtf8(caption));
-    form.MsgLabel->setToolTip(QString::fromStdString(
-        texts::ReasonLine(Port.Failure(), linkOpened, texts::ReasonLanguage::Russian)));
+    form.MsgLabel->setToolTip(reason);
     form.MsgLabel->adjustSize();
     form.MsgLabel->show();
+    form.ReasonLabel->setText(reason);
+    form.ReasonLabel->show();
+}
+
+void HideMsgLabel(TMainForm& form)
+{
+    form.MsgLabel->hide();
+    form.MsgLabel->setToolTip(QString());
+    form.ReasonLabel->hide();
+    form.ReasonLabel->clear();
 }
 
 void ResetProgressBar(TMainForm& form, bool visible)
@@ -86,6 +101,7 @@ bool LoadIntoPictureArea(TMainForm& form, const QString& path, QString& error)
 {
     if (!LoadPictureFile(path, form.Image->Picture(), error))
         return false;
+    form.Image->ClearArrivalMark();
     form.Image->update();
     return true;
 }
@@ -100,6 +116,7 @@ DeviceCommandResult ReceiveSnapshotFrame(TMainForm& form)
         ResetProgressBar(form, true);
         // A picture of another size becomes 640 x 480 first, so no received pixel is lost.
         FitPictureToScreen(form.Image->Picture());
+        form.Image->MarkArrivedRows(0, false);
     });
     if (result == DeviceCommandResult::NoLink) {
         form.MainProgressBar->hide();
@@ -107,12 +124,27 @@ DeviceCommandResult ReceiveSnapshotFrame(TMainForm& form)
         return result;
     }
     form.Image->update();
-    if (result == DeviceCommandResult::TransferFailed)
+    if (result == DeviceCommandResult::TransferFailed) {
+        form.Image->MarkArrivedRows(fill.ArrivedRows(), true);
         ShowMsgLabel(form, texts::kTransferFailed, true);
+    } else {
+        form.Image->ClearArrivalMark();
+    }
     return result;
 }
 
 }  // namespace
+
+void ShowSaved(TMainForm& form, const QString& path)
+{
+    form.ShowStatus(Text(texts::kSavedTo, {path}));
+}
+
+void ShowNotSaved(TMainForm& form, const QString& error)
+{
+    form.ShowStatus(Text(texts::kNotSaved, {error}));
+    form.Dialogs().ShowError(error);
+}
 
 bool TryBeginOperation()
 {
@@ -133,8 +165,8 @@ void ScreenButtonClick(TMainForm& form)
     const DeviceOperation operation;
     if (!operation.Begun())
         return;
-    form.MsgLabel->hide();
-    form.MsgLabel->setToolTip(QString());
+    HideMsgLabel(form);
+    form.ShowStatus(QString());
     form.Messages().Clear();
     LetPendingMessagesRun();
     if (ReceiveSnapshotFrame(form) != DeviceCommandResult::NoLink)
@@ -143,14 +175,17 @@ void ScreenButtonClick(TMainForm& form)
 
 void SaveScreenButtonClick(TMainForm& form)
 {
-    const std::optional<QString> chosen =
+    const std::optional<SaveChoice> chosen =
         form.Dialogs().AskSaveFile(PathText(Settings.ScreenFileName), SavePictureFilters());
     if (!chosen)
         return;
-    Settings.ScreenFileName = PathBytes(*chosen);
+    Settings.ScreenFileName = PathBytes(chosen->file);
     QString error;
-    if (!SavePictureFile(*chosen, form.Image->Picture(), error))
-        form.Dialogs().ShowError(error);
+    if (SavePictureFile(chosen->file, form.Image->Picture(), error,
+                        SaveFilterNamed(chosen->filter)))
+        ShowSaved(form, chosen->file);
+    else
+        ShowNotSaved(form, error);
 }
 
 void LogoOpenButtonClick(TMainForm& form)
@@ -203,8 +238,8 @@ void LiveViewClick(TMainForm& form)
         return;
     }
     const LiveViewRun run(form);
-    form.MsgLabel->hide();
-    form.MsgLabel->setToolTip(QString());
+    HideMsgLabel(form);
+    int frames = 0;
     // A close request handled between frames writes the settings and hides the window; live
     // view then ends, the frame under way having finished.
     for (;;) {
@@ -217,6 +252,7 @@ void LiveViewClick(TMainForm& form)
             return;
         if (result == DeviceCommandResult::TransferFailed)
             break;
+        form.ShowStatus(Text(texts::kLiveViewFrame, {QString::number(++frames)}));
     }
     ResetProgressBar(form, false);
 }

@@ -4,9 +4,16 @@
 // only at fixed points: a device-button click handled there does nothing, while a save click
 // or a close request handled there runs to its end.
 
+class QString;
+
 namespace ravik {
 
 class TMainForm;
+
+// The status line after a save: where the file went, or why it could not be written (which the
+// error report shows too).
+void ShowSaved(TMainForm& form, const QString& path);
+void ShowNotSaved(TMainForm& form, const QString& error);
 
 // False, changing nothing, while a device command runs; otherwise marks one as running.
 bool TryBeginOperation();
@@ -15,8 +22,8 @@ void EndOperation();
 
 // Takes a snapshot of the device's screen into the picture area.
 void ScreenButtonClick(TMainForm& form);
-// Saves the picture area into a file the user chooses: PNG when its name ends in .png, a
-// bitmap otherwise.
+// Saves the picture area into a file the user chooses, in the format its name's extension says,
+// else the one of the dialog's chosen filter.
 void SaveScreenButtonClick(TMainForm& form);
 // Chooses the start-up picture file and shows it.
 void LogoOpenButtonClick(TMainForm& form);

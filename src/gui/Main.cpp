@@ -5,6 +5,7 @@
 #include "PictureArea.h"
 #include "PictureFile.h"
 #include "QuickSave.h"
+#include "ShownText.h"
 #include "WindowTexts.h"
 
 #include <QAction>
@@ -58,16 +59,17 @@ constexpr QSize kImageSize(640, 480);
 // As the window is designed; the layout leaves these alone.
 constexpr QRect kLogoLabelRect(16, 88, 72, 16);
 constexpr QSize kMsgLabelSize(96, 23);
+// The window's own status lines, in the band between the buttons and the picture area.
+// The reason's two lines start in the caption's descent ("Error 1!" has no descenders), so they
+// fit above the picture area.
+constexpr QRect kReasonLabelRect(10, 156, 640, 24);
+constexpr QRect kStatusLabelRect(10, 94, 640, 20);
 constexpr QRect kSettingsMemoRect(360, 264, 209, 337);
 constexpr QRect kMessageMemoRect(72, 264, 209, 337);
 
 constexpr int kWindowFontPixels = 13;
 constexpr int kMsgLabelFontPixels = 20;
-
-QString Text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+constexpr int kReasonFontPixels = 10;
 
 template <typename Control, typename... Args>
 Control* MakeControl(QWidget* parent, const char* name, Args&&... args)
@@ -153,6 +155,8 @@ void TMainForm::CreateControls()
     Logo_Label = MakeControl<QLabel>(this, "Logo_Label", Text(texts::kLogoLabel));
     MainProgressBar = MakeControl<QProgressBar>(this, "MainProgressBar");
     MsgLabel = MakeControl<QLabel>(this, "MsgLabel", Text(texts::kMsgLabel));
+    ReasonLabel = MakeControl<QLabel>(this, "ReasonLabel");
+    StatusLabel = MakeControl<QLabel>(this, "StatusLabel");
     Image = MakeControl<PictureArea>(this, "Image");
     SettingsMemo = MakeHiddenMemo(this, "SettingsMemo");
     MessageMemo = MakeHiddenMemo(this, "MessageMemo");
@@ -166,6 +170,14 @@ void TMainForm::CreateControls()
     MainProgressBar->hide();
     MsgLabel->setFont(MsgLabelFont());
     MsgLabel->hide();
+    QFont reasonFont = WindowFont();
+    reasonFont.setPixelSize(kReasonFontPixels);
+    ReasonLabel->setFont(reasonFont);
+    ReasonLabel->setWordWrap(true);
+    ReasonLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    ReasonLabel->hide();
+    StatusLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    StatusLabel->hide();
     Image->setFixedSize(kImageSize);
 }
 
@@ -174,6 +186,8 @@ void TMainForm::SetDesignedGeometry()
     ApplyLayout();
     Logo_Label->setGeometry(kLogoLabelRect);
     MsgLabel->resize(kMsgLabelSize);
+    ReasonLabel->setGeometry(kReasonLabelRect);
+    StatusLabel->setGeometry(kStatusLabelRect);
     SettingsMemo->setGeometry(kSettingsMemoRect);
     MessageMemo->setGeometry(kMessageMemoRect);
 }
@@ -203,7 +217,7 @@ void TMainForm::ConnectCommands()
 // menu.
 void TMainForm::AddPictureActions()
 {
-    const auto add = [this](const char* text, QKeyCombination keys, void (*command)(TMainForm&)) {
+    const auto add = [this](const TrText& text, QKeyCombination keys, void (*command)(TMainForm&)) {
         auto* action = new QAction(Text(text), Image);
         action->setShortcut(QKeySequence(keys));
         action->setShortcutContext(Qt::WindowShortcut);
@@ -223,6 +237,18 @@ void TMainForm::PlaceOnScreen()
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen && screen->availableGeometry().contains(QRect(kDesignedPosition, kClientSize)))
         move(kDesignedPosition);
+}
+
+void TMainForm::ShowDevice(const QString& device)
+{
+    setWindowTitle(device.isEmpty() ? Text(texts::kCaption)
+                                    : Text(texts::kCaption) + QStringLiteral(" — ") + device);
+}
+
+void TMainForm::ShowStatus(const QString& text)
+{
+    StatusLabel->setText(text);
+    StatusLabel->setVisible(!text.isEmpty());
 }
 
 void TMainForm::SetDialogs(UserDialogs* dialogs)

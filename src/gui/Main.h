@@ -50,6 +50,10 @@ public:
     QLabel* Logo_Label;
     QProgressBar* MainProgressBar;
     QLabel* MsgLabel;
+    // Under MsgLabel: why the snapshot failed and what to do, in plain words.
+    QLabel* ReasonLabel;
+    // Above the progress bar: live view's frame count, where a save went or why it failed.
+    QLabel* StatusLabel;
     PictureArea* Image;
     QPlainTextEdit* SettingsMemo;
     QPlainTextEdit* MessageMemo;
@@ -64,6 +68,11 @@ public:
     // The dialogs and the error report; Qt's own unless replaced (nullptr restores them).
     UserDialogs& Dialogs() { return *dialogs_; }
     void SetDialogs(UserDialogs* dialogs);
+
+    // Names the device the window works with in its title.
+    void ShowDevice(const QString& device);
+    // The status line above the progress bar; an empty text hides it.
+    void ShowStatus(const QString& text);
 
     // The first activation's work: layout, settings, white picture.
     void FormActivate();

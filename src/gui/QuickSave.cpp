@@ -1,9 +1,11 @@
 #include "QuickSave.h"
 
+#include "Commands.h"
 #include "Main.h"
 #include "PictureArea.h"
 #include "PictureFile.h"
 #include "PictureTexts.h"
+#include "ShownText.h"
 #include "SnapshotNames.h"
 
 #include <QDir>
@@ -32,18 +34,22 @@ void QuickSaveClick(TMainForm& form)
 {
     const QString wanted =
         QuickSaveFileName(QuickSaveFolder(Settings.ScreenFileName), QDateTime::currentDateTime());
-    const std::optional<QString> claimed = ClaimFreshFileName(wanted);
+    QString reason;
+    const std::optional<QString> claimed = ClaimFreshFileName(wanted, &reason);
     const QString name = claimed.value_or(wanted);
     Settings.ScreenFileName = PathBytes(name);
     if (!claimed) {
-        form.Dialogs().ShowError(QString::fromUtf8(texts::kCannotCreateFile).arg(name));
+        ShowNotSaved(form, Text(texts::kFileErrorWithReason)
+                               .arg(Text(texts::kCannotCreateFile).arg(name), reason));
         return;
     }
     QString error;
     if (!SaveBitmapFile(name, form.Image->Picture(), error)) {
         QFile::remove(name);  // the empty file that claimed the name
-        form.Dialogs().ShowError(error);
+        ShowNotSaved(form, error);
+        return;
     }
+    ShowSaved(form, name);
 }
 
 }  // namespace ravik

@@ -1,5 +1,7 @@
 #include "UserDialogs.h"
 
+#include "PictureFile.h"
+#include "ShownText.h"
 #include "WindowTexts.h"
 
 #include <QCoreApplication>
@@ -47,6 +49,9 @@ QFileDialog* MakeScreenSaveDialog(QWidget* parent, const QString& filter)
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(filter);
     dialog->setDefaultSuffix(QString());
+    QObject::connect(dialog, &QFileDialog::filterSelected, dialog, [dialog](const QString& chosen) {
+        dialog->setDefaultSuffix(DefaultSuffixOf(SaveFilterNamed(chosen)));
+    });
     return dialog;
 }
 
@@ -57,12 +62,15 @@ std::optional<QString> QtUserDialogs::AskOpenFile(const QString& preset)
     return RunFileDialog(*openDialog_, preset);
 }
 
-std::optional<QString> QtUserDialogs::AskSaveFile(const QString& preset, const QString& filter)
+std::optional<SaveChoice> QtUserDialogs::AskSaveFile(const QString& preset, const QString& filters)
 {
     if (!saveDialog_)
-        saveDialog_ = MakeScreenSaveDialog(parent_, filter);
-    saveDialog_->setNameFilter(filter);
-    return RunFileDialog(*saveDialog_, preset);
+        saveDialog_ = MakeScreenSaveDialog(parent_, filters);
+    saveDialog_->setNameFilter(filters);
+    const std::optional<QString> chosen = RunFileDialog(*saveDialog_, preset);
+    if (!chosen)
+        return std::nullopt;
+    return SaveChoice{*chosen, saveDialog_->selectedNameFilter()};
 }
 
 void QtUserDialogs::ShowError(const QString& text)
@@ -76,9 +84,8 @@ bool QtUserDialogs::AskCloseWithoutSaving(const QString& text)
                     QMessageBox::NoButton, parent_);
     box.setObjectName(QStringLiteral("CloseWithoutSavingBox"));
     QPushButton* close =
-        box.addButton(QString::fromUtf8(texts::kCloseWithoutSaving), QMessageBox::DestructiveRole);
-    QPushButton* stay =
-        box.addButton(QString::fromUtf8(texts::kKeepWindowOpen), QMessageBox::RejectRole);
+        box.addButton(Text(texts::kCloseWithoutSaving), QMessageBox::DestructiveRole);
+    QPushButton* stay = box.addButton(Text(texts::kKeepWindowOpen), QMessageBox::RejectRole);
     box.setDefaultButton(stay);
     box.setEscapeButton(stay);
     box.exec();

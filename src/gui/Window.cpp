@@ -1,5 +1,6 @@
 #include "Window.h"
 
+#include "Language.h"
 #include "Main.h"
 #include "UserDialogs.h"
 
@@ -9,13 +10,15 @@
 
 namespace ravik {
 
-int RunMainWindow(int& argc, char** argv, bool fromMenu)
+int RunMainWindow(int& argc, char** argv, bool fromMenu, const std::string& device)
 {
     QApplication application(argc, argv);
+    InstallTranslators();
     if (fromMenu)
         SettingsFolder = MenuSettingsFolder();
     try {
         TMainForm MainForm;
+        MainForm.ShowDevice(QString::fromStdString(device));
         QApplication::setWindowIcon(MainForm.windowIcon());
         MainForm.show();
         // Ask for the focus too: a desktop without a window manager (a bare X server, a

@@ -4,8 +4,11 @@
 // Started from the desktop menu (`fromMenu`) it keeps its settings in the user's config
 // folder, otherwise in the current directory.
 
+#include <string>
+
 namespace ravik {
 
-int RunMainWindow(int& argc, char** argv, bool fromMenu);
+// `device` is what the window names in its title.
+int RunMainWindow(int& argc, char** argv, bool fromMenu, const std::string& device);
 
 }  // namespace ravik

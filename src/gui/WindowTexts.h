@@ -1,23 +1,71 @@
 #pragma once
-// The window's own captions, menu entries and dialog buttons.
+// The window's own captions, menu entries, status lines and dialog buttons. Each is a source
+// text of the translation files (Translate.h); the window shows it through Text().
+
+#include "CommandTexts.h"
+#include "Translate.h"
 
 namespace ravik::texts {
 
 inline constexpr char kCaption[] = "Ravik Display";
-inline constexpr char kScreenButton[] = "Снимок";
-inline constexpr char kSaveScreenButton[] = "Сохранить";
-inline constexpr char kLogoProgButton[] = "Заставка";
+inline constexpr TrText kScreenButton = TrNoop("TMainForm", "Снимок");
+inline constexpr TrText kSaveScreenButton = TrNoop("TMainForm", "Сохранить");
+inline constexpr TrText kLogoProgButton = TrNoop("TMainForm", "Заставка");
 inline constexpr char kLogoOpenButton[] = "...";
 inline constexpr char kLogoLabel[] = "Logo_Label";
 inline constexpr char kMsgLabel[] = "MsgLabel";
 
 // The picture area's context menu (the same actions have the keys Ctrl+C, Ctrl+S and F5).
-inline constexpr char kCopyAction[] = "Копировать";
-inline constexpr char kSaveNowAction[] = "Сохранить сейчас";
-inline constexpr char kLiveViewAction[] = "Живой просмотр";
+inline constexpr TrText kCopyAction = TrNoop("TMainForm", "Копировать");
+inline constexpr TrText kSaveNowAction = TrNoop("TMainForm", "Сохранить сейчас");
+inline constexpr TrText kLiveViewAction = TrNoop("TMainForm", "Живой просмотр");
+
+// The status line above the progress bar: live view's frame count, where a save went, why it
+// failed (%1 the error report's text).
+inline constexpr TrText kLiveViewFrame = TrNoop("TMainForm", "Живой просмотр: кадр %1");
+inline constexpr TrText kSavedTo = TrNoop("TMainForm", "Сохранено в %1");
+inline constexpr TrText kNotSaved = TrNoop("TMainForm", "Не сохранено: %1");
 
 // The buttons of the error report when the settings cannot be written at close.
-inline constexpr char kCloseWithoutSaving[] = "Закрыть без сохранения";
-inline constexpr char kKeepWindowOpen[] = "Не закрывать";
+inline constexpr TrText kCloseWithoutSaving = TrNoop("TMainForm", "Закрыть без сохранения");
+inline constexpr TrText kKeepWindowOpen = TrNoop("TMainForm", "Не закрывать");
+
+// Why a snapshot failed, as the window says it under "Error 1!" or "Error 2!": what to do there.
+inline constexpr TrText kWindowCheckNetwork =
+    TrNoop("WindowReason", "проверьте узел и порт устройства и что там запущен ser2net");
+inline constexpr LinkReason kWindowLinkReasons[] = {
+    {LinkFailureKind::NoDevice, TrNoop("WindowReason", "Устройство не найдено"),
+     TrNoop("WindowReason", "подключите дисплей, проверьте кабель и нажмите «Снимок» снова")},
+    {LinkFailureKind::NoPermission, TrNoop("WindowReason", "Нет прав на открытие устройства"),
+     TrNoop("WindowReason", "установите правило udev (см. README) и подключите устройство "
+                            "заново")},
+    {LinkFailureKind::InUse,
+     TrNoop("WindowReason", "Устройство занято драйвером ядра или другой программой"),
+     TrNoop("WindowReason", "закройте другую программу и нажмите «Снимок» снова")},
+    {LinkFailureKind::BaudUnsupported,
+     TrNoop("WindowReason", "Порт не может работать на нужной дисплею скорости"),
+     TrNoop("WindowReason", "микросхема FTDI Full Speed не работает на 8 000 000 бод; подключите "
+                            "дисплей через микросхему High Speed, например FT232H")},
+    {LinkFailureKind::NotSerial, TrNoop("WindowReason", "Это не последовательный порт"),
+     TrNoop("WindowReason", "запустите программу с последовательным портом, например "
+                            "/dev/ttyUSB0")},
+    {LinkFailureKind::Broken, TrNoop("WindowReason", "Связь прервалась посреди передачи"),
+     TrNoop("WindowReason", "проверьте кабель и питание устройства и нажмите «Снимок» снова")},
+    {LinkFailureKind::ConnectionRefused, TrNoop("WindowReason", "Соединение не принято"),
+     kWindowCheckNetwork},
+    {LinkFailureKind::NameUnknown, TrNoop("WindowReason", "Имя узла неизвестно"),
+     kWindowCheckNetwork},
+    {LinkFailureKind::TimedOut, TrNoop("WindowReason", "Время ожидания соединения истекло"),
+     kWindowCheckNetwork},
+    {LinkFailureKind::Other, TrNoop("WindowReason", "Сбой связи"),
+     TrNoop("WindowReason", "проверьте устройство и кабель и нажмите «Снимок» снова")},
+};
+inline constexpr ReasonTable kWindowReasons{
+    kWindowLinkReasons,
+    {LinkFailureKind::None, TrNoop("WindowReason", "Не удалось открыть связь"),
+     TrNoop("WindowReason", "проверьте, что устройство подключено и включено, и нажмите «Снимок» "
+                            "снова")},
+    {LinkFailureKind::None, TrNoop("WindowReason", "Устройство ответило не так, как должно"),
+     TrNoop("WindowReason", "выключите и снова включите его, затем нажмите «Снимок» снова")}};
 
 }  // namespace ravik::texts

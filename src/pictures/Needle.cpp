@@ -22,9 +22,9 @@ constexpr std::size_t kMaxNeedleBytes = 4 * 1024 * 1024;
 constexpr std::string_view kJsonSuffix = ".json";
 constexpr std::string_view kPngSuffix = ".png";
 
-QString Text(const char* source)
+QString Text(const TrText& text)
 {
-    return QCoreApplication::translate(texts::kNeedleContext, source);
+    return QString::fromStdString(Tr(text));
 }
 
 QString Name(const std::string& file)
@@ -69,7 +69,7 @@ public:
     }
 
 private:
-    bool Fail(const char* text, const QString& value = {})
+    bool Fail(const TrText& text, const QString& value = {})
     {
         error_ = Text(text).arg(file_, number_);
         if (!value.isEmpty())

@@ -4,6 +4,7 @@
 #include "ImageSurface.h"
 #include "PictureTexts.h"
 #include "Rgb555File.h"
+#include "ShownText.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -226,7 +227,7 @@ namespace {
 // `tryFit`: the command takes --fit and it was not given, so it is worth suggesting.
 QString Described(const PictureOutcome& outcome, const QString& path, bool tryFit)
 {
-    const auto text = [](const char* utf8) { return QString::fromUtf8(utf8); };
+    const auto text = [](const TrText& source) { return Text(source); };
     switch (outcome.problem) {
     case PictureProblem::None: break;
     case PictureProblem::UnknownFormat: return text(texts::kPictureUnknownFormat).arg(path);
@@ -300,18 +301,18 @@ bool LoadPictureFile(const QString& path, QImage& picture, QString& error)
     const QString extension = QFileInfo(path).suffix();
     const QString format = extension.toLower();
     if (!KnownExtensions().contains(format) || !HasReader(format)) {
-        error = QString::fromUtf8(texts::kUnknownExtension).arg(extension);
+        error = Text(texts::kUnknownExtension).arg(extension);
         return false;
     }
     QByteArray bytes;
     const PictureOutcome read = ReadPictureBytes(path, bytes);
     if (read.problem == PictureProblem::CannotOpen) {
-        error = QString::fromUtf8(texts::kCannotOpenFile).arg(path);
+        error = Text(texts::kCannotOpenFile).arg(path);
         return false;
     }
     if (format == QLatin1String(kRgb555Extension)) {
         if (!read || !ReadRgb555(bytes, picture)) {
-            error = QString::fromUtf8(texts::kInvalidBitmap);
+            error = Text(texts::kInvalidBitmap);
             return false;
         }
         return true;
@@ -320,7 +321,7 @@ bool LoadPictureFile(const QString& path, QImage& picture, QString& error)
     PictureDecoding byExtension;
     byExtension.format = format.toLatin1();
     if (!read || !DecodePicture(bytes, byExtension, picture)) {
-        error = QString::fromUtf8(texts::kInvalidBitmap);
+        error = Text(texts::kInvalidBitmap);
         return false;
     }
     return true;
@@ -357,7 +358,7 @@ bool SaveEncodedFile(const QString& path, const QImage& picture, const QByteArra
     QBuffer buffer(&bytes);
     QImageWriter writer(&buffer, format);
     if (!buffer.open(QIODevice::WriteOnly) || !writer.write(image)) {
-        error = QString::fromUtf8(texts::kCannotCreateFile).arg(path);
+        error = Text(texts::kCannotCreateFile).arg(path);
         return false;
     }
     return SaveFileBytes(path,
@@ -371,18 +372,28 @@ bool SavePngFile(const QString& path, const QImage& picture, QString& error)
     return SaveEncodedFile(path, picture, "png", error);
 }
 
-bool SavePictureFile(const QString& path, const QImage& picture, QString& error)
+bool SavePictureFile(const QString& path, const QImage& picture, QString& error, SaveFilter filter)
 {
-    if (IsPngFileName(path))
+    const bool namedBitmap = path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive);
+    if (IsPngFileName(path) || (!namedBitmap && filter == SaveFilter::Png))
         return SavePngFile(path, picture, error);
     return SaveBitmapFile(path, picture, error);
 }
 
 QString SavePictureFilters()
 {
-    return QStringList{QString::fromUtf8(texts::kBitmapFilter),
-                       QString::fromUtf8(texts::kPngFilter)}
-        .join(QLatin1String(";;"));
+    return QStringList{Text(texts::kBitmapFilter), Text(texts::kPngFilter)}.join(
+        QLatin1String(";;"));
+}
+
+SaveFilter SaveFilterNamed(const QString& filter)
+{
+    return filter == Text(texts::kPngFilter) ? SaveFilter::Png : SaveFilter::Bitmap;
+}
+
+QString DefaultSuffixOf(SaveFilter filter)
+{
+    return filter == SaveFilter::Png ? QStringLiteral("png") : QString();
 }
 
 QImage WhiteScreenPicture()

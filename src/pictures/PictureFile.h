@@ -85,11 +85,21 @@ std::optional<QByteArray> OutputFormatFor(const QString& path);
 bool SaveEncodedFile(const QString& path, const QImage& picture, const QByteArray& format,
                      QString& error);
 
-// Writes PNG when `path` ends in ".png" (any case) and a Windows bitmap otherwise.
-bool SavePictureFile(const QString& path, const QImage& picture, QString& error);
+// What the save dialog's filter chose: the format of a name that does not say.
+enum class SaveFilter { Bitmap, Png };
+
+// Writes PNG when `path` ends in ".png", a Windows bitmap when it ends in ".bmp" (any case),
+// and otherwise the format of `filter`, under exactly `path`.
+bool SavePictureFile(const QString& path, const QImage& picture, QString& error,
+                     SaveFilter filter = SaveFilter::Bitmap);
 
 // The save dialog's filters, in Qt's notation: the bitmap one first, so it is the default.
 QString SavePictureFilters();
+// The filter that one of SavePictureFilters() names.
+SaveFilter SaveFilterNamed(const QString& filter);
+// The extension the dialog adds to a name typed without one: "png" for the PNG filter, none for
+// the bitmap one (a name is used as typed).
+QString DefaultSuffixOf(SaveFilter filter);
 
 // The white 640 x 480 picture the window starts with.
 QImage WhiteScreenPicture();

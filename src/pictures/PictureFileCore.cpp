@@ -1,6 +1,7 @@
 #include "PictureFileCore.h"
 
 #include "PictureTexts.h"
+#include "ShownText.h"
 
 #include "FileWriter.h"
 
@@ -18,7 +19,7 @@ bool SaveFileBytes(const QString& path, std::span<const std::uint8_t> bytes, QSt
     const WriteOutcome written = WriteWholeFile(QFile::encodeName(path).toStdString(), bytes);
     if (!written)
         error = QString::fromUtf8(texts::kFileErrorWithReason)
-                    .arg(QString::fromUtf8(texts::kCannotCreateFile).arg(path),
+                    .arg(Text(texts::kCannotCreateFile).arg(path),
                          QString::fromLocal8Bit(written.reason.c_str()));
     return written.ok;
 }

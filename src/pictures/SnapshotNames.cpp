@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace ravik {
 namespace {
@@ -30,13 +31,16 @@ QString NumberedFileName(const QString& path, int k)
         QByteArray::fromStdString(NumberedFileName(QFile::encodeName(path).toStdString(), k)));
 }
 
-std::optional<QString> ClaimFreshFileName(const QString& path)
+std::optional<QString> ClaimFreshFileName(const QString& path, QString* reason)
 {
     int error = 0;
     const std::optional<std::string> claimed =
         ClaimFreshFileName(QFile::encodeName(path).toStdString(), error);
-    if (!claimed)
+    if (!claimed) {
+        if (reason)
+            *reason = QString::fromLocal8Bit(std::strerror(error));
         return std::nullopt;
+    }
     return QFile::decodeName(QByteArray::fromStdString(*claimed));
 }
 

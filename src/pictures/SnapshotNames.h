@@ -18,9 +18,9 @@ QString NumberedFileName(const QString& path, int k);
 
 // Creates the first of `path`, its -2, -3, ... variants that does not exist yet, empty, and
 // returns its name: creating it is what claims it, so two saves at once never share a name.
-// Nothing when none can be created (no such folder, no permission); the caller fills the file
-// and removes it when that fails.
-std::optional<QString> ClaimFreshFileName(const QString& path);
+// Nothing when none can be created (no such folder, no permission), with the system's reason
+// in `reason` when given; the caller fills the file and removes it when that fails.
+std::optional<QString> ClaimFreshFileName(const QString& path, QString* reason = nullptr);
 
 // The same for a name taken as the bytes it is. When none can be created, `error` holds the
 // errno of the variant that could not be (ENAMETOOLONG when a -k variant is too long).

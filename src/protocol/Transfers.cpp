@@ -1,5 +1,7 @@
 #include "Transfers.h"
 
+#include "Translate.h"
+
 #include <array>
 #include <string>
 
@@ -9,16 +11,17 @@ namespace {
 using GroupBuffer = std::array<std::uint8_t, kGroupBytes>;
 using WordRow = std::array<std::uint16_t, kScreenWidth>;
 
-void Report(MessageList* messages, std::string_view line)
+// The line in the user's language; a number goes into its translated pattern.
+void Report(MessageList* messages, const TrText& line)
 {
     if (messages)
-        messages->Append(line);
+        messages->Append(Tr(line));
 }
 
-void Report(MessageList* messages, std::string_view text, int number)
+void Report(MessageList* messages, const TrText& pattern, int number)
 {
     if (messages)
-        messages->Append(std::string(text) + std::to_string(number));
+        messages->Append(Fill(Tr(pattern), {std::to_string(number)}));
 }
 
 void SetProgress(ProgressIndicator* progress, int position)
@@ -42,8 +45,8 @@ int ReadAnswer(TSerialPort& port)
 
 // Reads one answer byte and checks that it is '4'. On failure appends `missing` (nothing
 // arrived) or `wrong` followed by the byte's value, and returns false.
-bool ExpectAnswerOk(TSerialPort& port, MessageList* messages, std::string_view missing,
-                    std::string_view wrong)
+bool ExpectAnswerOk(TSerialPort& port, MessageList* messages, const TrText& missing,
+                    const TrText& wrong)
 {
     const int answer = ReadAnswer(port);
     if (answer < 0) {
@@ -96,8 +99,8 @@ bool ReceiveImage(TSerialPort& port, PixelSurface& surface, MessageList* message
                   ProgressIndicator* progress)
 {
     SendByte(port, kSnapshotRequest);
-    if (!ExpectAnswerOk(port, messages, "ReceiveImage: Нет первого ответа",
-                        "ReceiveImage: Неверный первый ответ: "))
+    if (!ExpectAnswerOk(port, messages, TrNoop("Transfers", "ReceiveImage: Нет первого ответа"),
+                        TrNoop("Transfers", "ReceiveImage: Неверный первый ответ: %1")))
         return false;
 
     GroupBuffer words{};  // one buffer for every group: a short read keeps the older tail
@@ -107,41 +110,48 @@ bool ReceiveImage(TSerialPort& port, PixelSurface& surface, MessageList* message
         std::array<std::uint8_t, kSumBytes> sum{};
         port.Read(sum.data(), kSumBytes);
         if (port.LastError() != 0) {
-            Report(messages, "ReceiveImage: Ошибка приема данных в группе строк: ", g);
+            Report(messages,
+                   TrNoop("Transfers", "ReceiveImage: Ошибка приема данных в группе строк: %1"), g);
             return false;
         }
         // A short block is never summed: the buffer's tail is still the previous group's, and
         // a stale tail can match the sum by chance. It fails as a wrong sum does.
         if (!wholeBlock || GroupSum(words) != WordAt(sum, 0)) {
-            Report(messages, "ReceiveImage: Ошибка контрольной суммы в группе строк: ", g);
+            Report(messages,
+                   TrNoop("Transfers", "ReceiveImage: Ошибка контрольной суммы в группе строк: %1"),
+                   g);
             return false;
         }
         DrawGroup(surface, g, words);
         SetProgress(progress, ProgressAfterGroup(g));
     }
 
-    return ExpectAnswerOk(port, messages, "ReceiveImage: Нет второго ответа",
-                          "ReceiveImage: Неверный второй ответ: ");
+    return ExpectAnswerOk(port, messages, TrNoop("Transfers", "ReceiveImage: Нет второго ответа"),
+                          TrNoop("Transfers", "ReceiveImage: Неверный второй ответ: %1"));
 }
 
 bool SaveLogo(TSerialPort& port, const PixelSurface& surface, MessageList* messages,
               ProgressIndicator* progress)
 {
     SendByte(port, kLogoRequest);
-    if (!ExpectAnswerOk(port, messages, "SaveLogo: Нет первого ответа",
-                        "SaveLogo: Неверный первый ответ: "))
+    if (!ExpectAnswerOk(port, messages, TrNoop("Transfers", "SaveLogo: Нет первого ответа"),
+                        TrNoop("Transfers", "SaveLogo: Неверный первый ответ: %1")))
         return false;
 
     GroupBuffer words{};
     for (int g = 0; g < kGroupCount; ++g) {
         const int goAhead = ReadAnswer(port);
         if (goAhead < 0) {
-            Report(messages, "SaveLogo: Ошибка приема байта подтверждения пакета №: ", g + 1);
+            Report(messages,
+                   TrNoop("Transfers", "SaveLogo: Ошибка приема байта подтверждения пакета №: %1"),
+                   g + 1);
             SetProgress(progress, 0);
             return false;
         }
         if (goAhead != kGoAhead) {
-            Report(messages, "SaveLogo: Неверный байт подтверждения пакета: ", goAhead);
+            Report(messages,
+                   TrNoop("Transfers", "SaveLogo: Неверный байт подтверждения пакета: %1"),
+                   goAhead);
             SetProgress(progress, 0);
             return false;
         }
@@ -153,8 +163,8 @@ bool SaveLogo(TSerialPort& port, const PixelSurface& surface, MessageList* messa
     }
     SetProgress(progress, 0);
 
-    return ExpectAnswerOk(port, messages, "SaveLogo: Нет второго ответа",
-                          "SaveLogo: Неверный второй ответ: ");
+    return ExpectAnswerOk(port, messages, TrNoop("Transfers", "SaveLogo: Нет второго ответа"),
+                          TrNoop("Transfers", "SaveLogo: Неверный второй ответ: %1"));
 }
 
 }  // namespace ravik

@@ -73,7 +73,7 @@ CommandOutcome Program(CaptureLoop& loop, const std::string& body, LogoPreparati
         QuietReport report;
         const DeviceCommandResult result = ProgramLogo(port, *frame, messages, nullptr);
         if (result == DeviceCommandResult::CommandNotWritten)
-            outcome.Fail(Failure::TransferFailed, std::string(ravik::texts::kKbCommandNotWritten));
+            outcome.Fail(Failure::TransferFailed, ravik::Tr(ravik::texts::kKbCommandNotWritten));
         else if (result != DeviceCommandResult::Done)
             outcome =
                 DeviceCommandFailed(result, port, messages, ravik::texts::kLogoStopped, report);

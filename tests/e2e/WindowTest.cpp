@@ -26,6 +26,12 @@ using Clock = std::chrono::steady_clock;
 
 constexpr char kInsideXvfb[] = "RAVIK_E2E_IN_XVFB";
 constexpr char kWindowTitle[] = "Ravik Display";
+
+// The window names the device it works with in its title.
+std::string TitleFor(const std::string& device)
+{
+    return std::string(kWindowTitle) + " — " + device;
+}
 // Where the window lays out ScreenButton (160 x 60 at 15, 15) and the picture area (at 10, 180).
 constexpr int kScreenButtonCentreX = 15 + 80;
 constexpr int kScreenButtonCentreY = 15 + 30;
@@ -143,8 +149,9 @@ void SnapshotThroughTheWindow()
     fs::create_directory(work);
     ChildProcess window({DisplayProgram(), "--device", sim.Device()}, OnX(work));
     std::optional<std::string> id;
-    ASSERT_TRUE(WaitFor([&] { return (id = VisibleWindowNamed(kWindowTitle)).has_value(); }, 15s,
-                        kLookAgain))
+    ASSERT_TRUE(
+        WaitFor([&] { return (id = VisibleWindowNamed(TitleFor(sim.Device()))).has_value(); }, 15s,
+                kLookAgain))
         << "no window titled " << kWindowTitle;
     const std::optional<std::pair<int, int>> origin = PlacedAndFocused(*id);
     ASSERT_TRUE(origin) << "the window was never placed and focused";
@@ -193,7 +200,7 @@ void SettingsFifoNeitherFreezesNorIsReplaced()
 
     ChildProcess window({DisplayProgram(), "--device", "sim"}, OnX(dir.Path()));
     std::optional<std::string> id;
-    ASSERT_TRUE(WaitFor([&] { return (id = VisibleWindowNamed(kWindowTitle)).has_value(); }, 15s,
+    ASSERT_TRUE(WaitFor([&] { return (id = VisibleWindowNamed(TitleFor("sim"))).has_value(); }, 15s,
                         kLookAgain))
         << "no window titled " << kWindowTitle;
     // Activated, so the settings have been looked at.
@@ -259,8 +266,9 @@ void LiveViewThroughTheWindow()
     fs::create_directory(work);
     ChildProcess window({DisplayProgram(), "--device", sim.Device()}, OnX(work));
     std::optional<std::string> id;
-    ASSERT_TRUE(WaitFor([&] { return (id = VisibleWindowNamed(kWindowTitle)).has_value(); }, 15s,
-                        kLookAgain))
+    ASSERT_TRUE(
+        WaitFor([&] { return (id = VisibleWindowNamed(TitleFor(sim.Device()))).has_value(); }, 15s,
+                kLookAgain))
         << "no window titled " << kWindowTitle;
     const std::optional<std::pair<int, int>> origin = PlacedAndFocused(*id);
     ASSERT_TRUE(origin) << "the window was never placed and focused";

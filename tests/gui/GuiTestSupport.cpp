@@ -15,11 +15,15 @@ std::optional<QString> ScriptedDialogs::AskOpenFile(const QString& preset)
     return openAnswer();
 }
 
-std::optional<QString> ScriptedDialogs::AskSaveFile(const QString& preset, const QString& filter)
+std::optional<SaveChoice> ScriptedDialogs::AskSaveFile(const QString& preset, const QString& filter)
 {
     savePresets << preset;
     saveFilters << filter;
-    return saveAnswer();
+    const std::optional<QString> file = saveAnswer();
+    if (!file)
+        return std::nullopt;
+    return SaveChoice{*file, saveFilterAnswer.isEmpty() ? filter.section(QStringLiteral(";;"), 0, 0)
+                                                        : saveFilterAnswer};
 }
 
 void ActivateForm(TMainForm& form)

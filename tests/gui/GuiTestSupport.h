@@ -26,7 +26,7 @@ namespace ravik::test {
 class ScriptedDialogs final : public UserDialogs {
 public:
     std::optional<QString> AskOpenFile(const QString& preset) override;
-    std::optional<QString> AskSaveFile(const QString& preset, const QString& filter) override;
+    std::optional<SaveChoice> AskSaveFile(const QString& preset, const QString& filters) override;
     void ShowError(const QString& text) override { errors << text; }
     bool AskCloseWithoutSaving(const QString& text) override
     {
@@ -36,6 +36,7 @@ public:
 
     std::function<std::optional<QString>()> openAnswer = [] { return std::nullopt; };
     std::function<std::optional<QString>()> saveAnswer = [] { return std::nullopt; };
+    QString saveFilterAnswer;  // the filter chosen with saveAnswer's name; empty: the first
     QStringList openPresets;
     QStringList savePresets;
     QStringList saveFilters;

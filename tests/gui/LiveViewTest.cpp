@@ -109,7 +109,9 @@ TEST_F(LiveViewTest, ASnapshotPaintsEachBlocksEightRowsAsItArrivesLettingNoInput
     ASSERT_GE(log.paints.size(), 60u);
     for (int g = 0; g < 60; ++g) {
         const PaintLog::Paint& paint = log.paints[static_cast<std::size_t>(g)];
-        EXPECT_EQ(paint.rect, QRect(0, 8 * g, 640, 8)) << g;
+        // The block's eight rows and the seam under them.
+        EXPECT_EQ(paint.rect, QRect(0, 8 * g, 640, std::min(8 + kArrivalSeamRows, 480 - 8 * g)))
+            << g;
         EXPECT_EQ(paint.progress, ProgressAfterGroup(g)) << g;
         EXPECT_FALSE(paint.postedDelivered) << "an event ran during the transfer, block " << g;
     }

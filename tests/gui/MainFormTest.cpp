@@ -338,11 +338,11 @@ TEST_F(MainFormTest, TheErrorLabelsTooltipSaysWhyAndWhatToDo)
     };
     const Case cases[] = {
         {"no device", true, -1, "Error 1!",
-         "Устройство не найдено (the simulated display is switched off); подключите дисплей и "
-         "проверьте кабель или запустите с --device sim для имитации дисплея."},
+         "Устройство не найдено (the simulated display is switched off); подключите дисплей, "
+         "проверьте кабель и нажмите «Снимок» снова."},
         {"a device at fault", false, 10, "Error 2!",
-         "Устройство ответило не так, как должно; выключите и снова включите его, затем "
-         "повторите команду."},
+         "Устройство ответило не так, как должно; выключите и снова включите его, затем нажмите "
+         "«Снимок» снова."},
     };
     OpenForm();
     for (const Case& c : cases) {

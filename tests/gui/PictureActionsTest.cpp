@@ -63,18 +63,19 @@ const QByteArray kBitmapMagic("BM", 2);
 
 struct SaveCase {
     const char* fileName;
+    SaveFilter filter;
     bool png;
 };
 
 class SavePictureFileTest : public ::testing::TestWithParam<SaveCase> {};
 
-TEST_P(SavePictureFileTest, ChoosesPngByTheNameAndDecodesToTheSamePixelsAsTheBitmap)
+TEST_P(SavePictureFileTest, ChoosesPngByTheNameOrTheFilterAndDecodesToTheSamePixelsAsTheBitmap)
 {
     const test::ScratchWorkingDirectory directory;
     const QImage picture = Pattern(97, 41);  // odd width: bitmap rows are padded
     const QString path = directory.File(QString::fromLatin1(GetParam().fileName));
     QString error;
-    ASSERT_TRUE(SavePictureFile(path, picture, error)) << error.toStdString();
+    ASSERT_TRUE(SavePictureFile(path, picture, error, GetParam().filter)) << error.toStdString();
     EXPECT_EQ(Magic(path).startsWith(kPngMagic), GetParam().png);
     EXPECT_EQ(Magic(path).startsWith(kBitmapMagic), !GetParam().png);
 
@@ -87,10 +88,20 @@ TEST_P(SavePictureFileTest, ChoosesPngByTheNameAndDecodesToTheSamePixelsAsTheBit
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, SavePictureFileTest,
-                         ::testing::Values(SaveCase{"a.png", true}, SaveCase{"b.PNG", true},
-                                           SaveCase{"c.Png", true}, SaveCase{"d.bmp", false},
-                                           SaveCase{"e", false}, SaveCase{"f.png.bmp", false},
-                                           SaveCase{"g.pngx", false}));
+                         ::testing::Values(SaveCase{"a.png", SaveFilter::Bitmap, true},
+                                           SaveCase{"b.PNG", SaveFilter::Bitmap, true},
+                                           SaveCase{"c.Png", SaveFilter::Bitmap, true},
+                                           SaveCase{"d.bmp", SaveFilter::Bitmap, false},
+                                           SaveCase{"e", SaveFilter::Bitmap, false},
+                                           SaveCase{"f.png.bmp", SaveFilter::Bitmap, false},
+                                           SaveCase{"g.pngx", SaveFilter::Bitmap, false},
+                                           // The filter decides what the name does not say.
+                                           SaveCase{"second", SaveFilter::Png, true},
+                                           SaveCase{"h.pngx", SaveFilter::Png, true},
+                                           // A typed extension wins over the filter.
+                                           SaveCase{"i.bmp", SaveFilter::Png, false},
+                                           SaveCase{"j.BMP", SaveFilter::Png, false},
+                                           SaveCase{"k.png", SaveFilter::Png, true}));
 
 TEST(SavePictureFileErrors, AFailedPngWriteIsReportedAndLeavesTheOldFileWhole)
 {

@@ -18,7 +18,7 @@ namespace {
 class NoDialogs final : public UserDialogs {
 public:
     std::optional<QString> AskOpenFile(const QString&) override { return std::nullopt; }
-    std::optional<QString> AskSaveFile(const QString&, const QString&) override
+    std::optional<SaveChoice> AskSaveFile(const QString&, const QString&) override
     {
         return std::nullopt;
     }

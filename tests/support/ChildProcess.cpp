@@ -46,6 +46,11 @@ std::vector<std::string> MergedEnvironment(const std::map<std::string, std::stri
         if (eq != std::string::npos)
             all[entry.substr(0, eq)] = entry.substr(eq + 1);
     }
+    // The programs speak the source's texts unless a test asks for a language: whatever locale
+    // the machine running the tests has.
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+        all.erase(name);
+    all["LANG"] = "C.UTF-8";
     for (const auto& [name, value] : extra) {
         if (value.empty())
             all.erase(name);

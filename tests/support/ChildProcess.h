@@ -19,8 +19,9 @@
 namespace ravik::test {
 
 struct ProcessOptions {
-    std::filesystem::path workingDirectory{};          // empty: ours
-    std::map<std::string, std::string> environment{};  // added to ours; an empty value unsets
+    std::filesystem::path workingDirectory{};  // empty: ours
+    // Added to ours; an empty value unsets. The locale is LANG=C.UTF-8 unless this sets it.
+    std::map<std::string, std::string> environment{};
     std::optional<long> fileSizeLimit{};  // RLIMIT_FSIZE in bytes; writes past it fail (EFBIG)
     bool unprivileged = false;            // run as nobody when we are root
     bool captureStdout = false;           // ChildProcess: else stdout goes to /dev/null

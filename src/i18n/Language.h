@@ -1,0 +1,42 @@
+#pragma once
+// The user's language: which of the program's translations the locale asks for, and the
+// translators that then show every text in it. A locale we have no translation for, and the C
+// locale, leave every text as written in the source.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ravik {
+
+// Reads one environment variable; an unset one reads as empty.
+using EnvironmentReader = std::function<std::string(const char* name)>;
+
+// The languages the environment asks for, best first, as gettext reads it: the messages locale
+// is the first set of LC_ALL, LC_MESSAGES and LANG; when it is C or POSIX (or none is set) no
+// translation applies, whatever LANGUAGE says. Otherwise LANGUAGE's colon-separated list when
+// it is set, else the messages locale. Each entry comes without its encoding and modifier
+// ("ru_RU.UTF-8@x" gives "ru_RU"), followed by its language alone ("ru").
+std::vector<std::string> WantedLanguages(const EnvironmentReader& variable);
+
+// Where the translation files may be: beside the program in a build tree, under the prefix the
+// program is installed in, and where the package puts them.
+std::vector<std::filesystem::path> TranslationFolders();
+
+// Loads the program's translation for the first of `wanted` that has one in `folders` (and Qt's
+// own for its dialogs, when this system has it), and makes Tr() show it. Returns the language
+// of the translation ("en", "ru"),
+// or an empty string when none applied: then the texts stay as written in the source. A second
+// call replaces what the first one chose.
+std::string UseLanguage(const std::vector<std::string>& wanted,
+                        const std::vector<std::filesystem::path>& folders);
+
+// UseLanguage() for the language of this process's environment.
+std::string UseUserLanguage();
+
+// Hands the chosen translations to the application object, so Qt's own texts (the buttons of
+// its dialogs) and tr() follow them. Call once the application object exists.
+void InstallTranslators();
+
+}  // namespace ravik
