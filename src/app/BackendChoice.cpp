@@ -67,11 +67,11 @@ std::optional<std::string> DeviceNameProblem(std::string_view device)
 {
     if (IsUsbDeviceName(device) && !ParseUsbDeviceName(device))
         return "'" + std::string(device) +
-               "' is no usb device choice; use usb, usb:N, usb:BUS-PORT (such as usb:1-2.4) "
+               "' is not a form of usb; use usb, usb:N, usb:BUS-PORT (such as usb:1-2.4) "
                "or usb:SERIAL (see ravik-display devices)";
     if (device.starts_with(kRfc2217Prefix) && !ParseRfc2217Device(device))
         return "'" + std::string(device) +
-               "' is no network device; use rfc2217://HOST:PORT (an IPv6 address in brackets, "
+               "' is not a network address; use rfc2217://HOST:PORT (an IPv6 address in brackets, "
                "a port from 1 to 65535)";
     return std::nullopt;
 }

@@ -117,6 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
                   64,
                   Hint("unknown command 'shot.png' (did you mean 'ravik-display snapshot "
                        "shot.png'?)")},
+        UsageCase{{"snapshot", "--device", "usb:a.b", "s.bmp"},
+                  64,
+                  Hint("'usb:a.b' is not a form of usb; use usb, usb:N, usb:BUS-PORT (such as "
+                       "usb:1-2.4) or usb:SERIAL (see ravik-display devices)")},
         UsageCase{{"snapshot", "--device", "ttyUSB0", "s.bmp"},
                   64,
                   Hint("there is no device 'ttyUSB0' (did you mean --device /dev/ttyUSB0?)")},
@@ -135,10 +139,11 @@ INSTANTIATE_TEST_SUITE_P(
                   64,
                   Hint("--device needs a value (usb, usb:N, sim, a device path or "
                        "rfc2217://HOST:PORT)")},
-        UsageCase{{"snapshot", "--device", "rfc2217://host", "a.bmp"},
-                  64,
-                  Hint("'rfc2217://host' is no network device; use rfc2217://HOST:PORT (an IPv6 "
-                       "address in brackets, a port from 1 to 65535)")},
+        UsageCase{
+            {"snapshot", "--device", "rfc2217://host", "a.bmp"},
+            64,
+            Hint("'rfc2217://host' is not a network address; use rfc2217://HOST:PORT (an IPv6 "
+                 "address in brackets, a port from 1 to 65535)")},
         UsageCase{{"snapshot", "--repeat", "-1", "s-{n}.bmp"},
                   64,
                   Hint("--repeat needs a count (0 or more; 0 repeats until interrupted)")},
