@@ -23,6 +23,10 @@
         <source>Не удается открыть файл &apos;%1&apos;</source>
         <translation>Cannot open the file &apos;%1&apos;</translation>
     </message>
+    <message>
+        <source>ravik-display: %1 is %2 x %3, not 640 x 480; give --fit to scale it to the screen or --crop to send its top-left corner as it is</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FileWriter</name>
