@@ -1,11 +1,17 @@
 // The USB chip double: libusb's calls as libftdi makes them, answered by models of FTDI chips.
 //
 // Each chip runs on a clock of its own that follows the real one: bytes cross the serial line
-// at 10 bits a byte, fill a 1 KiB receive FIFO (the overflow is lost and flagged), and leave
-// it in bulk IN packets only while the host has an IN transfer pending: a full packet as soon
-// as one packet's worth of data waits, a short one when the latency timer has run out since
-// the last packet. Events are worked off at their own moment on that clock, however late the
-// thread that waits for them wakes up, so the model's timing does not depend on the machine.
+// at 10 bits a byte, fill a 1 KiB receive FIFO, and leave it in bulk IN packets only while the
+// host has an IN transfer pending: a full packet as soon as one packet's worth of data waits,
+// a short one when the latency timer has run out since the last packet. Events are worked off
+// at their own moment on that clock, however late the thread that waits for them wakes up, so
+// the model's timing does not depend on the machine.
+//
+// The FIFO overflows (the bytes are lost and flagged) only while the host has a transfer
+// pending and collects no packets for it (StallHostAfterDeviceBytes: a bus kept busy by
+// others). While the host has no IN transfer pending at all, the display waits at a full FIFO
+// instead: a reader thread that a busy test machine leaves off the processor for a few
+// milliseconds is not a fault these tests are about, and must not make them fail by chance.
 
 #include "UsbChip.h"
 
@@ -139,6 +145,18 @@ std::condition_variable& BusChanged()
 // For a process driven by the plan file: what the chips saw, after every change.
 void WriteStateLocked();
 
+// Counts a synchronous IN transfer as pending at the chip for as long as it runs.
+class PendingRead {
+public:
+    explicit PendingRead(int& count) : count_(count) { ++count_; }
+    ~PendingRead() { --count_; }
+    PendingRead(const PendingRead&) = delete;
+    PendingRead& operator=(const PendingRead&) = delete;
+
+private:
+    int& count_;
+};
+
 }  // namespace
 
 class ChipModel final : public Chip {
@@ -238,6 +256,15 @@ private:
     std::optional<Clock::time_point> ArrivalOf(std::size_t nth) const;
     std::optional<Clock::time_point> NextEvent(Clock::time_point after) const;
     std::size_t SendPacket(unsigned char* into, std::size_t room, Clock::time_point at);
+    // The host has an IN transfer at the chip, asynchronous or synchronous.
+    bool HostAsks() const { return !queuedIn_.empty() || syncReadsPending_ > 0; }
+    // A display that waited at a full FIFO goes on sending from `now`.
+    void HostStartsAsking(Clock::time_point now)
+    {
+        if (displayHeld_)
+            rxWireAt_ = std::max(rxWireAt_, now);
+        displayHeld_ = false;
+    }
     void NoteCommandThread()
     {
         controlAndOutThreads_.insert(std::this_thread::get_id());
@@ -277,6 +304,8 @@ private:
     std::optional<Clock::time_point> stallEnds_;
     std::vector<std::uint8_t> fifo_;
     bool overrun_ = false;
+    bool displayHeld_ = false;  // waiting for room in the FIFO while the host asks for nothing
+    int syncReadsPending_ = 0;
     Clock::time_point lastPacketAt_{};
 };
 
@@ -390,6 +419,7 @@ void ChipModel::PlugLocked()
     bursts_.clear();
     fifo_.clear();
     overrun_ = false;
+    displayHeld_ = false;
     stallEnds_.reset();
     hostAwayUntil_.reset();
     deviceBytesSent_ = 0;
@@ -537,6 +567,7 @@ void ChipModel::DropReceived(Clock::time_point now)
     // A purge starts the receive side afresh, its error flags included.
     fifo_.clear();
     overrun_ = false;
+    displayHeld_ = false;
     display_.HostDroppedOutput();
     bursts_.clear();
     knownOutput_ = 0;
@@ -584,6 +615,13 @@ void ChipModel::Arrive(Clock::time_point to)
         n = std::min(n, output.PendingBytes().size());
         if (unplugAfter_ > 0)
             n = std::min(n, unplugAfter_ - std::min(unplugAfter_, deviceBytesSent_));
+        if (!HostAsks() && n >= kRxFifoBytes - fifo_.size()) {
+            // Nobody asks for the FIFO's bytes: the display waits until a packet makes room.
+            n = kRxFifoBytes - fifo_.size();
+            displayHeld_ = true;
+            if (n == 0)
+                return;
+        }
         scratch.resize(n);
         output.Take(scratch.data(), n);
         display_.DeviceSent(scratch, baud_);
@@ -679,6 +717,8 @@ int ChipModel::BulkIn(std::unique_lock<std::mutex>& lock, const libusb_device* d
     const Clock::time_point deadline = timeoutMs ? submitted + std::chrono::milliseconds(timeoutMs)
                                                  : Clock::time_point::max();
     Advance(submitted);
+    HostStartsAsking(submitted);
+    const PendingRead pending(syncReadsPending_);
     Clock::time_point at = submitted;
     std::size_t filled = 0;
     for (;;) {
@@ -730,6 +770,7 @@ int ChipModel::SubmitIn(libusb_transfer* transfer)
     if (queuedIn_.empty()) {
         // The chip has been waiting for a request: it starts now.
         Advance(now);
+        HostStartsAsking(now);
         queued.at = now;
     }
     queuedIn_.push_back(queued);

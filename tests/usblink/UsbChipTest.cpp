@@ -8,9 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
+#include <vector>
 
 using usbchip::ChipKind;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -82,6 +86,60 @@ TEST(UsbChipTest, UnderstandsEveryRateLibftdiEncodes)
         } else {
             EXPECT_EQ(result, 0) << c.asked;
             EXPECT_EQ(chip.Seen().baud, c.made) << c.asked;
+        }
+    }
+    usbchip::ClearBus();
+}
+
+TEST(UsbChipTest, OnlyAHostThatStallsWithAReadPendingLosesTheDisplaysBytes)
+{
+    // 8,000 bytes at 8,000,000 baud are 10 ms on the wire, the 1 KiB FIFO fills in 1.3 ms.
+    constexpr std::size_t kAnswer = 8000;
+    constexpr auto kAway = 20ms;
+    struct Case {
+        const char* name;
+        bool readPendingWhileAway;  // false: the host asks for nothing while it is away
+        bool lost;
+    };
+    const Case cases[] = {
+        {"no read pending: the display waits at a full FIFO", false, false},
+        {"a read pending but no packets collected: the FIFO overflows", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        usbchip::ClearBus();
+        usbchip::Chip& chip = usbchip::AddDevice();
+        chip.Display().Faults().pendingBytes = kAnswer;
+        std::unique_ptr<ftdi_context, FtdiFree> context(ftdi_new());
+        ASSERT_EQ(ftdi_usb_open(context.get(), 0x0403, 0x6014), 0);
+        ASSERT_EQ(ftdi_set_baudrate(context.get(), 8'000'000), 0);
+        ASSERT_EQ(ftdi_set_latency_timer(context.get(), 1), 0);
+        if (c.readPendingWhileAway)
+            chip.StallHostAfterDeviceBytes(0, kAway);
+        // The display's bytes start anew at this rate.
+        ASSERT_EQ(ftdi_tciflush(context.get()), 0);
+        if (!c.readPendingWhileAway) {
+            // The host stays away for longer than the whole answer takes (a busy machine only
+            // makes it longer).
+            std::this_thread::sleep_for(kAway);
+        }
+        std::vector<unsigned char> got;
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (got.size() + chip.Seen().bytesLost < kAnswer &&
+               std::chrono::steady_clock::now() < deadline) {
+            unsigned char chunk[4096];
+            const int n = ftdi_read_data(context.get(), chunk, sizeof chunk);
+            ASSERT_GE(n, 0) << ftdi_get_error_string(context.get());
+            got.insert(got.end(), chunk, chunk + n);
+        }
+        const usbchip::ChipSeen seen = chip.Seen();
+        EXPECT_EQ(got.size() + seen.bytesLost, kAnswer);
+        EXPECT_EQ(seen.overruns > 0, c.lost);
+        if (!c.lost) {
+            std::vector<unsigned char> sent(kAnswer);
+            for (std::size_t i = 0; i < kAnswer; ++i)
+                sent[i] = static_cast<unsigned char>(0x80 + i % 64);
+            EXPECT_TRUE(got == sent) << "every byte in order";
         }
     }
     usbchip::ClearBus();
