@@ -22,8 +22,7 @@ bool PrepareLogo(const LogoOptions& options, Frame& frame, std::string& error, b
 {
     QImage picture;
     QString loadError;
-    if (!LoadPictureByContent(QFile::decodeName(QByteArray::fromStdString(options.file)),
-                              options.fit, picture, loadError)) {
+    if (!LoadPictureByContent(options.file, options.fit, picture, loadError)) {
         error = loadError.toStdString();
         return false;
     }

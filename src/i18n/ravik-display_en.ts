@@ -29,10 +29,33 @@
     </message>
 </context>
 <context>
+    <name>CompareFiles</name>
+    <message>
+        <source>the reference</source>
+        <translation>the reference</translation>
+    </message>
+    <message>
+        <source>the picture</source>
+        <translation>the picture</translation>
+    </message>
+    <message>
+        <source>the reference&apos;s picture</source>
+        <translation>the reference&apos;s picture</translation>
+    </message>
+    <message>
+        <source>ravik-display: %1 %2 and %3 %4 are the same file, so one would be written over the other; give each its own name</source>
+        <translation>ravik-display: %1 %2 and %3 %4 are the same file, so one would be written over the other; give each its own name</translation>
+    </message>
+    <message>
+        <source>ravik-display: --update would write the reference %1 in a form that loses colours, so it would never match; name it .png, .bmp or .rgb555</source>
+        <translation>ravik-display: --update would write the reference %1 in a form that loses colours, so it would never match; name it .png, .bmp or .rgb555</translation>
+    </message>
+</context>
+<context>
     <name>FileWriter</name>
     <message>
         <source>; the old content of the file was overwritten in part</source>
-        <translation type="unfinished"></translation>
+        <translation>; the old content of the file was overwritten in part</translation>
     </message>
 </context>
 <context>
@@ -306,6 +329,10 @@
         <source>; try --fit, or scale it down first</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 is longer than one frame of 614,400 bytes, so it is not a .rgb555 frame; check what wrote it</source>
+        <translation>%1 is longer than one frame of 614,400 bytes, so it is not a .rgb555 frame; check what wrote it</translation>
+    </message>
 </context>
 <context>
     <name>ProgramMain</name>
@@ -318,7 +345,7 @@
     <name>RepeatCapture</name>
     <message>
         <source>ravik-display: no free name for the capture beside %1: %2; choose a shorter FILE or another folder</source>
-        <translation type="unfinished"></translation>
+        <translation>ravik-display: no free name for the capture beside %1: %2; choose a shorter FILE or another folder</translation>
     </message>
 </context>
 <context>
@@ -401,6 +428,140 @@
     </message>
     <message>
         <source>%1 against %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Service</name>
+    <message>
+        <source>serving %1 at %2 (stop with Ctrl+C or SIGTERM)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the listening socket failed; start the service again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot read the token from %1: %2; check its name and permissions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no such file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is not a readable regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds no token</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot listen on %1: %2; choose another --listen address or port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--listen needs HOST:PORT, such as 127.0.0.1:8080 or [::1]:8080</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--listen %1 is not a loopback address; a token is needed: give --token-file FILE (an address other than loopback is reachable from other machines)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a bearer token is needed: send &apos;Authorization: Bearer TOKEN&apos; (or ?token=TOKEN) with the token in --token-file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>too many clients are connected; try again when one has left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no such path; try /, /snapshot.png, /stream.mjpg, /events or /state</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the request is malformed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the request&apos;s body is larger than 16 MiB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the service is stopping</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no frame arrived in time; check the device, then try again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>programming the start-up picture is off; start the service with --allow-logo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the request could not be answered</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the request&apos;s body is not a picture this program reads; send a PNG or BMP file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the picture is larger than 640 x 480; add ?fit to scale it down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the service is stopping; the start-up picture was not programmed</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ServicePage</name>
+    <message>
+        <source>Ravik Display: the live screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Frame</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download PNG</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The device&apos;s screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>connected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not connected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>reconnecting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The service does not answer; the page keeps trying.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
