@@ -127,7 +127,8 @@ std::optional<SearchRect> ParseRegion(std::string_view text)
     return region;
 }
 
-CommandOutcome RunFindCommand(const FindOptions& options, CommandReport& report)
+CommandOutcome RunFindCommand(const FindOptions& options, CommandReport& report,
+                              const StopRequest& stop)
 {
     const auto start = std::chrono::steady_clock::now();
     Frame pattern(0, 0);
@@ -142,7 +143,7 @@ CommandOutcome RunFindCommand(const FindOptions& options, CommandReport& report)
         outcome = Find(options, pattern, screen, report);
         outcome.actual = options.screenFile;
     } else {
-        CommandLink link(options.device, report);
+        CommandLink link(options.device, report, stop);
         CommandOutcome capture = CaptureScreen(link, screen, report);
         if (capture.Failed()) {
             capture.device = link.Device();
