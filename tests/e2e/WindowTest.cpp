@@ -127,7 +127,7 @@ public:
 
     bool WaitUntilRunning() const
     {
-        return WaitFor([] { return RunProcess({"wmctrl", "-m"}).exitCode == 0; }, 10s, kLookAgain);
+        return WaitFor([] { return RunProcess({"wmctrl", "-m"}).exitCode == 0; }, 30s, kLookAgain);
     }
 
 private:

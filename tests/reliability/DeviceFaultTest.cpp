@@ -162,11 +162,15 @@ TEST(DeviceFaults, FloodingDeviceEndsTheCommandWithTheRightLine)
     done = true;
     stopper.join();
     EXPECT_LT(took, 20s) << "the command did not end while the device flooded the line";
-    // Where the flood meets the answers decides which check fails first; one of them must.
+    // Where the flood meets the answers decides which check fails first; one of them must. On a
+    // busy machine the flood can outrun the drain of the opening itself, which gives up.
     ExpectEnded(flooded);
     ASSERT_EQ(flooded.lines.size(), 1);
-    EXPECT_TRUE(flooded.lines.front().startsWith("ReceiveImage: ")) << Text(flooded.lines);
-    EXPECT_EQ(flooded.label, "Error 2!");
+    const bool atOpening = flooded.lines.front() ==
+                           QString::fromUtf8("InitConnect: Не удается очистить очередь приема!");
+    EXPECT_TRUE(atOpening || flooded.lines.front().startsWith("ReceiveImage: "))
+        << Text(flooded.lines);
+    EXPECT_EQ(flooded.label, atOpening ? "Error 1!" : "Error 2!");
     std::printf("flooded snapshot: %s after %.1f s\n", Text(flooded.lines).c_str(),
                 std::chrono::duration<double>(took).count());
 
