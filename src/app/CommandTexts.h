@@ -127,6 +127,13 @@ inline constexpr TrText kKbCommandNotWritten =
            "2,400 baud) could not be written, so the device may not keep it; check the "
            "cable and run logo again");
 
+// The logo command's refusal of a picture that is not the screen's size; %1 the file, %2 and %3
+// its width and height.
+inline constexpr TrText kLogoNotScreenSized =
+    TrNoop("CommandTexts",
+           "ravik-display: %1 is %2 x %3, not 640 x 480; give --fit to scale it to the "
+           "screen or --crop to send its top-left corner as it is");
+
 // Lines of the logo command in the message list: no file chosen, or the file named in quotes.
 inline constexpr TrText kNoLogoChosen = TrNoop("CommandTexts", "Файл заставки не выбран");
 inline constexpr TrText kCannotOpenLogo = TrNoop("CommandTexts", "Не удается открыть файл '%1'");

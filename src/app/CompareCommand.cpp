@@ -21,11 +21,6 @@ namespace {
 
 constexpr char kPrefix[] = "ravik-display: ";
 
-QString PathOf(const std::string& file)
-{
-    return QFile::decodeName(QByteArray::fromStdString(file));
-}
-
 CommandOutcome FileFailure(std::string line, CommandReport& report)
 {
     report.Note(line);
@@ -115,10 +110,9 @@ bool KeepsEveryColour(const std::string& file)
 std::string ComparedFilesProblem(const CompareRequest& request, const std::string& picture,
                                  bool pictureWritten)
 {
-    const char* context = "CompareFiles";
     std::vector<NamedFile> files = {
-        {Tr(context, "the reference"), &request.reference, request.update},
-        {Tr(context, "the picture"), &picture, pictureWritten},
+        {Tr("CompareFiles", "the reference"), &request.reference, request.update},
+        {Tr("CompareFiles", "the picture"), &picture, pictureWritten},
         {"--mask", &request.mask, false},
         {"--diff", &request.diff, true},
     };
@@ -126,7 +120,8 @@ std::string ComparedFilesProblem(const CompareRequest& request, const std::strin
     const std::optional<std::string> needle = NeedleFileFor(request.reference);
     const std::string regionPicture = needle ? NeedlePictureFile(*needle) : std::string();
     if (needle && !SameFile(regionPicture, request.reference))
-        files.push_back({Tr(context, "the reference's picture"), &regionPicture, request.update});
+        files.push_back(
+            {Tr("CompareFiles", "the reference's picture"), &regionPicture, request.update});
     for (std::size_t i = 0; i < files.size(); ++i)
         for (std::size_t j = i + 1; j < files.size(); ++j) {
             const NamedFile& a = files[i];
@@ -135,15 +130,17 @@ std::string ComparedFilesProblem(const CompareRequest& request, const std::strin
                 *a.name == kStandardStreamName || *b.name == kStandardStreamName)
                 continue;
             if (SameFile(*a.name, *b.name))
-                return FillIn(Tr(context, "ravik-display: %1 %2 and %3 %4 are the same file, so "
-                                          "one would be written over the other; give each its "
-                                          "own name"),
+                return FillIn(Tr("CompareFiles",
+                                 "ravik-display: %1 %2 and %3 %4 are the same file, so "
+                                 "one would be written over the other; give each its "
+                                 "own name"),
                               {a.role, *a.name, b.role, *b.name});
         }
     if (request.update && !KeepsEveryColour(request.reference))
-        return FillIn(Tr(context, "ravik-display: --update would write the reference %1 in a "
-                                  "form that loses colours, so it would never match; name it "
-                                  ".png, .bmp or .rgb555"),
+        return FillIn(Tr("CompareFiles",
+                         "ravik-display: --update would write the reference %1 in a "
+                         "form that loses colours, so it would never match; name it "
+                         ".png, .bmp or .rgb555"),
                       {request.reference});
     return {};
 }
@@ -160,7 +157,7 @@ OutcomeBox BoxOf(const PixelBox& box)
 bool LoadComparedPicture(const std::string& file, Frame& picture, std::string& error)
 {
     QString reason;
-    if (!LoadFrameByContent(PathOf(file), picture, reason)) {
+    if (!LoadFrameByContent(file, picture, reason)) {
         error = reason.toStdString();
         return false;
     }

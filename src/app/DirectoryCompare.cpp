@@ -64,7 +64,7 @@ bool AcceptActual(const std::string& actualFile, const std::string& referenceFil
                   std::string& error)
 {
     QByteArray bytes;
-    const PictureOutcome read = ReadPictureBytes(PathOf(actualFile), bytes);
+    const PictureOutcome read = ReadPictureBytes(actualFile, bytes);
     if (!read) {
         error = kPrefix + ("cannot read " + actualFile + ": " + read.reason.toStdString());
         return false;
@@ -72,7 +72,7 @@ bool AcceptActual(const std::string& actualFile, const std::string& referenceFil
     std::error_code code;
     fs::create_directories(fs::path(referenceFile).parent_path(), code);
     QString saveError;
-    if (!SaveFileBytes(PathOf(referenceFile),
+    if (!SaveFileBytes(referenceFile,
                        {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                         static_cast<std::size_t>(bytes.size())},
                        saveError)) {

@@ -17,14 +17,19 @@ namespace ravik {
 namespace {
 
 // Loads the logo's picture file and turns it into the frame the device receives. On failure
-// `error` holds the reason the picture could not be loaded.
-bool PrepareLogo(const LogoOptions& options, Frame& frame, std::string& error)
+// `error` holds the reason the picture could not be loaded, or was refused (`wrongSize`).
+bool PrepareLogo(const LogoOptions& options, Frame& frame, std::string& error, bool& wrongSize)
 {
     QImage picture;
     QString loadError;
-    if (!LoadPictureByContent(QFile::decodeName(QByteArray::fromStdString(options.file)),
-                              options.fit, picture, loadError)) {
+    if (!LoadPictureByContent(options.file, options.fit, picture, loadError)) {
         error = loadError.toStdString();
+        return false;
+    }
+    if (!options.fit && !options.crop && picture.size() != QSize(kScreenWidth, kScreenHeight)) {
+        wrongSize = true;
+        error = Fill(Tr(texts::kLogoNotScreenSized), {options.file, std::to_string(picture.width()),
+                                                      std::to_string(picture.height())});
         return false;
     }
     frame = PrepareLogoFrame(picture, {.fit = options.fit, .dither = options.dither});
@@ -64,11 +69,14 @@ CommandOutcome RunLogoCommand(const LogoOptions& options, CommandReport& report)
     CommandOutcome outcome;
     Frame picture;
     std::string loadError;
-    if (options.file.empty() || !PrepareLogo(options, picture, loadError)) {
+    bool wrongSize = false;
+    if (options.file.empty() || !PrepareLogo(options, picture, loadError, wrongSize)) {
         if (!loadError.empty())
             report.Note(loadError);
+        // A picture refused for its size was opened well enough.
         const std::string line = texts::CannotOpenLogoLine(options.file);
-        report.Note(line);
+        if (!wrongSize)
+            report.Note(line);
         outcome.Fail(Failure::File, loadError.empty() ? line : loadError);
     } else if (!options.dryRunFile.empty()) {
         WriteCommandPicture(options.dryRunFile, picture, options.shape, nullptr, report, outcome);

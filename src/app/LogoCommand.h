@@ -11,9 +11,12 @@
 namespace ravik {
 
 struct LogoOptions {
-    std::string device{};      // as --device names it; the default backend when empty
-    std::string file{};        // the picture ("-": standard input)
-    bool fit = false;          // --fit (LogoPreparation::fit)
+    std::string device{};  // as --device names it; the default backend when empty
+    std::string file{};    // the picture ("-": standard input)
+    bool fit = false;      // --fit (LogoPreparation::fit)
+    // --crop: the top-left 640 x 480 corner as it is. Without it or --fit a picture of another
+    // size is refused, so no one programs a corner by mistake.
+    bool crop = false;
     bool dither = false;       // --dither (LogoPreparation::dither)
     std::string dryRunFile{};  // --dry-run OUT: write the frame, send nothing; none when empty
     PictureShape shape{};      // --format and --scale of the dry run's file

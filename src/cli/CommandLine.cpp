@@ -359,6 +359,7 @@ void FillIn(Invocation& invocation, const std::vector<std::string>& operands, co
         invocation.logo = {.device = v.device,
                            .file = operands.front(),
                            .fit = v.fit,
+                           .crop = v.crop,
                            .dither = v.dither,
                            .dryRunFile = v.dryRunFile,
                            .shape = shape};

@@ -59,6 +59,16 @@ bool TakeStable(std::string_view value, OptionValues& values, std::string&)
     return value.empty() || TakeWhole(value, 2, kMaxStableFrames, *values.stableFrames);
 }
 
+// --fit or --crop, which say two different things about the same picture.
+bool TakeLogoSizing(OptionValues& values, bool& flag, std::string& problem)
+{
+    if (values.fit || values.crop) {
+        problem = "--fit and --crop say different things; give one of them";
+        return false;
+    }
+    return flag = true;
+}
+
 bool TakeFormat(std::string_view value, OptionValues& values, std::string&)
 {
     return (values.format = PictureFormatNamed(value)).has_value();
@@ -246,8 +256,17 @@ const std::vector<OptionSpec> kOptions = {
      [](std::string_view, OptionValues& v, std::string&) { return v.allowLogo = true; }},
     {"--fit", "", OptionValue::None, kLogoForm, "", 0, "logo", "", HelpSection::Logo,
      "scale the picture to fit 640 x 480 keeping its aspect ratio,\n"
-     "centred on white (without it: top-left corner, white outside)",
-     [](std::string_view, OptionValues& v, std::string&) { return v.fit = true; }},
+     "centred on white (a picture of another size needs --fit or\n"
+     "--crop)",
+     [](std::string_view, OptionValues& v, std::string& error) {
+         return TakeLogoSizing(v, v.fit, error);
+     }},
+    {"--crop", "", OptionValue::None, kLogoForm, "", 0, "logo", "", HelpSection::Logo,
+     "send the picture's top-left 640 x 480 corner as it is, white\n"
+     "where a smaller picture ends",
+     [](std::string_view, OptionValues& v, std::string& error) {
+         return TakeLogoSizing(v, v.crop, error);
+     }},
     {"--dither", "", OptionValue::None, kLogoForm, "", 0, "logo", "", HelpSection::Logo,
      "Floyd-Steinberg dithering to the device's 5 bits a channel\n"
      "(without it the low bits are dropped)",

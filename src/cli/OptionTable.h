@@ -52,6 +52,7 @@ struct OptionValues {
     std::string diffFile;
     bool update = false;
     bool fit = false;
+    bool crop = false;  // logo --crop
     bool dither = false;
     std::string dryRunFile;
     std::string listen;

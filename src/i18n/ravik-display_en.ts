@@ -23,12 +23,39 @@
         <source>Не удается открыть файл &apos;%1&apos;</source>
         <translation>Cannot open the file &apos;%1&apos;</translation>
     </message>
+    <message>
+        <source>ravik-display: %1 is %2 x %3, not 640 x 480; give --fit to scale it to the screen or --crop to send its top-left corner as it is</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CompareFiles</name>
+    <message>
+        <source>the reference</source>
+        <translation>the reference</translation>
+    </message>
+    <message>
+        <source>the picture</source>
+        <translation>the picture</translation>
+    </message>
+    <message>
+        <source>the reference&apos;s picture</source>
+        <translation>the reference&apos;s picture</translation>
+    </message>
+    <message>
+        <source>ravik-display: %1 %2 and %3 %4 are the same file, so one would be written over the other; give each its own name</source>
+        <translation>ravik-display: %1 %2 and %3 %4 are the same file, so one would be written over the other; give each its own name</translation>
+    </message>
+    <message>
+        <source>ravik-display: --update would write the reference %1 in a form that loses colours, so it would never match; name it .png, .bmp or .rgb555</source>
+        <translation>ravik-display: --update would write the reference %1 in a form that loses colours, so it would never match; name it .png, .bmp or .rgb555</translation>
+    </message>
 </context>
 <context>
     <name>FileWriter</name>
     <message>
         <source>; the old content of the file was overwritten in part</source>
-        <translation type="unfinished"></translation>
+        <translation>; the old content of the file was overwritten in part</translation>
     </message>
 </context>
 <context>
@@ -247,6 +274,10 @@
         <source>; try --fit, or scale it down first</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 is longer than one frame of 614,400 bytes, so it is not a .rgb555 frame; check what wrote it</source>
+        <translation>%1 is longer than one frame of 614,400 bytes, so it is not a .rgb555 frame; check what wrote it</translation>
+    </message>
 </context>
 <context>
     <name>ProgramMain</name>
@@ -259,7 +290,7 @@
     <name>RepeatCapture</name>
     <message>
         <source>ravik-display: no free name for the capture beside %1: %2; choose a shorter FILE or another folder</source>
-        <translation type="unfinished"></translation>
+        <translation>ravik-display: no free name for the capture beside %1: %2; choose a shorter FILE or another folder</translation>
     </message>
 </context>
 <context>

@@ -23,6 +23,33 @@
         <source>Не удается открыть файл &apos;%1&apos;</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>ravik-display: %1 is %2 x %3, not 640 x 480; give --fit to scale it to the screen or --crop to send its top-left corner as it is</source>
+        <translation>ravik-display: %1 размером %2 x %3, а не 640 x 480; укажите --fit, чтобы вписать его в экран, или --crop, чтобы отправить его левый верхний угол как есть</translation>
+    </message>
+</context>
+<context>
+    <name>CompareFiles</name>
+    <message>
+        <source>the reference</source>
+        <translation>эталон</translation>
+    </message>
+    <message>
+        <source>the picture</source>
+        <translation>изображение</translation>
+    </message>
+    <message>
+        <source>the reference&apos;s picture</source>
+        <translation>изображение эталона</translation>
+    </message>
+    <message>
+        <source>ravik-display: %1 %2 and %3 %4 are the same file, so one would be written over the other; give each its own name</source>
+        <translation>ravik-display: %1 %2 и %3 %4 — один и тот же файл, и один был бы записан поверх другого; дайте каждому своё имя</translation>
+    </message>
+    <message>
+        <source>ravik-display: --update would write the reference %1 in a form that loses colours, so it would never match; name it .png, .bmp or .rgb555</source>
+        <translation>ravik-display: --update записал бы эталон %1 в формате, теряющем цвета, и он никогда бы не совпал; назовите его .png, .bmp или .rgb555</translation>
+    </message>
 </context>
 <context>
     <name>FileWriter</name>
@@ -246,6 +273,10 @@
     <message>
         <source>; try --fit, or scale it down first</source>
         <translation>; попробуйте --fit или сначала уменьшите его</translation>
+    </message>
+    <message>
+        <source>%1 is longer than one frame of 614,400 bytes, so it is not a .rgb555 frame; check what wrote it</source>
+        <translation>%1 длиннее одного кадра в 614 400 байт, значит, это не кадр .rgb555; проверьте, чем он записан</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 #include "PictureTexts.h"
 #include "Rgb555File.h"
 #include "ShownText.h"
+#include "UniqueFd.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -15,8 +16,15 @@
 #include <QPainter>
 #include <QtEndian>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <type_traits>
 
 namespace ravik {
@@ -55,13 +63,17 @@ bool ReadRgb555(const QByteArray& bytes, QImage& picture)
     return true;
 }
 
-bool IsRawFrameName(const QString& path)
+bool IsRawFrameName(const std::string& path)
 {
-    return QFileInfo(path).suffix().toLower() == QLatin1String(kRgb555Extension);
+    return QFileInfo(QString::fromStdString(path)).suffix().toLower() ==
+           QLatin1String(kRgb555Extension);
 }
 
-// A picture file larger than this is not read: no picture the device can show comes near it.
-constexpr qint64 kLargestPictureFileBytes = qint64(512) << 20;
+// The name as people read it in a line; the bytes themselves go to open().
+QString ShownName(const std::string& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
 
 // A bitmap's header promises its pixels: without compression they take rows of whole 32-bit
 // words, all of which the file must hold (a cut-short file would decode with a black rest).
@@ -150,33 +162,62 @@ QStringList PictureFileExtensions()
     return available;
 }
 
-PictureOutcome ReadPictureBytes(const QString& path, QByteArray& bytes)
+PictureOutcome ReadPictureBytes(const std::string& path, QByteArray& bytes, qint64 limit,
+                                const std::function<bool(const QByteArray&)>& looksReadable)
 {
-    QFile file;
-    const bool opened = path == QLatin1String(kStandardStreamName)
-                            ? file.open(stdin, QIODevice::ReadOnly)
-                            : (file.setFileName(path), file.open(QIODevice::ReadOnly));
-    if (!opened)
-        return {PictureProblem::CannotOpen, {}, file.errorString()};
-    // In pieces until the end: a pipe hands over only what it holds at each read.
+    const auto failed = [](int error) {
+        return PictureOutcome{PictureProblem::CannotOpen,
+                              {},
+                              QString::fromLocal8Bit(std::strerror(error))};
+    };
+    const bool standardInput = path == kStandardStreamName;
+    UniqueFd owned(standardInput ? -1 : ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
+    if (!standardInput && !owned.Valid())
+        return failed(errno);
+    const int fd = standardInput ? STDIN_FILENO : owned.Get();
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        return failed(errno);
+    if (S_ISDIR(status.st_mode))
+        return failed(EISDIR);
+    if (S_ISREG(status.st_mode) && status.st_size > limit)
+        return {PictureProblem::TooLarge, {}, {}};
+    // In pieces until the end: a pipe hands over only what it holds at each read, and a device
+    // may have no end at all.
     constexpr qint64 kPieceBytes = qint64(1) << 20;
     QByteArray read;
+    bool headSeen = !looksReadable;
     for (;;) {
-        const QByteArray piece = file.read(kPieceBytes);
-        if (file.error() != QFileDevice::NoError)
-            return {PictureProblem::CannotOpen, {}, file.errorString()};
-        if (piece.isEmpty())
+        const qint64 filled = read.size();
+        const qint64 wanted = std::min(kPieceBytes, limit + 1 - filled);
+        read.resize(filled + wanted);
+        const ssize_t got = ::read(fd, read.data() + filled, static_cast<std::size_t>(wanted));
+        if (got < 0 && errno == EINTR) {
+            read.resize(filled);
+            continue;
+        }
+        if (got < 0)
+            return failed(errno);
+        read.resize(filled + got);
+        if (got == 0 || read.size() > limit)
             break;
-        read += piece;
-        if (read.size() > kLargestPictureFileBytes)
-            break;
+        if (!headSeen && read.size() >= kPieceBytes) {
+            if (!looksReadable(read))
+                return {PictureProblem::UnknownFormat, {}, {}};
+            headSeen = true;
+        }
     }
-    if (read.size() > kLargestPictureFileBytes)
+    if (read.size() > limit)
         return {PictureProblem::TooLarge, {}, {}};
     if (read.isEmpty())
         return {PictureProblem::Empty, {}, {}};
     bytes = std::move(read);
     return {};
+}
+
+PictureOutcome ReadPictureBytes(const QString& path, QByteArray& bytes)
+{
+    return ReadPictureBytes(QFile::encodeName(path).toStdString(), bytes);
 }
 
 PictureOutcome DecodePicture(const QByteArray& bytes, const PictureDecoding& how, QImage& picture)
@@ -235,6 +276,7 @@ QString Described(const PictureOutcome& outcome, const QString& path, bool tryFi
         return text(texts::kPictureCannotRead).arg(path, outcome.reason);
     case PictureProblem::Empty: return text(texts::kPictureEmpty).arg(path);
     case PictureProblem::Invalid: return text(texts::kPictureIncomplete).arg(path);
+    case PictureProblem::TooLong: return text(texts::kRawFrameTooLong).arg(path);
     case PictureProblem::TooLarge: {
         const QString tooLarge =
             outcome.size.isValid()
@@ -251,22 +293,39 @@ QString Described(const PictureOutcome& outcome, const QString& path, bool tryFi
 
 namespace {
 
+// Whether some decoder knows a picture that begins with `head`.
+bool SomeReaderKnows(const QByteArray& head)
+{
+    QBuffer buffer;
+    buffer.setData(head);
+    buffer.open(QIODevice::ReadOnly);
+    return !QImageReader::imageFormat(&buffer).isEmpty();
+}
+
 // Reads `path` and decodes it into `picture` (a QImage or a Frame) by its content; a raw frame,
 // which has no signature to know it by, by its name. `fitTaken`: whoever reads it takes --fit.
 template <typename Picture>
-bool LoadByContent(const QString& path, bool fit, bool fitTaken, Picture& picture, QString& reason)
+bool LoadByContent(const std::string& path, bool fit, bool fitTaken, Picture& picture,
+                   QString& reason)
 {
     // The decoders' own warnings ("premature end of data segment") would come before our line,
     // which says the same in the words of this program.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
     QByteArray bytes;
-    PictureOutcome outcome = ReadPictureBytes(path, bytes);
     const bool rawFrame = IsRawFrameName(path);
+    // A raw frame is read no further than one frame; anything else no further than its first
+    // piece when no decoder knows how it begins.
+    PictureOutcome outcome =
+        rawFrame ? ReadPictureBytes(path, bytes, qint64(kRgb555FileBytes))
+                 : ReadPictureBytes(path, bytes, kLargestPictureFileBytes, SomeReaderKnows);
+    if (rawFrame && outcome.problem == PictureProblem::TooLarge)
+        outcome = {PictureProblem::TooLong, {}, {}};
     if (outcome && rawFrame && !ReadRgb555(bytes, picture))
         outcome = {PictureProblem::Invalid, {}, {}};
     if (outcome && !rawFrame) {
         PictureDecoding byContent;
-        byContent.formatHint = QFileInfo(path).suffix().toLower().toLatin1();
+        byContent.formatHint =
+            QFileInfo(QString::fromStdString(path)).suffix().toLower().toLatin1();
         if (fit)
             byContent.fitInto = QSize(kScreenWidth, kScreenHeight);
         QImage decoded;
@@ -279,18 +338,23 @@ bool LoadByContent(const QString& path, bool fit, bool fitTaken, Picture& pictur
         }
     }
     if (!outcome)
-        reason = Described(outcome, path, fitTaken && !fit);
+        reason = Described(outcome, ShownName(path), fitTaken && !fit);
     return bool(outcome);
 }
 
 }  // namespace
 
-bool LoadPictureByContent(const QString& path, bool fit, QImage& picture, QString& reason)
+bool LoadPictureByContent(const std::string& path, bool fit, QImage& picture, QString& reason)
 {
     return LoadByContent(path, fit, true, picture, reason);
 }
 
-bool LoadFrameByContent(const QString& path, Frame& frame, QString& reason)
+bool LoadPictureByContent(const QString& path, bool fit, QImage& picture, QString& reason)
+{
+    return LoadPictureByContent(QFile::encodeName(path).toStdString(), fit, picture, reason);
+}
+
+bool LoadFrameByContent(const std::string& path, Frame& frame, QString& reason)
 {
     // A compared picture is never scaled, so --fit is not there to suggest.
     return LoadByContent(path, false, false, frame, reason);
@@ -350,6 +414,12 @@ std::optional<QByteArray> OutputFormatFor(const QString& path)
 bool SaveEncodedFile(const QString& path, const QImage& picture, const QByteArray& format,
                      QString& error)
 {
+    return SaveEncodedFile(QFile::encodeName(path).toStdString(), picture, format, error);
+}
+
+bool SaveEncodedFile(const std::string& path, const QImage& picture, const QByteArray& format,
+                     QString& error)
+{
     const QImage image =
         picture.format() == kPictureFormat ? picture : picture.convertToFormat(kPictureFormat);
     // Encoded in memory first: Qt's writers do not all report a failed write to their device,
@@ -358,7 +428,7 @@ bool SaveEncodedFile(const QString& path, const QImage& picture, const QByteArra
     QBuffer buffer(&bytes);
     QImageWriter writer(&buffer, format);
     if (!buffer.open(QIODevice::WriteOnly) || !writer.write(image)) {
-        error = Text(texts::kCannotCreateFile).arg(path);
+        error = Text(texts::kCannotCreateFile).arg(ShownName(path));
         return false;
     }
     return SaveFileBytes(path,

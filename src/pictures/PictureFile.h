@@ -9,7 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+#include <string>
 
 namespace ravik {
 
@@ -25,6 +27,7 @@ enum class PictureProblem {
     Empty,          // the file holds no bytes
     Invalid,        // damaged, or cut short so that only part of it would decode
     TooLarge,       // decoding it would take more memory than a picture may: `size` says how big
+    TooLong,        // more bytes than its form can hold (a .rgb555 frame longer than one frame)
 };
 
 struct PictureOutcome {
@@ -47,17 +50,28 @@ struct PictureDecoding {
 // transparent parts over white, and is left alone on failure.
 PictureOutcome DecodePicture(const QByteArray& bytes, const PictureDecoding& how, QImage& picture);
 
-// The bytes of `path`, or of standard input for "-", up to a limit far above any picture.
+// The most bytes a picture file is read of: what no picture this program can decode is larger
+// than (decoded, it would pass Qt's allocation limit anyway).
+inline constexpr qint64 kLargestPictureFileBytes = qint64(256) << 20;
+
+// The bytes of `path` (as the bytes the name is, down to open()), or of standard input for
+// "-". A regular file's size is looked at before anything is read; anything else is read in
+// pieces, no further than `limit` (TooLarge beyond it). `looksReadable`, when given, sees the
+// first piece and ends the read at once (UnknownFormat) when it says no picture starts so.
+PictureOutcome ReadPictureBytes(const std::string& path, QByteArray& bytes,
+                                qint64 limit = kLargestPictureFileBytes,
+                                const std::function<bool(const QByteArray&)>& looksReadable = {});
 PictureOutcome ReadPictureBytes(const QString& path, QByteArray& bytes);
 
 // Loads `path` (or standard input for "-") as the command line does: the content decides the
 // format, the extension is only tried first; with `fit` a large picture is decoded scaled to
 // fit the screen. On failure `reason` holds a line for the command line.
+bool LoadPictureByContent(const std::string& path, bool fit, QImage& picture, QString& reason);
 bool LoadPictureByContent(const QString& path, bool fit, QImage& picture, QString& reason);
 
 // Loads `path` (or standard input for "-") by its content as LoadPictureByContent does, as
 // the device would hold it; a .rgb555 frame comes word for word.
-bool LoadFrameByContent(const QString& path, Frame& frame, QString& reason);
+bool LoadFrameByContent(const std::string& path, Frame& frame, QString& reason);
 
 // Loads `path` by its extension (any letter case), as the window does. On failure returns
 // false, leaves `picture` as it was and puts the user's text into `error`: "Unknown picture
@@ -83,6 +97,8 @@ std::optional<QByteArray> OutputFormatFor(const QString& path);
 // Writes `picture` encoded by Qt's writer for `format` under exactly `path`; errors as
 // SaveBitmapFile.
 bool SaveEncodedFile(const QString& path, const QImage& picture, const QByteArray& format,
+                     QString& error);
+bool SaveEncodedFile(const std::string& path, const QImage& picture, const QByteArray& format,
                      QString& error);
 
 // What the save dialog's filter chose: the format of a name that does not say.

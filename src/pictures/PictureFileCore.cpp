@@ -16,10 +16,16 @@ bool IsPngFileName(const QString& path)
 
 bool SaveFileBytes(const QString& path, std::span<const std::uint8_t> bytes, QString& error)
 {
-    const WriteOutcome written = WriteWholeFile(QFile::encodeName(path).toStdString(), bytes);
+    return SaveFileBytes(QFile::encodeName(path).toStdString(), bytes, error);
+}
+
+bool SaveFileBytes(const std::string& path, std::span<const std::uint8_t> bytes, QString& error)
+{
+    const WriteOutcome written = WriteWholeFile(path, bytes);
     if (!written)
         error = QString::fromUtf8(texts::kFileErrorWithReason)
-                    .arg(Text(texts::kCannotCreateFile).arg(path),
+                    .arg(Text(texts::kCannotCreateFile)
+                             .arg(QFile::decodeName(QByteArray::fromStdString(path))),
                          QString::fromLocal8Bit(written.reason.c_str()));
     return written.ok;
 }

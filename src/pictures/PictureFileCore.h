@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace ravik {
 
@@ -19,5 +20,7 @@ bool IsPngFileName(const QString& path);
 // Writes `bytes` under exactly `path` through the one file writer (FileWriter.h). On failure
 // returns false with the user's text in `error` ("Cannot create file PATH: REASON").
 bool SaveFileBytes(const QString& path, std::span<const std::uint8_t> bytes, QString& error);
+// The same for a name taken as the bytes it is, down to open().
+bool SaveFileBytes(const std::string& path, std::span<const std::uint8_t> bytes, QString& error);
 
 }  // namespace ravik

@@ -35,6 +35,10 @@ inline constexpr TrText kPictureIncomplete = TrNoop(
 // %1 and %2 the picture's width and height.
 inline constexpr TrText kPictureTooLarge = TrNoop("PictureTexts", "picture too large (%1 × %2)");
 inline constexpr TrText kPictureFileTooLarge = TrNoop("PictureTexts", "picture file too large");
+// A .rgb555 file holds one frame, 614,400 bytes, exactly.
+inline constexpr TrText kRawFrameTooLong =
+    TrNoop("PictureTexts", "%1 is longer than one frame of 614,400 bytes, so it is not a .rgb555 "
+                           "frame; check what wrote it");
 inline constexpr TrText kScaleItDown = TrNoop("PictureTexts", "; scale it down first");
 inline constexpr TrText kTryFit = TrNoop("PictureTexts", "; try --fit, or scale it down first");
 

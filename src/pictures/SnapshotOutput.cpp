@@ -122,7 +122,7 @@ bool EncodeSnapshot(const Frame& frame, const OutputShape& shape, const CaptureR
 bool WritePictureFile(const std::string& file, const Frame& frame, const OutputFormat& format,
                       int scale, const CaptureRecord* record, std::string& error)
 {
-    const QString path = QFile::decodeName(QByteArray::fromStdString(file));
+    const std::string& path = file;
     QString saveError;
     if (format.ours) {
         std::vector<std::uint8_t> bytes;
@@ -152,7 +152,7 @@ bool WriteViewedPicture(const std::string& file, const Frame& picture, const Out
     if (!EncodeSnapshot(picture, shape, nullptr, bytes, error))
         return false;
     QString saveError;
-    if (!SaveFileBytes(QFile::decodeName(QByteArray::fromStdString(file)), bytes, saveError)) {
+    if (!SaveFileBytes(file, bytes, saveError)) {
         error = saveError.toStdString();
         return false;
     }

@@ -266,7 +266,7 @@ TEST(LogoCommand, DeviceStoresThePictureThenGetsTheCommandAt2400Baud)
     EXPECT_EQ(report->counters["kbCommands"].toInt(), 1);
 }
 
-TEST(LogoCommand, SmallPngGoesToTheTopLeftOnWhite)
+TEST(LogoCommand, SmallPngWithCropGoesToTheTopLeftOnWhite)
 {
     ScratchDirectory dir;
     QImage small(320, 240, QImage::Format_RGB32);
@@ -281,7 +281,7 @@ TEST(LogoCommand, SmallPngGoesToTheTopLeftOnWhite)
     ASSERT_FALSE(sim.Device().empty());
 
     const ProcessResult run =
-        RunDisplay({"logo", "--device", sim.Device(), (dir / "small.png").string()});
+        RunDisplay({"logo", "--crop", "--device", sim.Device(), (dir / "small.png").string()});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(sim.Stop(), 0);
 
@@ -295,6 +295,73 @@ TEST(LogoCommand, SmallPngGoesToTheTopLeftOnWhite)
             differing += stored->pixels[i] != expected;
         }
     EXPECT_EQ(differing, 0);
+}
+
+// A picture of another size than the screen's is never cut or scaled silently: without --fit
+// or --crop the command says so and opens no link.
+TEST(LogoCommand, APictureOfAnotherSizeNeedsFitOrCrop)
+{
+    ScratchDirectory dir;
+    const struct {
+        int width;
+        int height;
+        std::vector<std::string> options;
+        int exitCode;
+        std::string err;  // FILE stands for the picture's name
+    } cases[] = {
+        {1920,
+         1080,
+         {},
+         3,
+         "ravik-display: FILE is 1920 x 1080, not 640 x 480; give --fit to scale it to the "
+         "screen or --crop to send its top-left corner as it is\n"},
+        {320,
+         240,
+         {},
+         3,
+         "ravik-display: FILE is 320 x 240, not 640 x 480; give --fit to scale it to the screen "
+         "or --crop to send its top-left corner as it is\n"},
+        {640,
+         481,
+         {},
+         3,
+         "ravik-display: FILE is 640 x 481, not 640 x 480; give --fit to scale it to the screen "
+         "or --crop to send its top-left corner as it is\n"},
+        {640, 480, {}, 0, ""},
+        {1920, 1080, {"--fit"}, 0, ""},
+        {1920, 1080, {"--crop"}, 0, ""},
+        {320, 240, {"--crop"}, 0, ""},
+        {640,
+         480,
+         {"--fit", "--crop"},
+         64,
+         "ravik-display: --fit and --crop say different things; give one of them; try "
+         "'ravik-display --help'\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string file =
+            (dir / (std::to_string(c.width) + "x" + std::to_string(c.height) + ".png")).string();
+        QImage picture(c.width, c.height, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        ASSERT_TRUE(picture.save(QString::fromStdString(file), "png"));
+        Emulator sim({"--log", (dir / "wire.json").string()});
+        ASSERT_FALSE(sim.Device().empty());
+        std::vector<std::string> args{"logo", "--device", sim.Device()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(file);
+        const ProcessResult run = RunDisplay(args);
+        SCOPED_TRACE(file);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        std::string err = c.err;
+        if (const std::size_t at = err.find("FILE"); at != std::string::npos)
+            err.replace(at, 4, file);
+        EXPECT_EQ(run.err, err);
+        EXPECT_EQ(sim.Stop(), 0);
+        const std::optional<WireReport> wire = ReadWireReport(dir / "wire.json");
+        ASSERT_TRUE(wire);
+        EXPECT_EQ(wire->Bytes("toDevice").empty(), c.exitCode != 0)
+            << "a refused picture is never sent";
+    }
 }
 
 TEST(LogoCommand, RejectedUploadSendsNoCommand)

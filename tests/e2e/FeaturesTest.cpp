@@ -219,14 +219,17 @@ TEST_P(DryRun, WritesExactlyTheFrameARealUploadDelivers)
 }
 
 INSTANTIATE_TEST_SUITE_P(Preparations, DryRun,
-                         ::testing::Values(std::vector<std::string>{},
+                         // The window sends the top-left corner, as --crop does.
+                         ::testing::Values(std::vector<std::string>{"--crop"},
                                            std::vector<std::string>{"--fit"},
-                                           std::vector<std::string>{"--dither"},
+                                           std::vector<std::string>{"--crop", "--dither"},
                                            std::vector<std::string>{"--fit", "--dither"}),
                          [](const auto& caseInfo) {
                              std::string name;
                              for (const std::string& option : caseInfo.param)
-                                 name += option == "--fit" ? "Fit" : "Dither";
+                                 name += option == "--fit"      ? "Fit"
+                                         : option == "--dither" ? "Dither"
+                                                                : "";
                              return name.empty() ? std::string("AsTheWindowSendsIt") : name;
                          });
 

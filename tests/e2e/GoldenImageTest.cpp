@@ -309,6 +309,85 @@ TEST(GoldenImageFiles, ACheckThatWouldPassByItselfIsAUsageError)
     EXPECT_EQ(apart.exitCode, 4) << Quoted(apart);
 }
 
+// A name is the bytes it is: one that is not UTF-8 is read and written under exactly those
+// bytes, so it is found, and two such names never become one.
+TEST(PictureNames, NamesThatAreNotUtf8StayTheirBytes)
+{
+    ScratchDirectory dir;
+    const std::vector<Colour> screen = DevicePicture(11);
+    const std::string latin1 = (dir / "caf\xe9.bmp").string();  // café in Latin-1
+    const std::string other = (dir / "caf\xe8.bmp").string();   // cafè: another file
+    WriteBitmap(latin1, kScreenWidth, kScreenHeight, screen);
+    WriteBitmap(other, kScreenWidth, kScreenHeight, WithPixel(screen, 3, 4, 0));
+
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string written;  // the name a file is written under, when one is
+    };
+    const Case cases[] = {
+        {{"compare", latin1, latin1}, 0, ""},
+        {{"compare", latin1, other}, 4, ""},
+        {{"compare", "--diff", (dir / "diff\xe9.png").string(), latin1, other},
+         4,
+         (dir / "diff\xe9.png").string()},
+        {{"snapshot", "--device", "sim", (dir / "shot\xe9.png").string()},
+         0,
+         (dir / "shot\xe9.png").string()},
+        {{"logo", "--dry-run", (dir / "frame\xe9.rgb555").string(), latin1},
+         0,
+         (dir / "frame\xe9.rgb555").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const std::size_t before = DirectoryEntries(dir.Path()).size();
+        const ProcessResult run = RunDisplay(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << Quoted(run);
+        EXPECT_EQ(DirectoryEntries(dir.Path()).size(), before + (c.written.empty() ? 0 : 1));
+        if (!c.written.empty()) {
+            EXPECT_TRUE(fs::exists(c.written)) << "not written under its own bytes";
+        }
+    }
+}
+
+// Input with no end, or more than its form holds, is refused after a bounded read, with a
+// line that says what it is.
+TEST(PictureInputs, EndlessOrOverlongInputsAreRefusedEarly)
+{
+    ScratchDirectory dir;
+    const std::vector<Colour> screen = DevicePicture(12);
+    WriteBitmap(dir / "a.bmp", kScreenWidth, kScreenHeight, screen);
+    std::vector<std::uint8_t> frame = Rgb555Bytes(screen);
+    WriteFile(dir / "frame.rgb555", frame);
+    frame.push_back(0);
+    WriteFile(dir / "long.rgb555", frame);
+    const std::string a = (dir / "a.bmp").string();
+    const std::string program = DisplayProgram();
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"compare", "/dev/zero", a}, "/dev/zero is not a picture"},
+        {{"/bin/sh", "-c",
+          program + " logo --dry-run " + (dir / "out.bmp").string() + " - < /dev/zero"},
+         "- is not a picture"},
+        {{"compare", (dir / "long.rgb555").string(), (dir / "frame.rgb555").string()},
+         "is longer than one frame"},
+        {{"logo", "--dry-run", (dir / "out.bmp").string(), (dir / "long.rgb555").string()},
+         "is longer than one frame"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const ProcessResult run = c.args[0] == "/bin/sh" ? RunProcess(c.args) : RunDisplay(c.args);
+        EXPECT_EQ(run.exitCode, 3) << Quoted(run);
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("cut short"), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(fs::exists(dir / "out.bmp"));
+}
+
 TEST(SnapshotFiles, PngRecordRawFrameAndScaleAgreeWithTheScreen)
 {
     ScratchDirectory dir;
