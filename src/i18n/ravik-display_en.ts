@@ -377,6 +377,140 @@
     </message>
 </context>
 <context>
+    <name>Service</name>
+    <message>
+        <source>serving %1 at %2 (stop with Ctrl+C or SIGTERM)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the listening socket failed; start the service again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot read the token from %1: %2; check its name and permissions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no such file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is not a readable regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds no token</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot listen on %1: %2; choose another --listen address or port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--listen needs HOST:PORT, such as 127.0.0.1:8080 or [::1]:8080</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--listen %1 is not a loopback address; a token is needed: give --token-file FILE (an address other than loopback is reachable from other machines)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a bearer token is needed: send &apos;Authorization: Bearer TOKEN&apos; (or ?token=TOKEN) with the token in --token-file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>too many clients are connected; try again when one has left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no such path; try /, /snapshot.png, /stream.mjpg, /events or /state</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the request is malformed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the request&apos;s body is larger than 16 MiB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the service is stopping</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no frame arrived in time; check the device, then try again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>programming the start-up picture is off; start the service with --allow-logo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the request could not be answered</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the request&apos;s body is not a picture this program reads; send a PNG or BMP file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the picture is larger than 640 x 480; add ?fit to scale it down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the service is stopping; the start-up picture was not programmed</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ServicePage</name>
+    <message>
+        <source>Ravik Display: the live screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Frame</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download PNG</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The device&apos;s screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>connected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not connected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>reconnecting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The service does not answer; the page keeps trying.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TMainForm</name>
     <message>
         <source>Снимок</source>

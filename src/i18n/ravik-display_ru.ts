@@ -377,6 +377,140 @@
     </message>
 </context>
 <context>
+    <name>Service</name>
+    <message>
+        <source>serving %1 at %2 (stop with Ctrl+C or SIGTERM)</source>
+        <translation>%1 доступно по адресу %2 (остановка: Ctrl+C или SIGTERM)</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>остановлено</translation>
+    </message>
+    <message>
+        <source>the listening socket failed; start the service again</source>
+        <translation>сокет для приёма соединений отказал; запустите службу заново</translation>
+    </message>
+    <message>
+        <source>cannot read the token from %1: %2; check its name and permissions</source>
+        <translation>не удается прочитать токен из %1: %2; проверьте имя файла и права доступа</translation>
+    </message>
+    <message>
+        <source>no such file</source>
+        <translation>такого файла нет</translation>
+    </message>
+    <message>
+        <source>it is not a readable regular file</source>
+        <translation>это не обычный файл, доступный для чтения</translation>
+    </message>
+    <message>
+        <source>it holds no token</source>
+        <translation>в нём нет токена</translation>
+    </message>
+    <message>
+        <source>cannot listen on %1: %2; choose another --listen address or port</source>
+        <translation>не удается принимать соединения на %1: %2; выберите другой адрес или порт в --listen</translation>
+    </message>
+    <message>
+        <source>--listen needs HOST:PORT, such as 127.0.0.1:8080 or [::1]:8080</source>
+        <translation>--listen требует УЗЕЛ:ПОРТ, например 127.0.0.1:8080 или [::1]:8080</translation>
+    </message>
+    <message>
+        <source>--listen %1 is not a loopback address; a token is needed: give --token-file FILE (an address other than loopback is reachable from other machines)</source>
+        <translation>--listen %1 — не петлевой адрес; нужен токен: укажите --token-file FILE (адрес, отличный от петлевого, доступен с других машин)</translation>
+    </message>
+    <message>
+        <source>a bearer token is needed: send &apos;Authorization: Bearer TOKEN&apos; (or ?token=TOKEN) with the token in --token-file</source>
+        <translation>нужен токен: отправьте &apos;Authorization: Bearer TOKEN&apos; (или ?token=TOKEN) с токеном из --token-file</translation>
+    </message>
+    <message>
+        <source>too many clients are connected; try again when one has left</source>
+        <translation>подключено слишком много клиентов; повторите, когда кто-нибудь отключится</translation>
+    </message>
+    <message>
+        <source>no such path; try /, /snapshot.png, /stream.mjpg, /events or /state</source>
+        <translation>такого пути нет; попробуйте /, /snapshot.png, /stream.mjpg, /events или /state</translation>
+    </message>
+    <message>
+        <source>the request is malformed</source>
+        <translation>запрос составлен неверно</translation>
+    </message>
+    <message>
+        <source>the request&apos;s body is larger than 16 MiB</source>
+        <translation>тело запроса больше 16 МиБ</translation>
+    </message>
+    <message>
+        <source>the service is stopping</source>
+        <translation>служба останавливается</translation>
+    </message>
+    <message>
+        <source>no frame arrived in time; check the device, then try again</source>
+        <translation>кадр не пришёл вовремя; проверьте устройство и повторите</translation>
+    </message>
+    <message>
+        <source>programming the start-up picture is off; start the service with --allow-logo</source>
+        <translation>запись заставки выключена; запустите службу с --allow-logo</translation>
+    </message>
+    <message>
+        <source>the request could not be answered</source>
+        <translation>на запрос не удалось ответить</translation>
+    </message>
+    <message>
+        <source>the request&apos;s body is not a picture this program reads; send a PNG or BMP file</source>
+        <translation>тело запроса — не рисунок, который читает эта программа; отправьте файл PNG или BMP</translation>
+    </message>
+    <message>
+        <source>the picture is larger than 640 x 480; add ?fit to scale it down</source>
+        <translation>рисунок больше 640 x 480; добавьте ?fit, чтобы уменьшить его</translation>
+    </message>
+    <message>
+        <source>the service is stopping; the start-up picture was not programmed</source>
+        <translation>служба останавливается; заставка не записана</translation>
+    </message>
+</context>
+<context>
+    <name>ServicePage</name>
+    <message>
+        <source>Ravik Display: the live screen</source>
+        <translation>Ravik Display: экран устройства</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Устройство</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Состояние</translation>
+    </message>
+    <message>
+        <source>Frame</source>
+        <translation>Кадр</translation>
+    </message>
+    <message>
+        <source>Download PNG</source>
+        <translation>Скачать PNG</translation>
+    </message>
+    <message>
+        <source>The device&apos;s screen</source>
+        <translation>Экран устройства</translation>
+    </message>
+    <message>
+        <source>connected</source>
+        <translation>подключено</translation>
+    </message>
+    <message>
+        <source>not connected</source>
+        <translation>не подключено</translation>
+    </message>
+    <message>
+        <source>reconnecting</source>
+        <translation>переподключение</translation>
+    </message>
+    <message>
+        <source>The service does not answer; the page keeps trying.</source>
+        <translation>Служба не отвечает; страница пробует снова.</translation>
+    </message>
+</context>
+<context>
     <name>TMainForm</name>
     <message>
         <source>Снимок</source>

@@ -59,9 +59,9 @@ void Text(httplib::Response& res, int status, std::string_view body)
 }
 
 // One of the service's own texts as an answer's body, on a line of its own.
-void Said(httplib::Response& res, int status, const char* text)
+void Said(httplib::Response& res, int status, const TrText& text)
 {
-    Text(res, status, Tr(texts::kServiceContext, text) + "\n");
+    Text(res, status, Tr(text) + "\n");
 }
 
 std::string BearerOf(const httplib::Request& req)

@@ -20,9 +20,9 @@
 namespace ravik::service {
 namespace {
 
-std::string Said(const char* text)
+std::string Said(const TrText& text)
 {
-    return Tr(texts::kServiceContext, text);
+    return Tr(text);
 }
 
 // The command's lines have no one watching here: the answer carries the reason.

@@ -37,10 +37,9 @@ constexpr std::chrono::milliseconds kSignalLook{50};
 constexpr std::size_t kMaxTokenBytes = 4096;
 
 // One of the service's lines, filled in.
-std::string Said(const char* text, std::initializer_list<std::string_view> values = {})
+std::string Said(const TrText& text, std::initializer_list<std::string_view> values = {})
 {
-    return Tr(texts::kServiceContext, texts::kLinePrefix) +
-           FillIn(Tr(texts::kServiceContext, text), values);
+    return texts::kLinePrefix + FillIn(Tr(text), values);
 }
 
 std::string UrlHost(const std::string& host)
@@ -54,9 +53,8 @@ std::optional<std::string> ReadToken(const std::string& file, std::string& error
     std::string text;
     const SmallFileStatus status = ReadSmallFile(file, kMaxTokenBytes, text);
     if (status != SmallFileStatus::Read) {
-        error = Tr(texts::kServiceContext, status == SmallFileStatus::Missing
-                                               ? texts::kNoSuchFile
-                                               : texts::kNotARegularFile);
+        error =
+            Tr(status == SmallFileStatus::Missing ? texts::kNoSuchFile : texts::kNotARegularFile);
         return std::nullopt;
     }
     text = text.substr(0, text.find('\n'));
@@ -64,7 +62,7 @@ std::optional<std::string> ReadToken(const std::string& file, std::string& error
     const auto first = std::find_if(text.begin(), text.end(), notSpace);
     const auto last = std::find_if(text.rbegin(), text.rend(), notSpace).base();
     if (first >= last) {
-        error = Tr(texts::kServiceContext, texts::kNoToken);
+        error = Tr(texts::kNoToken);
         return std::nullopt;
     }
     return std::string(first, last);
@@ -147,9 +145,9 @@ std::optional<std::string> ServeOptionsProblem(const ServeOptions& options)
 {
     const std::optional<ListenAddress> address = ParseListenAddress(options.listen);
     if (!address)
-        return Tr(texts::kServiceContext, texts::kBadListen);
+        return Tr(texts::kBadListen);
     if (!IsLoopback(address->host) && options.tokenFile.empty())
-        return FillIn(Tr(texts::kServiceContext, texts::kNeedsToken), {options.listen});
+        return FillIn(Tr(texts::kNeedsToken), {options.listen});
     return std::nullopt;
 }
 

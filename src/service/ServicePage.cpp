@@ -1,6 +1,7 @@
 #include "ServicePage.h"
 
 #include "PageAsset.h"
+#include "Translate.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,36 +12,34 @@
 namespace ravik::service {
 namespace {
 
+// The page's words, each under the key its placeholder names; the page comes in the language
+// the browser asks for, whatever the service's own.
 struct PageText {
     std::string_view key;
-    std::string_view english;
-    std::string_view russian;
+    TrText text;
 };
 
 constexpr PageText kPageTexts[] = {
-    {"lang", "en", "ru"},
-    {"title", "Ravik Display: the live screen", "Ravik Display: экран устройства"},
-    {"device", "Device", "Устройство"},
-    {"stateLabel", "State", "Состояние"},
-    {"frameLabel", "Frame", "Кадр"},
-    {"download", "Download PNG", "Скачать PNG"},
-    {"screenAlt", "The device's screen", "Экран устройства"},
+    {"title", TrNoop("ServicePage", "Ravik Display: the live screen")},
+    {"device", TrNoop("ServicePage", "Device")},
+    {"stateLabel", TrNoop("ServicePage", "State")},
+    {"frameLabel", TrNoop("ServicePage", "Frame")},
+    {"download", TrNoop("ServicePage", "Download PNG")},
+    {"screenAlt", TrNoop("ServicePage", "The device's screen")},
 };
 
 constexpr PageText kStateNames[] = {
-    {"connected", "connected", "подключено"},
-    {"disconnected", "not connected", "не подключено"},
-    {"reconnecting", "reconnecting", "переподключение"},
+    {"connected", TrNoop("ServicePage", "connected")},
+    {"disconnected", TrNoop("ServicePage", "not connected")},
+    {"reconnecting", TrNoop("ServicePage", "reconnecting")},
 };
 
-constexpr PageText kServiceAway = {"serviceAway",
-                                   "The service does not answer; the page keeps trying.",
-                                   "Служба не отвечает; страница пробует снова."};
+constexpr PageText kServiceAway = {
+    "serviceAway", TrNoop("ServicePage", "The service does not answer; the page keeps trying.")};
 
 QString Pick(const PageText& text, bool russian)
 {
-    const std::string_view chosen = russian ? text.russian : text.english;
-    return QString::fromUtf8(chosen.data(), static_cast<qsizetype>(chosen.size()));
+    return QString::fromStdString(TrIn(russian ? "ru" : "en", text.text));
 }
 
 QString Key(std::string_view key)
@@ -68,6 +67,7 @@ std::string PageHtml(bool russian)
     for (const PageText& text : kPageTexts)
         page.replace(QLatin1String("{{") + Key(text.key) + QLatin1String("}}"),
                      Pick(text, russian).toHtmlEscaped());
+    page.replace(QLatin1String("{{lang}}"), QLatin1String(russian ? "ru" : "en"));
     page.replace(QLatin1String("{{texts}}"), ScriptTexts(russian));
     return page.toStdString();
 }

@@ -234,6 +234,29 @@ TEST(Serve, BadRequestsAndTooManyClientsGetShortAnswers)
     EXPECT_EQ(status, 200);
 }
 
+// A client that stops reading holds one frame at most; the others go on getting every new one.
+TEST(Serve, AClientThatStopsReadingSlowsNoOther)
+{
+    ServeProcess serve({"--device", "sim"});
+    ASSERT_FALSE(serve.Url().empty()) << serve.Process().Stderr();
+    RawConnection stalled(serve.Port());
+    ASSERT_TRUE(stalled.Send("GET /stream.mjpg HTTP/1.1\r\nHost: x\r\n\r\n"));  // never read
+
+    RawConnection reader(serve.Port());
+    ASSERT_TRUE(reader.Send("GET /stream.mjpg HTTP/1.1\r\nHost: x\r\n\r\n"));
+    std::size_t at = 0;
+    std::vector<int> numbers;
+    while (numbers.size() < 4) {
+        ASSERT_TRUE(WaitForEvent(reader, "X-Frame-Number: ", at)) << "frame " << numbers.size();
+        ASSERT_TRUE(WaitForEvent(reader, "\r\n", at));
+        const std::string& got = reader.ReadUntil("", 0s);
+        numbers.push_back(std::atoi(got.c_str() + got.rfind("X-Frame-Number: ") + 16));
+    }
+    for (std::size_t i = 1; i < numbers.size(); ++i)
+        EXPECT_GT(numbers[i], numbers[i - 1]);
+    EXPECT_EQ(Json(Get(serve, "/state").body)["state"].toString(), "connected");
+}
+
 TEST(Serve, FfmpegReadsTheVideoStream)
 {
     if (!FindProgram("ffmpeg"))
