@@ -8,7 +8,9 @@
 #include "PictureComparison.h"
 #include "PictureFileCore.h"
 #include "PngFile.h"
+#include "ScreenRegions.h"
 #include "SimDisplay.h"
+#include "TemplateSearch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -83,6 +85,99 @@ void BM_ComparePictures(benchmark::State& state)
         benchmark::DoNotOptimize(ComparePictures(reference, actual, nullptr, 0).differing);
 }
 BENCHMARK(BM_ComparePictures)->Unit(benchmark::kMillisecond);
+
+// Screens for the template search: noise (every pixel a random word), the test pattern, and a
+// flat screen with one icon on it.
+Frame SearchScreen(int kind, std::uint32_t seed = 19)
+{
+    Frame screen;
+    for (std::uint16_t& word : screen.Words()) {
+        seed = seed * 1664525u + 1013904223u;
+        word = kind == 0 ? static_cast<std::uint16_t>(seed >> 17) : kWhiteWord;
+    }
+    if (kind == 1)
+        screen = TestPatternPicture(false);
+    return screen;
+}
+
+Frame Cut(const Frame& from, int x, int y, int width, int height)
+{
+    Frame cut(width, height);
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            cut.SetWord(column, row, from.Word(x + column, y + row));
+    return cut;
+}
+
+// find: a 64 x 64 template on the 640 x 480 screen, near its end (the worst place for the best
+// match), or nowhere (every place looked at). Arguments: screen kind, whether it is there.
+void BM_FindTemplate(benchmark::State& state)
+{
+    Frame screen = SearchScreen(static_cast<int>(state.range(0)));
+    const Frame icon = Cut(SearchScreen(0, 7), 10, 10, 64, 64);
+    if (state.range(1))
+        for (int row = 0; row < 64; ++row)
+            for (int column = 0; column < 64; ++column)
+                screen.SetWord(570 + column, 410 + row, icon.Word(column, row));
+    for (auto _ : state) {
+        const TemplateSearchResult found = FindTemplate(screen, icon, {});
+        if (found.best.has_value() != (state.range(1) != 0))
+            return state.SkipWithError("the search found the wrong thing");
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_FindTemplate)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgNames({"screen", "there"})
+    ->Unit(benchmark::kMillisecond);
+
+// find --tolerance 2 --all on the test pattern: the slow path, every pixel's distance summed.
+void BM_FindTemplateWithTolerance(benchmark::State& state)
+{
+    const Frame screen = SearchScreen(1);
+    const Frame icon = Cut(screen, 300, 200, 64, 64);
+    TemplateSearchOptions options;
+    options.tolerance = 2;
+    options.all = true;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindTemplate(screen, icon, options));
+}
+BENCHMARK(BM_FindTemplateWithTolerance)->Unit(benchmark::kMillisecond);
+
+// A region reference's match area of 200 x 100 whose content moved 6 pixels, margin 8.
+void BM_CompareRegionsWithMargin(benchmark::State& state)
+{
+    const Frame reference = SearchScreen(0);
+    Frame actual = reference;
+    for (int row = 0; row < 100; ++row)
+        for (int column = 0; column < 200; ++column)
+            actual.SetWord(206 + column, 100 + row, reference.Word(200 + column, 100 + row));
+    const ScreenArea area{200, 100, 200, 100, AreaKind::Match, 100, 8};
+    for (auto _ : state) {
+        const RegionComparison result = CompareRegions(reference, {&area, 1}, actual, 0);
+        if (!result.Passes())
+            return state.SkipWithError("the moved area was not found");
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_CompareRegionsWithMargin)->Unit(benchmark::kMillisecond);
+
+// A difference picture of noisy content encoded as PNG: as a snapshot is (zlib's default level,
+// adaptive filters) and quickly, as --diff writes it.
+void BM_EncodeDiffPicture(benchmark::State& state)
+{
+    const Frame noise = SearchScreen(0);
+    const Frame diff = DiffPicture(noise, noise, nullptr, 0);  // the noise dimmed, nothing red
+    PngContent content;
+    content.quick = state.range(0) != 0;
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    for (auto _ : state)
+        if (!EncodePng(diff, content, bytes, error))
+            return state.SkipWithError(error.c_str());
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_EncodeDiffPicture)->Arg(0)->Arg(1)->ArgName("quick")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ravik

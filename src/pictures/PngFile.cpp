@@ -29,6 +29,9 @@ void OnError(png_structp png, png_const_charp message)
     png_longjmp(png, 1);
 }
 
+// zlib's Z_RLE, which libpng's header does not bring.
+constexpr int kZlibRunsOnly = 3;
+
 void OnWarning(png_structp, png_const_charp)
 {
 }
@@ -66,6 +69,7 @@ bool WriteAll(png_structp png, png_infop info, const Frame& picture, const PngCo
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (content.quick) {
         png_set_compression_level(png, 1);
+        png_set_compression_strategy(png, kZlibRunsOnly);
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     }
     if (content.deviceBits) {

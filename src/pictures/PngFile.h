@@ -20,8 +20,8 @@ struct PngTextChunk {
 struct PngContent {
     bool deviceBits = false;  // sBIT 5/5/5: the low three bits of each channel carry nothing
     std::vector<PngTextChunk> texts;
-    // zlib's fastest level and no row filters: for a picture looked at once (a difference
-    // picture, a report's), written in a fraction of the time, a little larger.
+    // zlib's fastest level, runs of equal bytes only and no row filters: for a picture looked at
+    // once (a difference picture, a report's), written in a fifth of the time.
     bool quick = false;
 };
 
