@@ -2,7 +2,6 @@
 
 #include "CommandTexts.h"
 #include "LinkFailure.h"
-#include "LinkInterrupt.h"
 
 #include <csignal>
 #include <string>
@@ -11,8 +10,10 @@ namespace ravik {
 
 CommandOutcome StoppedOutcome(int signal, const TrText& whatBecameOfIt, CommandReport& report)
 {
-    const std::string line =
-        Fill(Tr(whatBecameOfIt), {signal == SIGTERM ? texts::kSigterm : texts::kCtrlC});
+    // A stop no signal asked for is told as SIGTERM's, the way a service manager stops a program.
+    if (signal == 0)
+        signal = SIGTERM;
+    const std::string line = Fill(Tr(whatBecameOfIt), {texts::StopSignalName(signal)});
     report.Note(line);
     CommandOutcome outcome;
     outcome.Fail(Failure::Stopped, line);
@@ -20,18 +21,19 @@ CommandOutcome StoppedOutcome(int signal, const TrText& whatBecameOfIt, CommandR
     return outcome;
 }
 
-std::optional<CommandOutcome> StopRequested(const TrText& whatBecameOfIt, CommandReport& report)
+std::optional<CommandOutcome> StopRequested(const StopRequest& stop, const TrText& whatBecameOfIt,
+                                            CommandReport& report)
 {
-    if (const int signal = TransferInterrupted())
-        return StoppedOutcome(signal, whatBecameOfIt, report);
+    if (stop.Requested())
+        return StoppedOutcome(stop.Signal(), whatBecameOfIt, report);
     return std::nullopt;
 }
 
 CommandOutcome DeviceCommandFailed(DeviceCommandResult result, const TSerialPort& port,
-                                   const MessageLines& messages, const TrText& whatBecameOfIt,
-                                   CommandReport& report)
+                                   const StopRequest& stop, const MessageLines& messages,
+                                   const TrText& whatBecameOfIt, CommandReport& report)
 {
-    if (std::optional<CommandOutcome> stopped = StopRequested(whatBecameOfIt, report))
+    if (std::optional<CommandOutcome> stopped = StopRequested(stop, whatBecameOfIt, report))
         return *stopped;
     const bool linkOpened = result != DeviceCommandResult::NoLink;
     for (const std::string& line : messages.lines)

@@ -6,6 +6,7 @@
 #include "CommandReport.h"
 #include "DeviceCommands.h"
 #include "MessageList.h"
+#include "StopRequest.h"
 #include "Translate.h"
 #include "Uart.h"
 
@@ -18,13 +19,14 @@ namespace ravik {
 // noted, its %1 the signal's name.
 CommandOutcome StoppedOutcome(int signal, const TrText& whatBecameOfIt, CommandReport& report);
 
-// The stopped outcome when a stop was requested during the command, otherwise nothing.
-std::optional<CommandOutcome> StopRequested(const TrText& whatBecameOfIt, CommandReport& report);
+// The stopped outcome when `stop` was requested during the command, otherwise nothing.
+std::optional<CommandOutcome> StopRequested(const StopRequest& stop, const TrText& whatBecameOfIt,
+                                            CommandReport& report);
 
 // A device command that failed with `result` (NoLink or TransferFailed) on `port`: its lines
-// noted and the reason the port's backend gave, unless a stop request was what ended it.
+// noted and the reason the port's backend gave, unless `stop` was what ended it.
 CommandOutcome DeviceCommandFailed(DeviceCommandResult result, const TSerialPort& port,
-                                   const MessageLines& messages, const TrText& whatBecameOfIt,
-                                   CommandReport& report);
+                                   const StopRequest& stop, const MessageLines& messages,
+                                   const TrText& whatBecameOfIt, CommandReport& report);
 
 }  // namespace ravik

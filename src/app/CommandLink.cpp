@@ -4,7 +4,8 @@
 
 namespace ravik {
 
-CommandLink::CommandLink(std::string_view device, CommandReport& report) : device_(device)
+CommandLink::CommandLink(std::string_view device, CommandReport& report, const StopRequest& stop)
+    : device_(device), stop_(stop)
 {
     if (device_.empty())
         device_ = kDefaultDevice;
@@ -15,7 +16,9 @@ CommandLink::CommandLink(std::string_view device, CommandReport& report) : devic
 
 std::unique_ptr<TSerialPort> CommandLink::NewPort()
 {
-    return std::make_unique<TSerialPort>(backend_, steps_);
+    auto port = std::make_unique<TSerialPort>(backend_, steps_);
+    port->StopWith(stop_.Token());
+    return port;
 }
 
 }  // namespace ravik

@@ -6,6 +6,7 @@
 #include "CommandReport.h"
 #include "LinkBackend.h"
 #include "LinkSteps.h"
+#include "StopRequest.h"
 #include "Uart.h"
 
 #include <memory>
@@ -17,17 +18,22 @@ namespace ravik {
 class CommandLink {
 public:
     // `device` as --device names it (checked by DeviceNameProblem before). The link's steps go
-    // to `report` when it wants them.
-    CommandLink(std::string_view device, CommandReport& report);
+    // to `report` when it wants them; `stop` stops every port made here.
+    CommandLink(std::string_view device, CommandReport& report,
+                const StopRequest& stop = StopRequest::Never());
     CommandLink(const CommandLink&) = delete;
     CommandLink& operator=(const CommandLink&) = delete;
 
     const std::string& Device() const { return device_; }
-    // A port on the device, not yet open, its steps going to the report.
+    // What stops the command's transfers.
+    const StopRequest& Stop() const { return stop_; }
+    // A port on the device, not yet open, its steps going to the report, stopped with the
+    // command.
     std::unique_ptr<TSerialPort> NewPort();
 
 private:
     std::string device_;
+    const StopRequest& stop_;
     std::shared_ptr<LinkBackend> backend_;
     LinkStepSink steps_;
 };

@@ -6,6 +6,7 @@
 #include "LinkFailure.h"
 #include "Translate.h"
 
+#include <csignal>
 #include <span>
 #include <string>
 #include <string_view>
@@ -109,9 +110,22 @@ inline std::string ReasonLine(const LinkFailure& failure, bool linkOpened, Reaso
                         [name](const TrText& text) { return TrIn(name, text); });
 }
 
-// The command line's line when Ctrl+C or SIGTERM stopped a device command: %1 names the signal.
+// The command line's line when Ctrl+C, SIGTERM, SIGHUP or SIGQUIT stopped a device command: %1
+// names the signal.
 inline constexpr char kCtrlC[] = "Ctrl+C";
 inline constexpr char kSigterm[] = "SIGTERM";
+inline constexpr char kSighup[] = "SIGHUP";
+inline constexpr char kSigquit[] = "SIGQUIT";
+
+inline const char* StopSignalName(int signal)
+{
+    switch (signal) {
+    case SIGINT: return kCtrlC;
+    case SIGHUP: return kSighup;
+    case SIGQUIT: return kSigquit;
+    default: return kSigterm;
+    }
+}
 inline constexpr TrText kSnapshotStopped =
     TrNoop("CommandTexts", "Stopped by %1: the link is closed and no file was written; run the "
                            "command again to take the snapshot.");

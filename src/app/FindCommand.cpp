@@ -117,7 +117,8 @@ std::optional<SearchRect> ParseRegion(std::string_view text)
     return region;
 }
 
-CommandOutcome RunFindCommand(const FindOptions& options, CommandReport& report)
+CommandOutcome RunFindCommand(const FindOptions& options, CommandReport& report,
+                              const StopRequest& stop)
 {
     const auto start = std::chrono::steady_clock::now();
     Frame pattern(0, 0);
@@ -132,7 +133,7 @@ CommandOutcome RunFindCommand(const FindOptions& options, CommandReport& report)
         outcome = Find(options, pattern, screen, report);
         outcome.actual = options.screenFile;
     } else {
-        CommandLink link(options.device, report);
+        CommandLink link(options.device, report, stop);
         CommandOutcome capture = CaptureScreen(link, screen, report);
         if (capture.Failed()) {
             capture.device = link.Device();

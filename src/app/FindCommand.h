@@ -4,6 +4,7 @@
 
 #include "CommandOutcome.h"
 #include "CommandReport.h"
+#include "StopRequest.h"
 #include "TemplateSearch.h"
 
 #include <optional>
@@ -25,6 +26,8 @@ std::optional<SearchRect> ParseRegion(std::string_view text);
 // Found (a result line "found at X,Y" for the best place, or for every place with --all) or
 // NotFound; failed when a picture cannot be read, the template is larger than the screen or the
 // region reaches outside it, or the snapshot fails.
-CommandOutcome RunFindCommand(const FindOptions& options, CommandReport& report);
+// `stop` cuts the snapshot short.
+CommandOutcome RunFindCommand(const FindOptions& options, CommandReport& report,
+                              const StopRequest& stop = StopRequest::Never());
 
 }  // namespace ravik

@@ -5,7 +5,6 @@
 #include "CommandTexts.h"
 #include "DeviceCommands.h"
 #include "Frame.h"
-#include "LinkInterrupt.h"
 #include "LogoPreparation.h"
 #include "PictureFile.h"
 
@@ -38,24 +37,25 @@ bool PrepareLogo(const LogoOptions& options, Frame& frame, std::string& error, b
 
 // The picture over a link at 8,000,000 baud, then the closing command over a fresh link at
 // 2,400 baud.
-CommandOutcome Program(const LogoOptions& options, const Frame& picture, CommandReport& report)
+CommandOutcome Program(const LogoOptions& options, const Frame& picture, CommandReport& report,
+                       const StopRequest& stop)
 {
-    CommandLink link(options.device, report);
+    CommandLink link(options.device, report, stop);
     const std::unique_ptr<TSerialPort> port = link.NewPort();
     MessageLines messages;
     const DeviceCommandResult result = ProgramLogo(*port, picture, messages, report.Progress());
     report.ProgressEnded();
     CommandOutcome outcome;
     if (result == DeviceCommandResult::NoLink || result == DeviceCommandResult::TransferFailed) {
-        outcome = DeviceCommandFailed(result, *port, messages, texts::kLogoStopped, report);
+        outcome = DeviceCommandFailed(result, *port, stop, messages, texts::kLogoStopped, report);
     } else if (result == DeviceCommandResult::CommandNotWritten) {
-        if (!TransferInterrupted())
+        if (!stop.Requested())
             report.Note(Tr(texts::kKbCommandNotWritten));
-        outcome = DeviceCommandFailed(DeviceCommandResult::TransferFailed, *port, messages,
+        outcome = DeviceCommandFailed(DeviceCommandResult::TransferFailed, *port, stop, messages,
                                       texts::kLogoStopped, report);
-    } else if (std::optional<CommandOutcome> stopped = StopRequested(texts::kLogoStopped, report)) {
-        outcome = *stopped;
     }
+    // Once the closing command is written the picture is programmed, even when a stop came in
+    // the pause after it.
     outcome.device = link.Device();
     outcome.attempts = 1;
     return outcome;
@@ -63,7 +63,8 @@ CommandOutcome Program(const LogoOptions& options, const Frame& picture, Command
 
 }  // namespace
 
-CommandOutcome RunLogoCommand(const LogoOptions& options, CommandReport& report)
+CommandOutcome RunLogoCommand(const LogoOptions& options, CommandReport& report,
+                              const StopRequest& stop)
 {
     const auto start = std::chrono::steady_clock::now();
     CommandOutcome outcome;
@@ -81,7 +82,7 @@ CommandOutcome RunLogoCommand(const LogoOptions& options, CommandReport& report)
     } else if (!options.dryRunFile.empty()) {
         WriteCommandPicture(options.dryRunFile, picture, options.shape, nullptr, report, outcome);
     } else {
-        outcome = Program(options, picture, report);
+        outcome = Program(options, picture, report, stop);
     }
     outcome.milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
                                std::chrono::steady_clock::now() - start)

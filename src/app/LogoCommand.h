@@ -5,6 +5,7 @@
 #include "CommandOutcome.h"
 #include "CommandPicture.h"
 #include "CommandReport.h"
+#include "StopRequest.h"
 
 #include <string>
 
@@ -22,6 +23,9 @@ struct LogoOptions {
     PictureShape shape{};      // --format and --scale of the dry run's file
 };
 
-CommandOutcome RunLogoCommand(const LogoOptions& options, CommandReport& report);
+// `stop` cuts the upload short; once the closing command is written the picture counts as
+// programmed whatever comes after.
+CommandOutcome RunLogoCommand(const LogoOptions& options, CommandReport& report,
+                              const StopRequest& stop = StopRequest::Never());
 
 }  // namespace ravik

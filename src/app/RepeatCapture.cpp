@@ -1,9 +1,9 @@
 #include "RepeatCapture.h"
 
 #include "FillIn.h"
-#include "LinkInterrupt.h"
 #include "NumberText.h"
 #include "SnapshotNames.h"
+#include "StopWait.h"
 #include "Translate.h"
 
 #include <QDateTime>
@@ -105,17 +105,17 @@ std::string ExpandCaptureName(std::string_view fileTemplate, int number, int cou
 }
 
 CommandOutcome RunRepeatedCaptures(const std::string& fileTemplate, const RepeatOptions& options,
-                                   const CaptureFunction& capture, CommandReport& report)
+                                   const CaptureFunction& capture, CommandReport& report,
+                                   const StopRequest& stop)
 {
-    // A capture under way is never cut short: Ctrl+C or SIGTERM ends the run between captures.
-    InterruptHold interrupt(InterruptHold::Transfers::Finish);
+    // A capture under way is never cut short: a stop ends the run between captures.
     // Only time-stamped names can meet again (twice in one second, or from an earlier run).
     const bool claimNames = fileTemplate.find(kNumberField) == std::string::npos &&
                             fileTemplate.find(kTimeStampField) != std::string::npos;
     CommandOutcome result;
     Clock::time_point nextStart = Clock::now();
     for (int number = 1; options.count == 0 || number <= options.count; ++number) {
-        if (number > 1 && interrupt.WaitUntil(nextStart))
+        if (number > 1 && !SleepUnlessStopped(stop.Token(), nextStart))
             break;
         nextStart = std::max(nextStart + options.interval, Clock::now());
 

@@ -4,6 +4,7 @@
 
 #include "CommandOutcome.h"
 #include "CommandReport.h"
+#include "StopRequest.h"
 
 #include <chrono>
 #include <functional>
@@ -41,14 +42,15 @@ using CaptureFunction = std::function<CommandOutcome(const std::string& file)>;
 
 // Takes the captures. A failed capture is left to `capture` to report and the run goes on,
 // except when the link could not be opened or a file could not be written, which ends it.
-// Ctrl+C or SIGTERM ends the run between captures (a capture under way is finished first, so
-// its link is closed). A template with
+// `stop` ends the run between captures (a capture under way is finished first, so its link is
+// closed, and its file written). A template with
 // {ts} but no {n} never replaces a file: a name already taken gets -2, -3, ... added, and
 // when no such name can be made (too long, a folder that takes no new file) the run ends
 // there with a File failure, noted on `report`.
 // The outcome is that of the first capture that failed (ok when none did), with the files and
 // attempts of all of them.
 CommandOutcome RunRepeatedCaptures(const std::string& fileTemplate, const RepeatOptions& options,
-                                   const CaptureFunction& capture, CommandReport& report);
+                                   const CaptureFunction& capture, CommandReport& report,
+                                   const StopRequest& stop = StopRequest::Never());
 
 }  // namespace ravik

@@ -76,22 +76,27 @@ CommandOutcome CaptureScreen(CommandLink& link, Frame& frame, CommandReport& rep
     report.ProgressEnded();
     CommandOutcome outcome;
     if (result != DeviceCommandResult::Done)
-        outcome = DeviceCommandFailed(result, *port, messages, texts::kSnapshotStopped, report);
+        outcome = DeviceCommandFailed(result, *port, link.Stop(), messages, texts::kSnapshotStopped,
+                                      report);
     // A stop that came after the last block still means nothing is written.
-    else if (std::optional<CommandOutcome> stopped = StopRequested(texts::kSnapshotStopped, report))
+    else if (std::optional<CommandOutcome> stopped =
+                 StopRequested(link.Stop(), texts::kSnapshotStopped, report))
         outcome = *stopped;
     outcome.attempts = 1;
     return outcome;
 }
 
-CommandOutcome RunSnapshotCommand(const SnapshotOptions& options, CommandReport& report)
+CommandOutcome RunSnapshotCommand(const SnapshotOptions& options, CommandReport& report,
+                                  const StopRequest& stop)
 {
     const auto start = std::chrono::steady_clock::now();
     if (!options.compare.reference.empty())
         if (std::string problem = ComparedFilesProblem(options.compare, options.file, true);
             !problem.empty())
             return UsageFailure(std::move(problem), report);
-    CommandLink link(options.device, report);
+    // A single capture ends early on a stop; repeated captures each run to their end, and the
+    // stop ends the run between two of them.
+    CommandLink link(options.device, report, options.repeat ? StopRequest::Never() : stop);
     CommandOutcome outcome;
     if (options.repeat) {
         outcome = RunRepeatedCaptures(
@@ -111,7 +116,7 @@ CommandOutcome RunSnapshotCommand(const SnapshotOptions& options, CommandReport&
                 }
                 return capture;
             },
-            report);
+            report, stop);
     } else {
         outcome = SnapshotInto(options.file, options, link, report);
     }

@@ -9,6 +9,7 @@
 #include "CommandReport.h"
 #include "CompareCommand.h"
 #include "RepeatCapture.h"
+#include "StopRequest.h"
 
 #include <optional>
 #include <string>
@@ -30,7 +31,9 @@ struct SnapshotOptions {
 CommandOutcome CaptureScreen(CommandLink& link, Frame& frame, CommandReport& report);
 
 // Nothing is written unless a whole frame arrived. With a picture on standard output, the
-// comparison's line is a note; with --repeat, each name written is a result line.
-CommandOutcome RunSnapshotCommand(const SnapshotOptions& options, CommandReport& report);
+// comparison's line is a note; with --repeat, each name written is a result line. `stop` cuts
+// a single capture short, and ends repeated captures after the one under way.
+CommandOutcome RunSnapshotCommand(const SnapshotOptions& options, CommandReport& report,
+                                  const StopRequest& stop = StopRequest::Never());
 
 }  // namespace ravik

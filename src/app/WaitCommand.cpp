@@ -4,10 +4,10 @@
 #include "CommandLink.h"
 #include "CommandPicture.h"
 #include "FillIn.h"
-#include "LinkInterrupt.h"
 #include "ScreenCheckTexts.h"
 #include "ScreenReference.h"
 #include "SnapshotCommand.h"
+#include "StopWait.h"
 #include "Translate.h"
 
 #include <cstdio>
@@ -86,7 +86,6 @@ bool SayResult(const std::string& line, CommandReport& report, CommandOutcome& o
 CommandOutcome Wait(const WaitOptions& options, const std::vector<ScreenReference>& references,
                     CommandLink& link, CommandReport& report)
 {
-    InterruptHold interrupt(InterruptHold::Transfers::Stop);
     const Clock::time_point deadline = Clock::now() + options.timeout;
     int attempts = 0;
     std::optional<CommandOutcome> lastFailure;
@@ -130,8 +129,8 @@ CommandOutcome Wait(const WaitOptions& options, const std::vector<ScreenReferenc
             break;
         if (lastFailure)
             report.Note(Text(texts::kWaitTryingAgain));
-        if (interrupt.WaitUntil(next))
-            return StoppedOutcome(interrupt.Signal(), texts::kWaitStopped, report);
+        if (!SleepUnlessStopped(link.Stop().Token(), next))
+            return StoppedOutcome(link.Stop().Signal(), texts::kWaitStopped, report);
     }
     if (lastVerdicts.empty()) {
         // Not one whole frame: the device's failure, not a screen that does not match.
@@ -162,7 +161,8 @@ CommandOutcome Wait(const WaitOptions& options, const std::vector<ScreenReferenc
 
 }  // namespace
 
-CommandOutcome RunWaitCommand(const WaitOptions& options, CommandReport& report)
+CommandOutcome RunWaitCommand(const WaitOptions& options, CommandReport& report,
+                              const StopRequest& stop)
 {
     const auto start = Clock::now();
     // Every reference is read before the first snapshot: a wrong one fails at once.
@@ -176,7 +176,7 @@ CommandOutcome RunWaitCommand(const WaitOptions& options, CommandReport& report)
             return outcome;
         }
     }
-    CommandLink link(options.device, report);
+    CommandLink link(options.device, report, stop);
     CommandOutcome outcome = Wait(options, references, link, report);
     outcome.device = link.Device();
     outcome.milliseconds =

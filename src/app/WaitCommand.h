@@ -6,6 +6,7 @@
 #include "CommandOutcome.h"
 #include "CommandReport.h"
 #include "PictureComparison.h"
+#include "StopRequest.h"
 
 #include <chrono>
 #include <string>
@@ -28,7 +29,9 @@ struct WaitOptions {
 
 // Matched (the result line "matched NAME"), Timeout, or failed: a reference that cannot be read
 // (before any snapshot), a link that cannot be opened, a file not written, or only failed
-// transfers until the time ran out. Holds Ctrl+C and SIGTERM itself.
-CommandOutcome RunWaitCommand(const WaitOptions& options, CommandReport& report);
+// transfers until the time ran out, or stopped by `stop` (a transfer at once, a pause between
+// snapshots too).
+CommandOutcome RunWaitCommand(const WaitOptions& options, CommandReport& report,
+                              const StopRequest& stop = StopRequest::Never());
 
 }  // namespace ravik

@@ -3,10 +3,10 @@
 #include "BackendChoice.h"
 #include "DevicesCommand.h"
 #include "JUnitReport.h"
-#include "LinkInterrupt.h"
 #include "NumberText.h"
 #include "RepeatCapture.h"
 #include "ResultJson.h"
+#include "SignalStop.h"
 #include "StreamReport.h"
 
 #include <algorithm>
@@ -589,7 +589,8 @@ std::string UsageText(Command command)
             "  5                   the screen did not settle (--stable)\n"
             "  64                  a usage error\n"
             "  130                 stopped by Ctrl+C\n"
-            "  143                 stopped by SIGTERM\n";
+            "  143                 stopped by SIGTERM\n"
+            "  129, 131            stopped by SIGHUP (the terminal closed), SIGQUIT\n";
     return text;
 }
 
@@ -633,31 +634,40 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
                             ? RunDirectoryCompare(invocation->directoryCompare, report)
                             : RunCompareCommand(invocation->compare, report),
                         nullptr, out, report);
-    case Command::Serve: return service::RunServe(invocation->serve, out, err);
-    case Command::Wait:  // holds Ctrl+C and SIGTERM itself, between snapshots too
-        return Finished(*invocation, RunWaitCommand(invocation->wait, report), nullptr, out,
-                        report);
+    case Command::Serve: {
+        const SignalStop signalStop;
+        return service::RunServe(invocation->serve, out, err, signalStop.Request());
+    }
+    case Command::Wait: {
+        // Stops a snapshot under way, and the pause between two of them.
+        const SignalStop signalStop;
+        return Finished(*invocation, RunWaitCommand(invocation->wait, report, signalStop.Request()),
+                        nullptr, out, report);
+    }
     case Command::Snapshot:
     case Command::Logo:
     case Command::Find: break;
     }
 
-    // A single command's transfer ends early on Ctrl+C or SIGTERM; repeated captures hold
-    // them themselves. Held before the backend starts any thread, so each thread inherits it.
-    std::optional<InterruptHold> interruptHold;
+    // Ctrl+C, SIGTERM, SIGHUP and SIGQUIT stop a device command (a single transfer at once,
+    // repeated captures after the one under way); held before the backend starts any thread,
+    // so each thread inherits the hold.
+    std::optional<SignalStop> signalStop;
     const bool opensLink =
         invocation->command == Command::Snapshot ||
         (invocation->command == Command::Logo && invocation->logo.dryRunFile.empty()) ||
         (invocation->command == Command::Find && invocation->find.screenFile.empty());
-    if (opensLink && !invocation->snapshot.repeat)
-        interruptHold.emplace(InterruptHold::Transfers::Stop);
+    if (opensLink)
+        signalStop.emplace();
+    const StopRequest& stop = signalStop ? signalStop->Request() : StopRequest::Never();
     if (invocation->command == Command::Find)
-        return Finished(*invocation, RunFindCommand(invocation->find, report), nullptr, out,
+        return Finished(*invocation, RunFindCommand(invocation->find, report, stop), nullptr, out,
                         report);
     if (invocation->command == Command::Snapshot)
-        return Finished(*invocation, RunSnapshotCommand(invocation->snapshot, report), nullptr, out,
-                        report);
-    return Finished(*invocation, RunLogoCommand(invocation->logo, report), nullptr, out, report);
+        return Finished(*invocation, RunSnapshotCommand(invocation->snapshot, report, stop),
+                        nullptr, out, report);
+    return Finished(*invocation, RunLogoCommand(invocation->logo, report, stop), nullptr, out,
+                    report);
 }
 
 }  // namespace ravik

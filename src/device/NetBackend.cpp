@@ -31,11 +31,12 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Connecting gives up after this long (looking the name up comes before and is the
-// resolver's own affair).
+// Connecting gives up after this long.
 constexpr Clock::duration kConnectTimeout = 4s;
 // How long the far end may take to confirm one line setting.
-constexpr Clock::duration kSettingTimeout = 2s;
+constexpr Clock::duration kSettingTimeout = 1s;
+// The longest any one wait runs before it looks whether the port was asked to stop.
+constexpr Clock::duration kStopLook = 20ms;
 // How long closing may take; the connection is dropped after it either way.
 constexpr Clock::duration kCloseTimeout = 1s;
 // A write that was given no time-out of its own still ends after this long: a connection that
@@ -238,15 +239,18 @@ public:
             return false;
         const std::optional<Clock::time_point> deadline = DeadlineAfter(readTimeoutMs_);
         SigpipeHeld held;
+        // In slices, so a stop asked for from another thread ends the read soon.
         while (got < count) {
-            gensio_time left = GensioTime(deadline ? *deadline - Clock::now() : 0s);
+            if (link_.StopRequested())
+                return NoteStopped();
+            const Clock::duration left = deadline ? *deadline - Clock::now() : kStopLook;
+            gensio_time slice = GensioTime(std::min<Clock::duration>(left, kStopLook));
             gensiods n = 0;
-            const int err =
-                gensio_read_s(io_.get(), &n, buffer + got, count - got, deadline ? &left : nullptr);
+            const int err = gensio_read_s(io_.get(), &n, buffer + got, count - got, &slice);
             got += static_cast<std::uint32_t>(n);
-            if (err == GE_TIMEDOUT || (deadline && Clock::now() >= *deadline))
+            if (deadline && Clock::now() >= *deadline)
                 return true;  // time-out: fewer bytes
-            if (err != 0)
+            if (err != 0 && err != GE_TIMEDOUT)
                 return Broke(err);
         }
         return true;
@@ -291,7 +295,7 @@ public:
             SigpipeHeld held;
             closeDone_ = false;
             if (gensio_close(io_.get(), &NetDevice::OnClosed, this) == 0)
-                closed = WaitFor(closeDone_, kCloseTimeout);
+                closed = WaitFor(closeDone_, kCloseTimeout, false);
         }
         io_.reset();
         DropPending();
@@ -303,13 +307,31 @@ private:
 
     using SettingCall = int (*)(sergensio*, unsigned, sergensio_done, void*);
 
-    // Runs gensio's event loop until a callback has set `flag`; false when `timeout` ran out.
-    bool WaitFor(const bool& flag, Clock::duration timeout)
+    // Runs gensio's event loop until a callback has set `flag`; false when `timeout` ran out
+    // or, if `stoppable`, the port was asked to stop.
+    bool WaitFor(const bool& flag, Clock::duration timeout, bool stoppable)
     {
         const auto deadline = Clock::now() + timeout;
-        while (!flag && waiter_.Wait(deadline - Clock::now())) {
+        return RunLoopUntil([&] { return flag; }, deadline, stoppable);
+    }
+
+    // Runs gensio's event loop until `done()`, the deadline, or (if `stoppable`) a stop.
+    template <typename Done>
+    bool RunLoopUntil(const Done& done, Clock::time_point deadline, bool stoppable)
+    {
+        while (!done()) {
+            const Clock::time_point now = Clock::now();
+            if (now >= deadline || (stoppable && link_.StopRequested()))
+                return false;
+            waiter_.Wait(std::min<Clock::duration>(deadline - now, kStopLook));
         }
-        return flag;
+        return true;
+    }
+
+    bool NoteStopped()
+    {
+        link_.NoteFailure(LinkFailureKind::Stopped, "stopped");
+        return false;
     }
 
     static std::optional<Clock::time_point> DeadlineAfter(std::uint32_t timeoutMs)
@@ -342,8 +364,11 @@ private:
             link_.NoteFailure(ConnectFailureKind(err), ErrorText(err));
             return false;
         }
-        if (!WaitFor(openDone_, kConnectTimeout)) {
-            link_.NoteFailure(LinkFailureKind::TimedOut, ErrorText(GE_TIMEDOUT));
+        if (!WaitFor(openDone_, kConnectTimeout, true)) {
+            if (link_.StopRequested())
+                NoteStopped();
+            else
+                link_.NoteFailure(LinkFailureKind::TimedOut, ErrorText(GE_TIMEDOUT));
             AbandonOpen();
             return false;
         }
@@ -373,7 +398,7 @@ private:
     {
         closeDone_ = false;
         if (gensio_close(io_.get(), &NetDevice::OnClosed, this) == 0)
-            WaitFor(closeDone_, kCloseTimeout);
+            WaitFor(closeDone_, kCloseTimeout, false);
         io_.reset();
     }
 
@@ -393,14 +418,17 @@ private:
         gensio_set_read_callback_enable(io_.get(), true);
         setting_ = Setting{};
         int err = call(gensio_to_sergensio(io_.get()), value, &NetDevice::OnSettingDone, this);
-        const auto deadline = Clock::now() + kSettingTimeout;
-        while (err == 0 && !setting_.done && readError_ == 0 &&
-               waiter_.Wait(deadline - Clock::now())) {
-        }
+        if (err == 0)
+            RunLoopUntil([&] { return setting_.done || readError_ != 0; },
+                         Clock::now() + kSettingTimeout, true);
         gensio_set_read_callback_enable(io_.get(), false);
         const int resumed = gensio_set_sync(io_.get());
         if (readError_ != 0) {
             HungUp();
+            return std::nullopt;
+        }
+        if (err == 0 && !setting_.done && link_.StopRequested()) {
+            NoteStopped();
             return std::nullopt;
         }
         if (err == 0)

@@ -13,6 +13,7 @@
 #include <asm/termbits.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -27,6 +28,7 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,6 +45,7 @@ constexpr std::size_t kReadChunkSize = 65536;
 constexpr std::string_view kLockedByAnother = "another program has it open and locked";
 constexpr std::string_view kNotADevice = "not a device but a file or folder";
 constexpr std::string_view kHungUp = "the line hung up";
+constexpr std::string_view kStopped = "stopped";
 
 Deadline DeadlineAfter(std::uint32_t timeoutMs)
 {
@@ -56,9 +59,13 @@ bool Expired(const Deadline& deadline)
     return deadline && Clock::now() >= *deadline;
 }
 
-// Waits for `events` until the deadline. Returns the poll events that happened, 0 when the
-// deadline passed, -1 on a poll failure.
-int WaitFor(int fd, short events, const Deadline& deadline)
+constexpr int kWaitFailed = -1;
+constexpr int kWaitStopped = -2;
+
+// Waits for `events` until the deadline, or until `stopEvent` (an eventfd) is signalled.
+// Returns the poll events that happened, 0 when the deadline passed, kWaitStopped when the stop
+// came first, kWaitFailed on a poll failure.
+int WaitFor(int fd, short events, const Deadline& deadline, int stopEvent)
 {
     for (;;) {
         timespec remaining{};
@@ -67,16 +74,41 @@ int WaitFor(int fd, short events, const Deadline& deadline)
             remaining = ToTimespec(*deadline - Clock::now());
             limit = &remaining;
         }
-        pollfd entry{fd, events, 0};
-        const int result = ::ppoll(&entry, 1, limit, nullptr);
+        pollfd entries[] = {{fd, events, 0}, {stopEvent, POLLIN, 0}};
+        const int result = ::ppoll(entries, stopEvent >= 0 ? 2 : 1, limit, nullptr);
+        if (result > 0 && entries[1].revents)
+            return kWaitStopped;
         if (result > 0)
-            return entry.revents;
+            return entries[0].revents;
         if (result == 0)
             return 0;
         if (errno != EINTR)
-            return -1;
+            return kWaitFailed;
     }
 }
+
+// An eventfd that becomes readable once `stop` is requested, for as long as it lives.
+class StopEvent {
+public:
+    explicit StopEvent(std::stop_token stop)
+        : fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), signal_(std::move(stop), Signal{fd_.Get()})
+    {
+    }
+    int Get() const { return fd_.Get(); }
+
+private:
+    struct Signal {
+        int fd;
+        void operator()() const
+        {
+            const std::uint64_t one = 1;
+            if (fd >= 0) [[maybe_unused]]
+                const ssize_t written = ::write(fd, &one, sizeof one);
+        }
+    };
+    UniqueFd fd_;
+    std::stop_callback<Signal> signal_;  // after the fd: unregistered before it closes
+};
 
 bool GetLine(int fd, termios2& line)
 {
@@ -274,9 +306,11 @@ public:
             got += TakePending(buffer + got, count - got);
             if (got == count)
                 return true;
-            const int events = WaitFor(fd_.Get(), POLLIN, deadline);
+            const int events = WaitFor(fd_.Get(), POLLIN, deadline, stopEvent_.Get());
             if (events == 0)
                 return true;  // time-out: fewer bytes
+            if (events == kWaitStopped)
+                return NoteStopped();
             if (events < 0)
                 return NoteBroken(errno);
             const auto filled = FillPending(events);
@@ -303,9 +337,11 @@ public:
                 return NoteBroken(errno);
             if (Expired(deadline))
                 return true;  // time-out: fewer bytes
-            const int events = WaitFor(fd_.Get(), POLLOUT, deadline);
+            const int events = WaitFor(fd_.Get(), POLLOUT, deadline, stopEvent_.Get());
             if (events == 0)
                 return true;  // time-out: fewer bytes
+            if (events == kWaitStopped)
+                return NoteStopped();
             if (events < 0)
                 return NoteBroken(errno);
             if (events & (POLLHUP | POLLERR | POLLNVAL))
@@ -355,7 +391,8 @@ public:
 
 private:
     TtyDevice(UniqueFd fd, std::string path, const termios2& found, LinkContext& link)
-        : fd_(std::move(fd)), path_(std::move(path)), found_(found), link_(link)
+        : fd_(std::move(fd)), path_(std::move(path)), found_(found), link_(link),
+          stopEvent_(link.StopToken())
     {
     }
 
@@ -380,6 +417,11 @@ private:
     bool NoteHangUp() const
     {
         link_.NoteFailure(LinkFailureKind::Broken, path_ + ": " + std::string(kHungUp));
+        return false;
+    }
+    bool NoteStopped() const
+    {
+        link_.NoteFailure(LinkFailureKind::Stopped, path_ + ": " + std::string(kStopped));
         return false;
     }
 
@@ -431,6 +473,7 @@ private:
     std::string path_;
     termios2 found_;  // the line settings before we changed them
     LinkContext& link_;
+    StopEvent stopEvent_;  // wakes a wait when the port is asked to stop
     std::uint32_t readTimeoutMs_ = 0;
     std::uint32_t writeTimeoutMs_ = 0;
     std::uint32_t baudRate_ = 9600;  // until SetBaudRate: the slowest rate a port starts at

@@ -1,6 +1,5 @@
 #include "Uart.h"
 
-#include "LinkInterrupt.h"
 #include "Translate.h"
 
 #include <chrono>
@@ -101,7 +100,7 @@ std::int32_t TSerialPort::Close()
 }
 
 // Clears the error of the last call; false, with the error set, when there is no open link or
-// a signal asked the command to stop.
+// the port was asked to stop.
 bool TSerialPort::ReadyToTransfer()
 {
     error_ = 0;
@@ -109,7 +108,8 @@ bool TSerialPort::ReadyToTransfer()
         error_ = PORT_ERR_NOT_OPEN;
         return false;
     }
-    if (link_.StopRequested() || TransferInterrupted()) {
+    if (link_.StopRequested()) {
+        link_.NoteFailure(LinkFailureKind::Stopped, std::string(kStoppedDetail));
         error_ = PORT_ERR_DRIVER;
         return false;
     }
@@ -149,8 +149,7 @@ bool TSerialPort::QueueStatus(DWORD& rx, DWORD& tx)
 {
     error_ = 0;
     DWORD events = 0;
-    if (!handle_ || link_.StopRequested() || TransferInterrupted() ||
-        FT_GetStatus(handle_, &rx, &tx, &events) != FT_OK) {
+    if (!handle_ || link_.StopRequested() || FT_GetStatus(handle_, &rx, &tx, &events) != FT_OK) {
         error_ = PORT_ERR_NOT_OPEN;
         return false;
     }

@@ -23,6 +23,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -42,6 +43,7 @@ constexpr auto kReaderLateLimit = std::chrono::milliseconds(50);
 constexpr unsigned char kLineStatusOverrun = 0x02;
 constexpr std::size_t kDefaultPacketSize = 64;
 constexpr std::size_t kStringSize = 128;
+constexpr std::string_view kStopped = "stopped";
 
 struct DeviceListFree {
     void operator()(ftdi_device_list* list) const { ftdi_list_free2(list); }
@@ -452,8 +454,12 @@ public:
         std::optional<UsbReadBuffer::Clock::time_point> deadline;
         if (readTimeoutMs_ != 0)
             deadline = UsbReadBuffer::Clock::now() + std::chrono::milliseconds(readTimeoutMs_);
-        const auto result = received_.WaitAndTake(buffer, count, deadline);
+        const auto result = received_.WaitAndTake(buffer, count, deadline, link_.StopToken());
         got = result.taken;
+        if (result.stopped) {
+            link_.NoteFailure(LinkFailureKind::Stopped, std::string(kStopped));
+            return false;
+        }
         return !result.failed;
     }
 

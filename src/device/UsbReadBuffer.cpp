@@ -48,15 +48,16 @@ void UsbReadBuffer::WaitUntilCollecting(Clock::time_point deadline)
 }
 
 UsbReadBuffer::TakeResult UsbReadBuffer::WaitAndTake(std::uint8_t* dest, std::uint32_t count,
-                                                     std::optional<Clock::time_point> deadline)
+                                                     std::optional<Clock::time_point> deadline,
+                                                     std::stop_token stop)
 {
     std::unique_lock lock(mutex_);
     const auto ready = [&] { return failed_ || QueuedLocked() >= count; };
     awaited_ = count;
     if (deadline)
-        arrived_.wait_until(lock, *deadline, ready);
+        arrived_.wait_until(lock, stop, *deadline, ready);
     else
-        arrived_.wait(lock, ready);
+        arrived_.wait(lock, stop, ready);
     awaited_ = 0;
 
     TakeResult result;
@@ -69,6 +70,7 @@ UsbReadBuffer::TakeResult UsbReadBuffer::WaitAndTake(std::uint8_t* dest, std::ui
         head_ = 0;
     }
     result.failed = failed_ && result.taken < count;
+    result.stopped = !result.failed && result.taken < count && stop.stop_requested();
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 namespace ravik {
@@ -21,6 +22,8 @@ public:
         std::uint32_t taken = 0;
         // The reader stopped on an error and the bytes asked for never all arrived.
         bool failed = false;
+        // The wait ended because a stop was asked for, before the bytes all arrived.
+        bool stopped = false;
     };
 
     // Reader side.
@@ -35,10 +38,10 @@ public:
     // and a half of the answer, and a reader that is late to ask again loses it.
     void WaitUntilCollecting(Clock::time_point deadline);
 
-    // Waits until `count` bytes are queued, the deadline passed (none: no time-out) or the
-    // reader failed, then moves up to `count` bytes into `dest`, oldest first.
+    // Waits until `count` bytes are queued, the deadline passed (none: no time-out), the reader
+    // failed or `stop` was requested, then moves up to `count` bytes into `dest`, oldest first.
     TakeResult WaitAndTake(std::uint8_t* dest, std::uint32_t count,
-                           std::optional<Clock::time_point> deadline);
+                           std::optional<Clock::time_point> deadline, std::stop_token stop = {});
     std::size_t Size() const;
     bool Failed() const;
     // Drops every queued byte and forgets an earlier failure.
@@ -49,7 +52,7 @@ private:
     void CompactLocked();
 
     mutable std::mutex mutex_;
-    std::condition_variable arrived_;
+    std::condition_variable_any arrived_;
     std::condition_variable collectingAgain_;
     bool collecting_ = false;
     // Queued bytes are bytes[head, end): taking only moves `head`, appending compacts now and

@@ -74,9 +74,11 @@ CommandOutcome Program(CaptureLoop& loop, const std::string& body, LogoPreparati
         const DeviceCommandResult result = ProgramLogo(port, *frame, messages, nullptr);
         if (result == DeviceCommandResult::CommandNotWritten)
             outcome.Fail(Failure::TransferFailed, ravik::Tr(ravik::texts::kKbCommandNotWritten));
+        else if (result != DeviceCommandResult::Done && port.StopRequested())
+            outcome = StoppedOutcome(SIGTERM, ravik::texts::kLogoStopped, report);
         else if (result != DeviceCommandResult::Done)
-            outcome =
-                DeviceCommandFailed(result, port, messages, ravik::texts::kLogoStopped, report);
+            outcome = DeviceCommandFailed(result, port, StopRequest::Never(), messages,
+                                          ravik::texts::kLogoStopped, report);
     });
     if (!ran) {
         outcome.Fail(Failure::Stopped, Said(texts::kLogoStopping));

@@ -6,11 +6,11 @@
 #include "FrameHub.h"
 #include "HttpService.h"
 #include "LinkBackend.h"
-#include "LinkInterrupt.h"
 #include "LinkSteps.h"
 #include "NumberText.h"
 #include "ServiceTexts.h"
 #include "SmallFileReader.h"
+#include "StopWait.h"
 #include "Translate.h"
 
 #include <arpa/inet.h>
@@ -31,9 +31,8 @@ using Clock = std::chrono::steady_clock;
 
 // After the link is closed and the streams told to end, how long connections get to finish.
 constexpr std::chrono::milliseconds kShutdownGrace{300};
-// How often the main thread looks for a signal: a signal the capture thread took first is
-// seen by it only at the next look.
-constexpr std::chrono::milliseconds kSignalLook{50};
+// How often the main thread looks whether the listening socket still works.
+constexpr std::chrono::milliseconds kServerLook{50};
 constexpr std::size_t kMaxTokenBytes = 4096;
 
 // One of the service's lines, filled in.
@@ -151,7 +150,8 @@ std::optional<std::string> ServeOptionsProblem(const ServeOptions& options)
     return std::nullopt;
 }
 
-int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err)
+int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err,
+             const StopRequest& stop)
 {
     const std::optional<ListenAddress> address = ParseListenAddress(options.listen);
     if (!address)
@@ -169,9 +169,6 @@ int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err)
         settings.token = *token;
     }
 
-    // Ctrl+C and SIGTERM stop the transfer in progress, then the service: held before any
-    // thread starts, so every thread inherits the hold.
-    InterruptHold hold(InterruptHold::Transfers::Stop);
     LinkStepSink steps;
     if (options.verbose)
         steps = [&err](std::string_view line) { err << line << '\n' << std::flush; };
@@ -191,11 +188,11 @@ int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err)
     out << url << std::endl;
     err << Said(texts::kServing, {settings.device, url}) << std::endl;
 
-    while (!hold.WaitUntil(Clock::now() + kSignalLook))
+    while (SleepUnlessStopped(stop.Token(), Clock::now() + kServerLook))
         if (server.Ended())
             break;
-    const bool signalled = hold.Signal() != 0;
-    loop.Stop();  // the link is closed from here on
+    const bool signalled = stop.Requested();
+    loop.Stop();  // the transfer in progress stopped, the link closed from here on
     http.Stop();
     if (!server.WaitForEnd(Clock::now() + kShutdownGrace)) {
         // A client that stopped reading keeps its thread in a write until its time-out; the

@@ -2,6 +2,8 @@
 // `ravik-display serve`: the capture service, from its options to its end on Ctrl+C or
 // SIGTERM.
 
+#include "StopRequest.h"
+
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -34,9 +36,10 @@ struct ServeOptions {
 // What is wrong with the options, in words for the usage line; nothing when they are fine.
 std::optional<std::string> ServeOptionsProblem(const ServeOptions& options);
 
-// Runs the service until Ctrl+C or SIGTERM; returns the exit code (0 after a signal, 1 when it
-// cannot start: a port in use, an unreadable token file). The address it serves goes on `out`
-// as one line, the rest on `err`.
-int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err);
+// Runs the service until `stop` is requested (Ctrl+C or SIGTERM at the command line); returns
+// the exit code (0 after a stop, 1 when it cannot start: a port in use, an unreadable token
+// file). The address it serves goes on `out` as one line, the rest on `err`.
+int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& err,
+             const StopRequest& stop);
 
 }  // namespace ravik::service

@@ -1,5 +1,5 @@
 // Repeated snapshots: the names a template gives, the options' values, and how a run goes on
-// after failures, stops at a link that cannot be opened, and ends between captures on Ctrl+C.
+// after failures, stops at a link that cannot be opened, and ends between captures on a stop.
 
 #include "RepeatCapture.h"
 #include "QtSupport.h"
@@ -98,11 +98,12 @@ public:
 };
 
 // The run's failure; its files are those of the captures that succeeded.
-Failure RunCaptures(const std::string& fileTemplate, RepeatOptions options, ScriptedRun& run)
+Failure RunCaptures(const std::string& fileTemplate, RepeatOptions options, ScriptedRun& run,
+                    const StopRequest& stop = StopRequest::Never())
 {
     NotedLines report;
     const CommandOutcome outcome = RunRepeatedCaptures(
-        fileTemplate, options, [&](const std::string& n) { return run(n); }, report);
+        fileTemplate, options, [&](const std::string& n) { return run(n); }, report, stop);
     std::vector<std::string> written;
     for (std::size_t i = 0; i < run.names.size(); ++i)
         if (i >= run.codes.size() || run.codes[i] == Failure::None)
@@ -234,50 +235,37 @@ TEST(RepeatedCaptures, ATakenNameWithNoRoomForAVariantEndsTheRunAndReplacesNothi
         EXPECT_EQ(test::ReadBytes(directory.File(name)), "earlier") << name.toStdString();
 }
 
-// Whether Ctrl+C and SIGTERM are held back: 1 both, 0 neither, -1 only one of them.
-int InterruptBlocked()
+TEST(RepeatedCaptures, AStopDuringACaptureEndsTheRunOnceItIsDone)
 {
-    sigset_t mask;
-    pthread_sigmask(SIG_SETMASK, nullptr, &mask);
-    const int held = (sigismember(&mask, SIGINT) == 1) + (sigismember(&mask, SIGTERM) == 1);
-    return held == 1 ? -1 : held / 2;
-}
-
-TEST(RepeatedCaptures, CtrlCDuringACaptureEndsTheRunOnceItIsDone)
-{
+    StopRequest stop;
     ScriptedRun run;
     run.during = [&] {
-        EXPECT_EQ(InterruptBlocked(), 1);  // a transfer is never cut short
         if (run.names.size() == 3)
-            raise(SIGINT);
+            stop.Request(SIGINT);
     };
-    EXPECT_EQ(RunCaptures("s-{n}.bmp", {.count = 0, .interval = 10ms}, run), Failure::None);
+    EXPECT_EQ(RunCaptures("s-{n}.bmp", {.count = 0, .interval = 10ms}, run, stop), Failure::None);
     EXPECT_EQ(run.names.size(), 3u);
-    EXPECT_EQ(InterruptBlocked(), 0);  // the program's own handling is back
 
-    // Ctrl+C or SIGTERM in the last capture is taken too, rather than ending the program.
-    for (const int signal : {SIGINT, SIGTERM}) {
-        ScriptedRun single;
-        single.during = [signal] { raise(signal); };
-        EXPECT_EQ(RunCaptures("one.bmp", {.count = 1, .interval = 0ms}, single), Failure::None);
-        EXPECT_EQ(InterruptBlocked(), 0);
-    }
+    // A stop in the last capture of a counted run changes nothing either.
+    StopRequest last;
+    ScriptedRun single;
+    single.during = [&last] { last.Request(SIGTERM); };
+    EXPECT_EQ(RunCaptures("one.bmp", {.count = 1, .interval = 0ms}, single, last), Failure::None);
+    EXPECT_EQ(single.names.size(), 1u);
 }
 
-TEST(RepeatedCaptures, CtrlCWhileWaitingForTheNextCaptureEndsTheRunAtOnce)
+TEST(RepeatedCaptures, AStopFromAnotherThreadWhileWaitingForTheNextCaptureEndsTheRunAtOnce)
 {
-    const pthread_t runner = pthread_self();
+    StopRequest stop;
     std::jthread pressCtrlC;
     ScriptedRun run;
     run.during = [&] {
-        pressCtrlC = std::jthread([runner] {
-            std::this_thread::sleep_for(100ms);
-            pthread_kill(runner, SIGINT);
-        });
+        // Most often the run is in its wait by the time this thread asks.
+        pressCtrlC = std::jthread([&stop] { stop.Request(SIGINT); });
     };
     const auto start = std::chrono::steady_clock::now();
-    // Were Ctrl+C lost in the wait, the next capture would come only after ten minutes.
-    EXPECT_EQ(RunCaptures("s-{n}.bmp", {.count = 0, .interval = 600s}, run), Failure::None);
+    // Were the stop lost in the wait, the next capture would come only after ten minutes.
+    EXPECT_EQ(RunCaptures("s-{n}.bmp", {.count = 0, .interval = 600s}, run, stop), Failure::None);
     EXPECT_EQ(run.names.size(), 1u);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 300s);
 }

@@ -1,5 +1,6 @@
-// Ctrl+C and SIGTERM in the middle of a transfer: ravik-display ends the command the normal
-// way, against the emulator over a real pseudo-terminal paced to the wire's speed.
+// Ctrl+C, SIGTERM, SIGHUP and SIGQUIT in the middle of a transfer: ravik-display ends the
+// command the normal way, against the emulator over a real pseudo-terminal paced to the wire's
+// speed.
 
 #include "E2eSupport.h"
 
@@ -110,7 +111,12 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptedCommand,
                                            Interruption{"LogoCtrlC", "logo", SIGINT, 130,
                                                         "Stopped by Ctrl+C" + kLogoStopped},
                                            Interruption{"LogoTerm", "logo", SIGTERM, 143,
-                                                        "Stopped by SIGTERM" + kLogoStopped}),
+                                                        "Stopped by SIGTERM" + kLogoStopped},
+                                           // A terminal closed, an SSH session dropped.
+                                           Interruption{"SnapshotHangUp", "snapshot", SIGHUP, 129,
+                                                        "Stopped by SIGHUP" + kSnapshotStopped},
+                                           Interruption{"LogoQuit", "logo", SIGQUIT, 131,
+                                                        "Stopped by SIGQUIT" + kLogoStopped}),
                          [](const auto& caseInfo) { return caseInfo.param.name; });
 
 }  // namespace
