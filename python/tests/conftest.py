@@ -60,6 +60,12 @@ class Frame:
             self.words[row * WIDTH + x:row * WIDTH + x + width] = [value] * width
         return self
 
+    def invert(self, x, y, width, height):
+        for row in range(y, y + height):
+            start = row * WIDTH + x
+            self.words[start:start + width] = [w ^ 0x7FFF for w in self.words[start:start + width]]
+        return self
+
     def rgb555(self):
         return struct.pack(f"<{len(self.words)}H", *self.words)
 
