@@ -7,6 +7,7 @@
 #include "ScreenCheckTexts.h"
 #include "ScreenReference.h"
 #include "SnapshotCommand.h"
+#include "SnapshotOutput.h"
 #include "StopWait.h"
 #include "Translate.h"
 
@@ -62,10 +63,19 @@ bool KeepLastFrame(const WaitOptions& options, const Frame& frame, const ScreenR
         outcome.actual = options.saveFile;
     }
     if (!options.diffFile.empty()) {
-        if (!WriteCommandPicture(options.diffFile,
-                                 VerdictDiffPicture(reference, frame, options.limits, verdict), {},
-                                 nullptr, report, outcome))
+        std::string error;
+        const std::optional<OutputFormat> format =
+            OutputFormatOf(options.diffFile, std::nullopt, error);
+        if (!format ||
+            !WriteViewedPicture(options.diffFile,
+                                VerdictDiffPicture(reference, frame, options.limits, verdict),
+                                *format, error)) {
+            const std::string line = "ravik-display: " + error;
+            report.Note(line);
+            outcome.Fail(Failure::File, line);
             return false;
+        }
+        outcome.files.push_back(options.diffFile);
         outcome.diff = options.diffFile;
     }
     return true;

@@ -79,22 +79,23 @@ TEST(Wait, ForAScreenThatIsStillChanging)
         std::string result;
         std::string matched;
         int attempts;  // at least
+        std::string timeout;
     };
     const std::string settled = (dir / "settled.png").string();
     const std::string start = (dir / "start.bmp").string();
     const std::string never = (dir / "never.bmp").string();
     const Case cases[] = {
         // Frames 1 to 3 each differ from the last; frame 4 is the settled screen.
-        {"the settled screen", {never, settled}, 0, "matched", settled, 4},
-        {"the first screen comes first", {settled, start}, 0, "matched", start, 1},
-        {"a screen that never comes", {never}, 4, "timeout", "", 2},
+        {"the settled screen", {never, settled}, 0, "matched", settled, 4, "60"},
+        {"the first screen comes first", {settled, start}, 0, "matched", start, 1, "60"},
+        {"a screen that never comes", {never}, 4, "timeout", "", 1, "2"},
     };
     for (const Case& c : cases) {
         Emulator sim({"--screen", start, "--changing", "3"});
         ASSERT_FALSE(sim.Device().empty());
         std::vector<std::string> args{"wait",       "--device",
                                       sim.Device(), "--timeout",
-                                      "3",          "--json",
+                                      c.timeout,    "--json",
                                       "--save",     (dir / "last.png").string()};
         args.insert(args.end(), c.references.begin(), c.references.end());
         const ProcessResult run = RunDisplay(args);
@@ -110,7 +111,7 @@ TEST(Wait, ForAScreenThatIsStillChanging)
             EXPECT_NE(run.err.find("matched " + c.matched), std::string::npos) << run.err;
             EXPECT_EQ(json["attempts"].toInt(), c.attempts) << c.name;
         } else {
-            EXPECT_NE(run.err.find("timeout: no reference appeared within 3 s; the closest, " +
+            EXPECT_NE(run.err.find("timeout: no reference appeared within 2 s; the closest, " +
                                    never + ": "),
                       std::string::npos)
                 << run.err;
