@@ -6,9 +6,12 @@
 #include "CommandLink.h"
 #include "CommandTexts.h"
 #include "DeviceCommands.h"
+#include "PictureFileCore.h"
+#include "ScreenReference.h"
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 
 namespace ravik {
 namespace {
@@ -57,6 +60,27 @@ CommandOutcome SnapshotInto(const std::string& file, const SnapshotOptions& opti
     return compared;
 }
 
+// A reference (or mask) that is there but cannot be used fails before the capture, so no
+// picture is written for a comparison that cannot be made. Standard input is read only once,
+// at the comparison.
+std::optional<CommandOutcome> UnusableReference(const CompareRequest& request,
+                                                CommandReport& report)
+{
+    const std::string& file = request.reference;
+    std::error_code code;
+    if (file.empty() || file == kStandardStreamName || request.mask == kStandardStreamName ||
+        !std::filesystem::exists(file, code))
+        return std::nullopt;
+    ScreenReference reference;
+    std::string error;
+    if (LoadScreenReference(file, request.mask, reference, error))
+        return std::nullopt;
+    report.Note(error);
+    CommandOutcome outcome;
+    outcome.Fail(Failure::File, error);
+    return outcome;
+}
+
 }  // namespace
 
 CommandOutcome CaptureScreen(CommandLink& link, Frame& frame, CommandReport& report)
@@ -94,6 +118,8 @@ CommandOutcome RunSnapshotCommand(const SnapshotOptions& options, CommandReport&
         if (std::string problem = ComparedFilesProblem(options.compare, options.file, true);
             !problem.empty())
             return UsageFailure(std::move(problem), report);
+    if (std::optional<CommandOutcome> unusable = UnusableReference(options.compare, report))
+        return *unusable;
     // A single capture ends early on a stop; repeated captures each run to their end, and the
     // stop ends the run between two of them.
     CommandLink link(options.device, report, options.repeat ? StopRequest::Never() : stop);

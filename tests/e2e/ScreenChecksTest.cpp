@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -54,6 +55,67 @@ std::vector<Colour> Block(const std::vector<Colour>& screen, int x0, int y0, int
 }
 
 }  // namespace
+
+// --- region references -------------------------------------------------------------------------
+
+TEST(RegionReferences, ReadByCompareAndSnapshotExpect)
+{
+    ScratchDirectory dir;
+    const std::vector<Colour> screen = DevicePicture(13);
+    WriteBitmap(dir / "screen.bmp", kScreenWidth, kScreenHeight, screen);
+    // The clock in the corner ticked.
+    WriteBitmap(dir / "ticked.bmp", kScreenWidth, kScreenHeight, Inverted(screen, 600, 0, 40, 16));
+    const QImage reference = QImage(QString::fromStdString((dir / "screen.bmp").string()));
+    ASSERT_TRUE(reference.save(QString::fromStdString((dir / "home.png").string())));
+    ASSERT_TRUE(reference.save(QString::fromStdString((dir / "menu.png").string())));
+    ASSERT_TRUE(reference.save(QString::fromStdString((dir / "ocr.png").string())));
+    std::ofstream(dir / "home.json")
+        << R"({"area": [{"xpos": 0, "ypos": 0, "width": 640, "height": 480, "type": "match"},
+                        {"xpos": 560, "ypos": 0, "width": 80, "height": 16, "type": "exclude"}],
+             "tags": ["home"], "properties": []})";
+    std::ofstream(dir / "menu.json")
+        << R"({"area": [{"xpos": 560, "ypos": 0, "width": 80, "height": 16, "match": 90}]})";
+    std::ofstream(dir / "ocr.json")
+        << R"({"area": [{"xpos": 0, "ypos": 0, "width": 8, "height": 8, "type": "ocr"}]})";
+    std::ofstream(dir / "broken.json") << R"({"area": [{"xpos": 0, "ypos": 0, "width": 700,)";
+    const std::string ticked = (dir / "ticked.bmp").string();
+    const std::string diff = (dir / "diff.png").string();
+    struct Case {
+        std::string reference;
+        int exitCode;
+        std::string says;  // on standard output, or standard error for exit 3
+    };
+    const Case cases[] = {
+        {(dir / "home.json").string(), 0, "every area matches (1 of 1)\n"},
+        {(dir / "home.png").string(), 0, "every area matches (1 of 1)\n"},
+        {(dir / "menu.json").string(), 4,
+         "areas matching: 0 of 1; area 1 (x 560, y 0, 80 x 16) is 50 % equal, 90 % needed"},
+        {(dir / "ocr.json").string(), 3,
+         "area 1 is an ocr area, and this program does not read "
+         "text"},
+        {(dir / "broken.json").string(), 3, "broken.json is not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(diff);
+        const ProcessResult run = RunDisplay({"compare", "--diff", diff, c.reference, ticked});
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.reference << "\n" << Quoted(run);
+        EXPECT_NE((c.exitCode == 3 ? run.err : run.out).find(c.says), std::string::npos)
+            << Quoted(run);
+        EXPECT_EQ(fs::exists(diff), c.exitCode != 3) << "nothing is written when it fails";
+    }
+
+    Emulator sim({"--screen", ticked});
+    ASSERT_FALSE(sim.Device().empty());
+    const ProcessResult expected =
+        RunDisplay({"snapshot", "--device", sim.Device(), "--expect", (dir / "home.png").string(),
+                    (dir / "shot.png").string()});
+    EXPECT_EQ(expected.exitCode, 0) << Quoted(expected);
+    const ProcessResult broken =
+        RunDisplay({"snapshot", "--device", sim.Device(), "--expect",
+                    (dir / "broken.json").string(), (dir / "never.png").string()});
+    EXPECT_EQ(broken.exitCode, 3) << Quoted(broken);
+    EXPECT_FALSE(fs::exists(dir / "never.png")) << "no snapshot for a comparison never made";
+}
 
 // --- wait ------------------------------------------------------------------------------------
 
