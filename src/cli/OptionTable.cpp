@@ -121,7 +121,9 @@ const std::vector<OptionSpec> kOptions = {
     {"--interval", "SECONDS", OptionValue::Required, kSnapshotForm | kWaitForm, "--repeat",
      kSnapshotForm, "snapshot --repeat and wait",
      "--interval needs a number of seconds from 0 to 86400", HelpSection::Snapshot,
-     "from the start of one capture to the next (default 1; 0.5 works)", TakeInterval},
+     "from the start of one capture to the next (default 1; for\n"
+     "wait 0, one after the other; 0.5 works)",
+     TakeInterval},
     {"--stable", "[N]", OptionValue::Optional, kSnapshotForm, "", 0, "snapshot", kStableNeeds,
      HelpSection::Snapshot,
      "capture until two frames in a row are the same, at most N\n"

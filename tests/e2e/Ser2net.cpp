@@ -116,14 +116,15 @@ LoopbackClient::~LoopbackClient()
         close(fd_);
 }
 
-Ser2net::Ser2net(const std::string& device, const std::filesystem::path& dir)
+Ser2net::Ser2net(const std::string& device, const std::filesystem::path& dir,
+                 std::optional<std::uint16_t> port)
 {
     const std::optional<std::filesystem::path> program = Ser2netProgram();
     if (!program)
         return;
     const std::filesystem::path config = dir / "ser2net.yaml";
     for (int attempt = 0; attempt < kStartAttempts && !listening_; ++attempt) {
-        port_ = FreeLoopbackPort();
+        port_ = port.value_or(FreeLoopbackPort());
         std::ofstream(config) << Configuration(device, port_);
         test::ProcessOptions quiet;
         quiet.captureStderr = false;

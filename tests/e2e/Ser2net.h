@@ -38,8 +38,10 @@ private:
 class Ser2net {
 public:
     // Starts ser2net in the foreground (-n), without UUCP lock files (-u), so a killed one
-    // leaves nothing behind; its configuration goes into `dir`. Returns once it listens.
-    Ser2net(const std::string& device, const std::filesystem::path& dir);
+    // leaves nothing behind; its configuration goes into `dir`. Returns once it listens, on
+    // `port` when given (one that came back), else on a free one.
+    Ser2net(const std::string& device, const std::filesystem::path& dir,
+            std::optional<std::uint16_t> port = std::nullopt);
     // Stops it by its process id.
     ~Ser2net() = default;
 

@@ -2,6 +2,7 @@
 // the video stream, raw sockets for events, limits and hostile requests, and the emulator
 // going away and coming back.
 
+#include "Ser2net.h"
 #include "ServeSupport.h"
 
 #include <QImage>
@@ -337,6 +338,37 @@ TEST(Serve, ADeviceThatGoesAwayAndComesBackIsServedAgain)
         << events.ReadUntil("", 0s) << Get(serve, "/state").body;
     ASSERT_TRUE(WaitForEvent(events, "event: frame", at));
     EXPECT_EQ(Get(serve, "/snapshot.rgb555").status, 200);
+    EXPECT_FALSE(serve.Process().Wait(0ms)) << "it never ends for a device fault";
+}
+
+TEST(Serve, Ser2netThatGoesAwayAndComesBackIsServedAgain)
+{
+    if (!Ser2netProgram())
+        GTEST_SKIP() << "ser2net is not installed (scripts/install-deps installs it)";
+    ScratchDirectory dir;
+    Emulator emulator({});
+    ASSERT_FALSE(emulator.Device().empty());
+    auto ser2net = std::make_unique<Ser2net>(emulator.Device(), dir.Path());
+    ASSERT_TRUE(ser2net->Listening());
+    const std::uint16_t port = ser2net->Port();
+
+    ServeProcess serve({"--device", ser2net->Url()});
+    ASSERT_FALSE(serve.Url().empty()) << serve.Process().Stderr();
+    RawConnection events(serve.Port());
+    ASSERT_TRUE(events.Send("GET /events HTTP/1.1\r\nHost: x\r\n\r\n"));
+    std::size_t at = 0;
+    ASSERT_TRUE(WaitForEvent(events, "event: frame", at)) << events.ReadUntil("", 0s);
+
+    ser2net->Kill();
+    ser2net.reset();
+    ASSERT_TRUE(WaitForEvent(events, "\"state\":\"reconnecting\"", at)) << events.ReadUntil("", 0s);
+    EXPECT_TRUE(WaitForEvent(events, "Nothing accepted the connection", at))
+        << events.ReadUntil("", 0s);
+
+    ser2net = std::make_unique<Ser2net>(emulator.Device(), dir.Path(), port);
+    ASSERT_TRUE(ser2net->Listening());
+    ASSERT_TRUE(WaitForEvent(events, "\"state\":\"connected\"", at)) << events.ReadUntil("", 0s);
+    ASSERT_TRUE(WaitForEvent(events, "event: frame", at));
     EXPECT_FALSE(serve.Process().Wait(0ms)) << "it never ends for a device fault";
 }
 
