@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,11 @@ constexpr Clock::duration kCloseTimeout = 1s;
 constexpr Clock::duration kWriteStallLimit = 5s;
 // The most of ser2net's parting words that is kept as the reason.
 constexpr std::size_t kSaidLimit = 200;
+// What the far end may send while the line is being set up (the device's last words, ser2net's
+// own); a peer that sends more without confirming the settings is not a serial port we can use.
+constexpr std::size_t kSetUpDataLimit = 4096;
+constexpr std::string_view kFlooded =
+    "the far end keeps sending data and does not confirm the line settings";
 // What one look at the connection takes into the receive queue at most.
 constexpr std::size_t kQueueChunk = 65536;
 
@@ -227,7 +233,13 @@ public:
         if (baudRate == 0)
             return false;
         const std::optional<unsigned> actual = Ask(sergensio_baud, baudRate);
-        return actual && BaudCloseEnough(baudRate, *actual);
+        if (actual && !BaudCloseEnough(baudRate, *actual)) {
+            link_.NoteFailure(LinkFailureKind::BaudUnsupported,
+                              "asked for " + std::to_string(baudRate) + " baud, the far end set " +
+                                  std::to_string(*actual));
+            return false;
+        }
+        return actual.has_value();
     }
 
     bool Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& got) override
@@ -364,8 +376,12 @@ private:
             link_.NoteFailure(ConnectFailureKind(err), ErrorText(err));
             return false;
         }
-        if (!WaitFor(openDone_, kConnectTimeout, true)) {
-            if (link_.StopRequested())
+        if (!RunLoopUntil([&] { return openDone_ || flooded_; }, Clock::now() + kConnectTimeout,
+                          true) ||
+            flooded_) {
+            if (flooded_)
+                link_.NoteFailure(LinkFailureKind::Other, std::string(kFlooded));
+            else if (link_.StopRequested())
                 NoteStopped();
             else
                 link_.NoteFailure(LinkFailureKind::TimedOut, ErrorText(GE_TIMEDOUT));
@@ -419,9 +435,14 @@ private:
         setting_ = Setting{};
         int err = call(gensio_to_sergensio(io_.get()), value, &NetDevice::OnSettingDone, this);
         if (err == 0)
-            RunLoopUntil([&] { return setting_.done || readError_ != 0; },
+            RunLoopUntil([&] { return setting_.done || readError_ != 0 || flooded_; },
                          Clock::now() + kSettingTimeout, true);
         gensio_set_read_callback_enable(io_.get(), false);
+        if (flooded_) {
+            broken_ = true;
+            link_.NoteFailure(LinkFailureKind::Other, std::string(kFlooded));
+            return std::nullopt;
+        }
         const int resumed = gensio_set_sync(io_.get());
         if (readError_ != 0) {
             HungUp();
@@ -530,6 +551,12 @@ private:
             self->waiter_.Wake();
             return 0;
         }
+        // Only set-up reads through here; beyond its limit the bytes are dropped and set-up fails.
+        if (self->flooded_ || self->PendingSize() + *buflen > kSetUpDataLimit) {
+            self->flooded_ = true;
+            self->waiter_.Wake();
+            return 0;
+        }
         self->pending_.insert(self->pending_.end(), buf, buf + *buflen);
         return 0;
     }
@@ -573,6 +600,7 @@ private:
     bool closeDone_ = false;
     int readError_ = 0;
     bool broken_ = false;
+    bool flooded_ = false;  // the far end sent more than set-up takes
     // Until the first transfer: the line is still being set up.
     bool opening_ = false;
     Setting setting_;

@@ -43,6 +43,7 @@ using Deadline = std::optional<Clock::time_point>;
 constexpr std::size_t kReadChunkSize = 65536;
 // Why a path that opened is not ours to use; the advisory lock leaves no errno text worth showing.
 constexpr std::string_view kLockedByAnother = "another program has it open and locked";
+constexpr std::string_view kClaimedByAnother = "another program holds it for itself";
 constexpr std::string_view kNotADevice = "not a device but a file or folder";
 constexpr std::string_view kHungUp = "the line hung up";
 constexpr std::string_view kStopped = "stopped";
@@ -221,6 +222,13 @@ public:
             if (errno != EWOULDBLOCK)
                 return NoteOpenFailure(link, path, errno);
             link.NoteFailure(LinkFailureKind::InUse, path + ": " + std::string(kLockedByAnother),
+                             path);
+            return nullptr;
+        }
+        // Root opens a tty that another program holds for itself (TIOCEXCL) all the same: that
+        // claim is theirs, so the line is in use, and it is left as it is.
+        if (int claimed = 0; ::ioctl(fd.Get(), TIOCGEXCL, &claimed) == 0 && claimed != 0) {
+            link.NoteFailure(LinkFailureKind::InUse, path + ": " + std::string(kClaimedByAnother),
                              path);
             return nullptr;
         }

@@ -39,8 +39,10 @@ DeviceCommandResult ProgramLogo(TSerialPort& port, const PixelSurface& frame, Me
         port.Close();
         return DeviceCommandResult::TransferFailed;
     }
+    // The picture is on the device but not yet kept: a second link that cannot be opened (the
+    // port taken meanwhile) leaves it uncommitted, as an unwritten command does.
     if (!OpenLink(port, kCommandBaudRate, kCommandReadTimeoutMs, messages))
-        return DeviceCommandResult::NoLink;
+        return DeviceCommandResult::CommandNotWritten;
     SendKbCommand(port, false);
     // The write is the command's last port call, so the port's error tells whether it went.
     const bool written = port.LastError() == 0;

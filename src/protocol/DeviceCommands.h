@@ -14,7 +14,8 @@ enum class DeviceCommandResult {
     Done,
     NoLink,             // a link could not be opened; its reason is in the messages
     TransferFailed,     // the device did not complete the transfer
-    CommandNotWritten,  // the start-up picture went over, its closing command did not
+    CommandNotWritten,  // the start-up picture went over, its closing command did not (its
+                        // link could not be opened, or its bytes not all written)
 };
 
 // The snapshot: `port` opened afresh at 8,000,000 baud, then `linkOpened` (when given; a
@@ -26,7 +27,7 @@ DeviceCommandResult TakeSnapshot(TSerialPort& port, PixelSurface& picture, Messa
 
 // Programming the start-up picture: `frame` over a fresh link at 8,000,000 baud, then the
 // closing command over a fresh link at 2,400 baud, the port closed. CommandNotWritten when
-// the closing command's bytes could not all be written.
+// the closing command's link could not be opened or its bytes could not all be written.
 DeviceCommandResult ProgramLogo(TSerialPort& port, const PixelSurface& frame, MessageList& messages,
                                 ProgressIndicator* progress);
 

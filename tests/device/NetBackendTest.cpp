@@ -13,9 +13,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 
 using namespace ravik;
 using namespace std::chrono_literals;
@@ -111,3 +114,64 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& caseInfo) { return caseInfo.param.name; });
 
 }  // namespace
+
+namespace {
+
+// A peer that takes the connection, agrees to every telnet option asked of it, and then sends
+// data without end while it never confirms a line setting.
+class FloodingPeer {
+public:
+    FloodingPeer() : port_(Listen(listener_, 1))
+    {
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~FloodingPeer()
+    {
+        stop_ = true;
+        ::shutdown(listener_.fd, SHUT_RDWR);
+        thread_.join();
+    }
+    std::uint16_t Port() const { return port_; }
+
+private:
+    void Serve()
+    {
+        const int client = ::accept4(listener_.fd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0)
+            return;
+        constexpr unsigned char kIac = 255, kWill = 251, kDo = 253, kComPort = 44;
+        const unsigned char agree[] = {kIac, kWill, kComPort, kIac, kDo, kComPort};
+        ::send(client, agree, sizeof agree, MSG_NOSIGNAL);
+        const std::string flood(65536, 'x');
+        while (!stop_ && ::send(client, flood.data(), flood.size(), MSG_NOSIGNAL) > 0) {
+        }
+        ::close(client);
+    }
+
+    Socket listener_;
+    std::uint16_t port_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+}  // namespace
+
+TEST(NetBackendSetUp, APeerThatFloodsInsteadOfConfirmingFailsAtOnceWithoutHoardingItsData)
+{
+    FloodingPeer peer;
+    ASSERT_NE(peer.Port(), 0);
+    LinkContext link;
+    std::unique_ptr<LinkDevice> device =
+        MakeRfc2217Backend("127.0.0.1", peer.Port())->OpenDevice(0, link);
+    const bool set = device && device->SetBaudRate(8'000'000);
+    EXPECT_FALSE(set);
+    const LinkFailure failure = link.Failure();
+    EXPECT_EQ(failure.kind, LinkFailureKind::Other) << failure.detail;
+    EXPECT_NE(failure.detail.find("keeps sending"), std::string::npos) << failure.detail;
+    if (device) {
+        std::uint32_t rx = 0, tx = 0;
+        // Broken for good: nothing more is taken from the peer.
+        EXPECT_FALSE(device->GetStatus(rx, tx));
+        device->Close();
+    }
+}

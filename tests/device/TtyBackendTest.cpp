@@ -439,6 +439,25 @@ TEST_F(TtyBackendTest, OpenIsExclusiveUntilClosed)
     ASSERT_EQ(FT_Open(link_, 0, &handle_), FT_OK);
 }
 
+// Another program that holds the line for itself (TIOCEXCL): refused as in use, even as root
+// (who may open it anyway), and its claim is left as it was.
+TEST_F(TtyBackendTest, ALineAnotherProgramHoldsForItselfIsInUseAndKeepsItsClaim)
+{
+    const int other = ::open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::ioctl(other, TIOCEXCL), 0);
+
+    TSerialPort port(MakeTtyBackend(slavePath_));
+    MessageLines messages;
+    EXPECT_FALSE(InitConnect(port, kTransferBaudRate, kSnapshotReadTimeoutMs, 0, 0, messages));
+    EXPECT_EQ(port.Failure().kind, LinkFailureKind::InUse) << port.Failure().detail;
+    EXPECT_EQ(port.Failure().node, slavePath_);
+    int claimed = 0;
+    ASSERT_EQ(::ioctl(other, TIOCGEXCL, &claimed), 0);
+    EXPECT_NE(claimed, 0) << "the other program's claim was cleared";
+    ::close(other);
+}
+
 TEST_F(TtyBackendTest, OnlyDeviceZeroOfAnExistingPathOpens)
 {
     DWORD count = 0;

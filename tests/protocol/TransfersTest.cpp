@@ -1,5 +1,8 @@
 #include "Transfers.h"
+#include "DeviceCommands.h"
 #include "Frame.h"
+#include "LinkBackend.h"
+#include "LinkContext.h"
 #include "ProgressTrace.h"
 #include "SimBackend.h"
 
@@ -278,4 +281,47 @@ TEST_F(TransferTest, KbCommandGoesOutAt2400Baud)
     port_.Close();
     SendKbCommand(port_, false);
     EXPECT_EQ(port_.LastError(), PORT_ERR_NOT_OPEN);
+}
+
+namespace {
+
+// The simulated display behind a backend that opens it once only: the second link, the closing
+// command's, finds the port taken by another program.
+class TakenAfterTheFirstLink final : public LinkBackend {
+public:
+    explicit TakenAfterTheFirstLink(std::shared_ptr<LinkBackend> inner) : inner_(std::move(inner))
+    {
+    }
+    bool CountDevices(std::uint32_t& count, LinkContext& link) override
+    {
+        return inner_->CountDevices(count, link);
+    }
+    std::unique_ptr<LinkDevice> OpenDevice(int index, LinkContext& link) override
+    {
+        if (opens_++ == 0)
+            return inner_->OpenDevice(index, link);
+        link.NoteFailure(LinkFailureKind::InUse, "taken by another program");
+        return nullptr;
+    }
+
+private:
+    std::shared_ptr<LinkBackend> inner_;
+    int opens_ = 0;
+};
+
+}  // namespace
+
+TEST(ProgramLogoCommand, APictureWhoseClosingLinkCannotBeOpenedIsToldUncommitted)
+{
+    auto display = std::make_shared<sim::SimDisplay>();
+    TSerialPort port(std::make_shared<TakenAfterTheFirstLink>(
+        sim::MakeSimBackend(display, {.paced = false, .realTimeouts = false})));
+    MessageLines messages;
+    EXPECT_EQ(ProgramLogo(port, Frame(), messages, nullptr),
+              DeviceCommandResult::CommandNotWritten);
+    EXPECT_EQ(display->Count().logosReceived, 1);
+    EXPECT_EQ(display->Count().kbCommands, 0);
+    EXPECT_EQ(messages.lines, std::vector<std::string>{"InitConnect: Не удается создать порт!"});
+    EXPECT_EQ(port.Failure().kind, LinkFailureKind::InUse);
+    EXPECT_FALSE(port.IsOpen());
 }
