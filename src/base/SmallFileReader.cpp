@@ -10,10 +10,12 @@
 
 namespace ravik {
 
-SmallFileStatus ReadSmallFile(const std::string& path, std::size_t maxBytes, std::string& bytes)
+SmallFileStatus ReadSmallFile(const std::string& path, std::size_t maxBytes, std::string& bytes,
+                              SmallFileLinks links)
 {
     // Without waiting: opening a FIFO for reading would otherwise wait for a writer.
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const int noFollow = links == SmallFileLinks::Refuse ? O_NOFOLLOW : 0;
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | noFollow));
     if (!fd.Valid())
         return errno == ENOENT ? SmallFileStatus::Missing : SmallFileStatus::Unusable;
     struct stat status {};

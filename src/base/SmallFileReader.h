@@ -13,7 +13,11 @@ enum class SmallFileStatus {
     Unusable,  // it is there but not a regular file, or could not be read
 };
 
-SmallFileStatus ReadSmallFile(const std::string& path, std::size_t maxBytes, std::string& bytes);
+// Whether a symbolic link at the path is followed, or is Unusable as any other non-file is.
+enum class SmallFileLinks { Follow, Refuse };
+
+SmallFileStatus ReadSmallFile(const std::string& path, std::size_t maxBytes, std::string& bytes,
+                              SmallFileLinks links = SmallFileLinks::Follow);
 
 // Creates an empty file only when nothing has that name yet; an existing file is never
 // touched. False when it could not be created.

@@ -3,6 +3,8 @@
 #include "PictureFileCore.h"
 #include "SmallFileReader.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -78,7 +80,7 @@ std::string SettingsPathIn(const std::string& folder)
 SettingsFileState ReadSettingsFile(const std::string& path, std::vector<std::string>& lines)
 {
     std::string bytes;
-    switch (ReadSmallFile(path, kSettingsReadLimit, bytes)) {
+    switch (ReadSmallFile(path, kSettingsReadLimit, bytes, SmallFileLinks::Refuse)) {
     case SmallFileStatus::Read: lines = SplitSettingsLines(bytes); return SettingsFileState::Read;
     case SmallFileStatus::Missing: return SettingsFileState::Missing;
     case SmallFileStatus::Unusable: break;
@@ -94,8 +96,16 @@ void CreateEmptySettingsFile(const std::string& path)
 bool WriteSettingsFile(const std::string& path, const ProgramSettings& settings, QString& error)
 {
     const std::string text = FormatSettings(settings);
-    return SaveFileBytes(PathText(path),
-                         {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, error);
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode))
+        return true;
+    std::string held;
+    if (ReadSmallFile(path, text.size() + 1, held, SmallFileLinks::Refuse) ==
+            SmallFileStatus::Read &&
+        held == text)
+        return true;
+    return SaveFileBytes(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
+                         error);
 }
 
 QString PathText(const std::string& bytes)

@@ -53,16 +53,19 @@ enum class SettingsFileState {
     Unusable,  // something is there that is not a regular file, or it cannot be read
 };
 
-// Reads only a regular file, without waiting (a FIFO cannot block the window) and no more
-// than kSettingsReadLimit bytes of it.
+// Reads only a regular file, never through a symbolic link (the file it leads to is not ours),
+// without waiting (a FIFO cannot block the window) and no more than kSettingsReadLimit bytes
+// of it.
 SettingsFileState ReadSettingsFile(const std::string& path, std::vector<std::string>& lines);
 
 // Creates the file empty when none is there; an existing file is never touched. Failures are
 // not reported.
 void CreateEmptySettingsFile(const std::string& path);
 
-// Writes the five lines through the one file writer. On failure returns false with the user's
-// text in `error`, the system's reason included.
+// Writes the five lines through the one file writer, unless the file holds them already (then
+// it is left as it is) or a symbolic link has come to stand at `path` (not ours to follow or
+// replace). On failure returns false with the user's text in `error`, the system's reason
+// included.
 bool WriteSettingsFile(const std::string& path, const ProgramSettings& settings, QString& error);
 
 // The settings strings hold file names as bytes; Qt takes them as text.

@@ -227,6 +227,11 @@ struct stat StatusOf(const std::string& path, bool followLinks = true)
 }
 
 const char kNamedLines[] = "\r\n\r\n\r\n/pics/logo.bmp\r\n/shots/s.bmp\r\n";
+// Seven lines in a file of the user's that Settings.txt is a link to.
+const char kSomeonesFile[] = "1\n2\n3\n/theirs/logo.bmp\n/theirs/s.bmp\n6\n7\n";
+
+// The inode the settings file had before the window opened.
+ino_t inodeBefore = 0;
 
 class OddSettingsFileTest : public MainFormTest,
                             public ::testing::WithParamInterface<OddSettingsCase> {};
@@ -268,6 +273,27 @@ INSTANTIATE_TEST_SUITE_P(
                 EXPECT_TRUE(S_ISLNK(StatusOf(p, false).st_mode));
                 EXPECT_TRUE(S_ISCHR(StatusOf(p).st_mode));
             }},
+        OddSettingsCase{"LinkToAFileIsNeitherFollowedNorCut",
+                        [](const std::string& p) {
+                            WriteBytes(QFile::decodeName((p + ".theirs").c_str()), kSomeonesFile);
+                            ASSERT_EQ(::symlink((p + ".theirs").c_str(), p.c_str()), 0);
+                        },
+                        "",
+                        [](const std::string& p) {
+                            EXPECT_TRUE(S_ISLNK(StatusOf(p, false).st_mode));
+                            EXPECT_EQ(ReadBytes(QFile::decodeName((p + ".theirs").c_str())),
+                                      kSomeonesFile);
+                        }},
+        OddSettingsCase{"AFileThatWouldNotChangeIsNotWrittenAgain",
+                        [](const std::string& p) {
+                            WriteBytes(QFile::decodeName(p.c_str()), kNamedLines);
+                            inodeBefore = StatusOf(p).st_ino;
+                        },
+                        "/pics/logo.bmp",
+                        [](const std::string& p) {
+                            EXPECT_EQ(StatusOf(p).st_ino, inodeBefore) << "replaced all the same";
+                            EXPECT_EQ(ReadBytes(QFile::decodeName(p.c_str())), kNamedLines);
+                        }},
         OddSettingsCase{"HugeFileIsReadOnlyAsFarAsFiveLinesGo",
                         [](const std::string& p) {
                             WriteBytes(QFile::decodeName(p.c_str()), kNamedLines);
