@@ -1,5 +1,6 @@
 #include "FileWriter.h"
 
+#include "BrokenPipeHold.h"
 #include "Translate.h"
 #include "UniqueFd.h"
 
@@ -66,40 +67,6 @@ bool FollowLinks(std::string& path)
     errno = ELOOP;
     return false;
 }
-
-// Writing to a FIFO or socket whose reader has gone must give EPIPE, not end the program:
-// SIGPIPE is held while we write, and one we raised is taken before it is let through.
-class BrokenPipeHold {
-public:
-    BrokenPipeHold()
-    {
-        sigemptyset(&pipe_);
-        sigaddset(&pipe_, SIGPIPE);
-        sigset_t pending;
-        sigpending(&pending);
-        alreadyPending_ = sigismember(&pending, SIGPIPE) == 1;
-        pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
-    }
-    ~BrokenPipeHold()
-    {
-        sigset_t pending;
-        sigpending(&pending);
-        if (!alreadyPending_ && sigismember(&pending, SIGPIPE) == 1) {
-            const timespec now{0, 0};
-            const int savedErrno = errno;
-            sigtimedwait(&pipe_, nullptr, &now);
-            errno = savedErrno;
-        }
-        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-    }
-    BrokenPipeHold(const BrokenPipeHold&) = delete;
-    BrokenPipeHold& operator=(const BrokenPipeHold&) = delete;
-
-private:
-    sigset_t pipe_{};
-    sigset_t previous_{};
-    bool alreadyPending_ = false;
-};
 
 // The signals that end a process unless it takes them: held while a temporary file has a name,
 // so none can end us between naming it and renaming it over the target. They are let through

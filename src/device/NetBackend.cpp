@@ -4,6 +4,7 @@
 // Every call comes from the one thread that runs the command.
 
 #include "BaudRate.h"
+#include "BrokenPipeHold.h"
 #include "LinkBackend.h"
 #include "LinkContext.h"
 
@@ -82,37 +83,10 @@ LinkFailureKind ConnectFailureKind(int err)
     }
 }
 
-// gensio sends without MSG_NOSIGNAL, so a write to a connection the far end dropped raises
-// SIGPIPE, which would end the program instead of failing the call. Held back while gensio
-// works on the socket; one raised meanwhile is taken and dropped (the call reports the error).
-class SigpipeHeld {
-public:
-    SigpipeHeld()
-    {
-        sigemptyset(&pipe_);
-        sigaddset(&pipe_, SIGPIPE);
-        sigset_t pending;
-        sigpending(&pending);
-        wasPending_ = sigismember(&pending, SIGPIPE) == 1;
-        pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
-    }
-    ~SigpipeHeld()
-    {
-        if (!wasPending_) {
-            const timespec noWait{};
-            while (sigtimedwait(&pipe_, nullptr, &noWait) == SIGPIPE) {
-            }
-        }
-        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-    }
-    SigpipeHeld(const SigpipeHeld&) = delete;
-    SigpipeHeld& operator=(const SigpipeHeld&) = delete;
-
-private:
-    sigset_t pipe_{};
-    sigset_t previous_{};
-    bool wasPending_ = false;
-};
+// gensio sends without MSG_NOSIGNAL, so a write to a connection the far end dropped would raise
+// SIGPIPE and end the program instead of failing the call: SIGPIPE is held back while gensio
+// works on the socket.
+using SigpipeHeld = BrokenPipeHold;
 
 struct OsFuncsFree {
     void operator()(gensio_os_funcs* o) const { gensio_os_funcs_free(o); }
