@@ -121,14 +121,60 @@ bool JpegHasItsEnd(const QByteArray& bytes)
     return lastScan >= 0 && bytes.indexOf(QByteArrayView("\xFF\xD9", 2), lastScan) > lastScan;
 }
 
+// A GIF ends with its trailer byte after the last image; a file cut anywhere before lacks it.
+bool GifHasItsTrailer(const QByteArray& bytes)
+{
+    constexpr char kTrailer = 0x3B;
+    return !bytes.isEmpty() && bytes.back() == kTrailer;
+}
+
 bool HoldsTheWholePicture(const QByteArray& bytes, const QByteArray& format)
 {
     if (format == "bmp")
         return BitmapHoldsItsPixels(bytes);
     if (format == "jpeg" || format == "jpg")
         return JpegHasItsEnd(bytes);
+    if (format == "gif")
+        return GifHasItsTrailer(bytes);
     return true;
 }
+
+// What the decoders say while this thread decodes a picture. Their lines are taken, not
+// printed: ours says what they mean in this program's words. A JPEG decoder's warning means
+// it met corrupt data and filled in the rest, so the picture is damaged.
+class DecoderLines {
+public:
+    DecoderLines()
+    {
+        static const QtMessageHandler previous = qInstallMessageHandler(&Take);
+        previous_ = previous;
+        current_ = this;
+    }
+    ~DecoderLines() { current_ = nullptr; }
+    DecoderLines(const DecoderLines&) = delete;
+    DecoderLines& operator=(const DecoderLines&) = delete;
+
+    bool SaidDamaged() const { return damaged_; }
+
+private:
+    static void Take(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        const QLatin1String decoders("qt.gui.imageio");
+        const bool fromDecoder = context.category &&
+                                 QLatin1String(context.category).startsWith(decoders);
+        if (current_ && fromDecoder) {
+            if (QLatin1String(context.category) == QLatin1String("qt.gui.imageio.jpeg"))
+                current_->damaged_ = true;
+            return;
+        }
+        if (previous_)
+            previous_(type, context, text);
+    }
+
+    static inline thread_local DecoderLines* current_ = nullptr;
+    static inline QtMessageHandler previous_ = nullptr;
+    bool damaged_ = false;
+};
 
 // Whether a failed read is one of size: the picture, as decoded, above Qt's allocation limit.
 bool TakesTooMuchMemory(QSize size, QSize decodedSize, const QImageReader& reader)
@@ -248,12 +294,13 @@ PictureOutcome DecodePicture(const QByteArray& bytes, const PictureDecoding& how
         reader.setScaledSize(decodedSize);
     }
     QImage loaded;
+    const DecoderLines lines;
     if (!reader.read(&loaded) || loaded.isNull()) {
         if (size.isValid() && TakesTooMuchMemory(size, decodedSize, reader))
             return {PictureProblem::TooLarge, size, {}};
         return {PictureProblem::Invalid, size, {}};
     }
-    if ((decodedSize.isValid() && loaded.size() != decodedSize) ||
+    if ((decodedSize.isValid() && loaded.size() != decodedSize) || lines.SaidDamaged() ||
         !HoldsTheWholePicture(bytes, format))
         return {PictureProblem::Invalid, size, {}};
     // A reader that could not tell the size beforehand decoded it whole.
@@ -308,9 +355,6 @@ template <typename Picture>
 bool LoadByContent(const std::string& path, bool fit, bool fitTaken, Picture& picture,
                    QString& reason)
 {
-    // The decoders' own warnings ("premature end of data segment") would come before our line,
-    // which says the same in the words of this program.
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
     QByteArray bytes;
     const bool rawFrame = IsRawFrameName(path);
     // A raw frame is read no further than one frame; anything else no further than its first

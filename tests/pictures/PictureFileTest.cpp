@@ -123,6 +123,84 @@ TEST(LoadPictureFileTest, APictureCutShortIsRefused)
     }
 }
 
+// PNG's CRC-32, over a chunk's type and data.
+std::uint32_t PngCrc(const char* data, std::size_t size)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= static_cast<std::uint8_t>(data[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// The PNG with 50 bytes of its first IDAT's data changed and the chunk's CRC made right again,
+// so only the image data itself is wrong.
+QByteArray WithCorruptImageData(QByteArray png)
+{
+    const qsizetype type = png.indexOf("IDAT");
+    const auto byteAt = [&png](qsizetype i) {
+        return static_cast<std::uint32_t>(static_cast<std::uint8_t>(png[i]));
+    };
+    const std::uint32_t length = byteAt(type - 4) << 24 | byteAt(type - 3) << 16 |
+                                 byteAt(type - 2) << 8 | byteAt(type - 1);
+    for (qsizetype i = type + 4 + length / 3; i < type + 4 + length / 3 + 50; ++i)
+        png[i] = static_cast<char>(png[i] ^ 0x5A);
+    const std::uint32_t crc = PngCrc(png.constData() + type, length + 4);
+    for (int i = 0; i < 4; ++i)
+        png[type + 4 + static_cast<qsizetype>(length) + i] = static_cast<char>(crc >> (24 - 8 * i));
+    return png;
+}
+
+// A 1 x 1 GIF, whole.
+QByteArray SmallGif()
+{
+    static const unsigned char bytes[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01,
+                                          0x00, 0x80, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00,
+                                          0x00, 0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00,
+                                          0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00,
+                                          0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+    return QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+// Damaged inside, though each file's frame is whole: the decoders fill the damage in (black or
+// grey) unless it is refused. Refused by content as by extension; the intact file loads.
+TEST(LoadPictureFileTest, APictureDamagedInsideIsRefused)
+{
+    const QImage pattern = Pattern(320, 240);
+    const QByteArray jpeg = Encoded(pattern, "jpg");
+    const qsizetype scan = jpeg.indexOf("\xFF\xDA");
+    QByteArray zeroed = jpeg;
+    for (qsizetype i = scan + 400; i < scan + 600; ++i)
+        zeroed[i] = 0;
+    QByteArray cutInside = jpeg;
+    cutInside.remove(scan + 300, (jpeg.size() - scan) / 2);  // its end marker kept
+    const QByteArray gif = SmallGif();
+
+    struct Case {
+        const char* name;
+        QByteArray whole;
+        QByteArray damaged;
+    };
+    const Case cases[] = {
+        {"jpeg with 200 bytes zeroed", jpeg, zeroed},
+        {"jpeg with scan data cut from its middle", jpeg, cutInside},
+        {"png with corrupt image data and a right CRC", Encoded(pattern, "png"),
+         WithCorruptImageData(Encoded(pattern, "png"))},
+        {"gif without its trailer", gif, gif.left(gif.size() - 1)},
+        {"gif cut to 90 %", gif, gif.left(gif.size() * 9 / 10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage picture;
+        EXPECT_TRUE(DecodePicture(c.whole, {}, picture));
+        picture = Sentinel();
+        EXPECT_EQ(DecodePicture(c.damaged, {}, picture).problem, PictureProblem::Invalid);
+        EXPECT_EQ(picture, Sentinel());
+    }
+}
+
 struct DecodeCase {
     const char* name;
     QByteArray bytes;
