@@ -4,6 +4,7 @@
 // Texts marked TrNoop are source texts of the translation files and are shown through Tr().
 
 #include "LinkFailure.h"
+#include "PermissionAdvice.h"
 #include "Translate.h"
 
 #include <csignal>
@@ -63,13 +64,36 @@ inline constexpr LinkReason kDeviceReason{
     LinkFailureKind::None, TrNoop("LinkReason", "The device did not answer as it should"),
     TrNoop("LinkReason", "switch it off and on again, then run the command again")};
 
+// A node this user may not open, explained (PermissionAdvice.h).
+inline constexpr PermissionTexts kPermissionTexts{
+    TrNoop("PermissionAdvice", "%1 is %2:%3, mode %4"),
+    TrNoop("PermissionAdvice", "you (%1) are in %2"),
+    TrNoop("PermissionAdvice",
+           "you (%1) are in %2, but this session started before you were added"),
+    TrNoop("PermissionAdvice", "you (%1) are not in %2"),
+    TrNoop("PermissionAdvice", "a seat rule gives it to whoever is logged in at this machine, "
+                               "which this session is not"),
+    TrNoop("PermissionAdvice", "no seat rule gives it to you"),
+    TrNoop("PermissionAdvice", "it is a pseudo-terminal, which no udev or seat rule covers"),
+    TrNoop("PermissionAdvice", "log out and in again (or run newgrp %1) so the group counts"),
+    TrNoop("PermissionAdvice", "add yourself to %1 (sudo usermod -aG %1 %2), then log in again"),
+    TrNoop("PermissionAdvice", "install the udev rule (see the README), then plug the device in "
+                               "again"),
+    TrNoop("PermissionAdvice", "run the command as %1, or have %1 give you access to %2"),
+    TrNoop("PermissionAdvice", "give yourself read and write access (chmod u+rw %1)"),
+    TrNoop("PermissionAdvice", "its mode lets you in, so something else refuses (a security "
+                               "module, a container); check those"),
+};
+
 // One way of saying the reasons: the command line's (here) or the window's (WindowTexts.h).
 struct ReasonTable {
     std::span<const LinkReason> known;
     LinkReason noLink;
     LinkReason device;
+    const PermissionTexts* permission;
 };
-inline constexpr ReasonTable kCommandLineReasons{kLinkReasons, kNoLinkReason, kDeviceReason};
+inline constexpr ReasonTable kCommandLineReasons{kLinkReasons, kNoLinkReason, kDeviceReason,
+                                                 &kPermissionTexts};
 
 // The reason noted for `kind`, or the general one for a link that did not open or a device that
 // did not complete the transfer.
@@ -88,7 +112,12 @@ std::string ReasonLineBy(const LinkFailure& failure, bool linkOpened, const Reas
 {
     const LinkReason reason = ReasonFor(failure.kind, linkOpened, table);
     const std::string cause = translate(reason.cause);
-    const std::string whatToDo = translate(reason.whatToDo);
+    std::string whatToDo = translate(reason.whatToDo);
+    // A refused node: who may open it, and what this user can do.
+    PermissionFacts facts;
+    if (failure.kind == LinkFailureKind::NoPermission && table.permission &&
+        !failure.node.empty() && ReadPermissionFacts(failure.node, facts))
+        whatToDo = PermissionAdvice(facts, *table.permission, translate);
     if (!failure.detail.empty() && failure.kind != LinkFailureKind::None)
         return Fill("%1 (%2); %3.", {cause, failure.detail, whatToDo});
     return Fill("%1; %2.", {cause, whatToDo});

@@ -60,12 +60,36 @@ inline constexpr LinkReason kWindowLinkReasons[] = {
     {LinkFailureKind::Other, TrNoop("WindowReason", "Сбой связи"),
      TrNoop("WindowReason", "проверьте устройство и кабель и нажмите «Снимок» снова")},
 };
+inline constexpr PermissionTexts kWindowPermissionTexts{
+    TrNoop("WindowPermission", "%1 принадлежит %2:%3, права %4"),
+    TrNoop("WindowPermission", "вы (%1) входите в группу %2"),
+    TrNoop("WindowPermission",
+           "вы (%1) входите в группу %2, но этот сеанс начат раньше, чем вас добавили"),
+    TrNoop("WindowPermission", "вы (%1) не входите в группу %2"),
+    TrNoop("WindowPermission", "правило рабочего места дает доступ тому, кто вошел в систему за "
+                               "этой машиной, а это не ваш сеанс"),
+    TrNoop("WindowPermission", "правило рабочего места доступа вам не дает"),
+    TrNoop("WindowPermission",
+           "это псевдотерминал, на него не действуют правила udev и рабочего места"),
+    TrNoop("WindowPermission", "выйдите из системы и войдите снова (или выполните newgrp %1), "
+                               "чтобы группа действовала"),
+    TrNoop("WindowPermission",
+           "добавьте себя в группу %1 (sudo usermod -aG %1 %2) и войдите в систему снова"),
+    TrNoop("WindowPermission",
+           "установите правило udev (см. README) и подключите устройство заново"),
+    TrNoop("WindowPermission",
+           "запустите программу от имени %1 или попросите %1 дать вам доступ к %2"),
+    TrNoop("WindowPermission", "дайте себе права на чтение и запись (chmod u+rw %1)"),
+    TrNoop("WindowPermission", "права пускают вас, значит, отказывает что-то другое (модуль "
+                               "безопасности, контейнер); проверьте их"),
+};
 inline constexpr ReasonTable kWindowReasons{
     kWindowLinkReasons,
     {LinkFailureKind::None, TrNoop("WindowReason", "Не удалось открыть связь"),
      TrNoop("WindowReason", "проверьте, что устройство подключено и включено, и нажмите «Снимок» "
                             "снова")},
     {LinkFailureKind::None, TrNoop("WindowReason", "Устройство ответило не так, как должно"),
-     TrNoop("WindowReason", "выключите и снова включите его, затем нажмите «Снимок» снова")}};
+     TrNoop("WindowReason", "выключите и снова включите его, затем нажмите «Снимок» снова")},
+    &kWindowPermissionTexts};
 
 }  // namespace ravik::texts

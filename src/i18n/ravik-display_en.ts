@@ -213,6 +213,61 @@
     </message>
 </context>
 <context>
+    <name>PermissionAdvice</name>
+    <message>
+        <source>%1 is %2:%3, mode %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>you (%1) are in %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>you (%1) are in %2, but this session started before you were added</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>you (%1) are not in %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a seat rule gives it to whoever is logged in at this machine, which this session is not</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no seat rule gives it to you</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is a pseudo-terminal, which no udev or seat rule covers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>log out and in again (or run newgrp %1) so the group counts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>add yourself to %1 (sudo usermod -aG %1 %2), then log in again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>install the udev rule (see the README), then plug the device in again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>run the command as %1, or have %1 give you access to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>give yourself read and write access (chmod u+rw %1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its mode lets you in, so something else refuses (a security module, a container); check those</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PictureTexts</name>
     <message>
         <source>Bitmap (*.bmp)</source>
@@ -621,6 +676,61 @@
     <message>
         <source>InitConnect: Не удается очистить очередь приема!</source>
         <translation>InitConnect: Cannot empty the receive queue!</translation>
+    </message>
+</context>
+<context>
+    <name>WindowPermission</name>
+    <message>
+        <source>%1 принадлежит %2:%3, права %4</source>
+        <translation>%1 is %2:%3, mode %4</translation>
+    </message>
+    <message>
+        <source>вы (%1) входите в группу %2</source>
+        <translation>you (%1) are in %2</translation>
+    </message>
+    <message>
+        <source>вы (%1) входите в группу %2, но этот сеанс начат раньше, чем вас добавили</source>
+        <translation>you (%1) are in %2, but this session started before you were added</translation>
+    </message>
+    <message>
+        <source>вы (%1) не входите в группу %2</source>
+        <translation>you (%1) are not in %2</translation>
+    </message>
+    <message>
+        <source>правило рабочего места дает доступ тому, кто вошел в систему за этой машиной, а это не ваш сеанс</source>
+        <translation>a seat rule gives it to whoever is logged in at this machine, which this session is not</translation>
+    </message>
+    <message>
+        <source>правило рабочего места доступа вам не дает</source>
+        <translation>no seat rule gives it to you</translation>
+    </message>
+    <message>
+        <source>это псевдотерминал, на него не действуют правила udev и рабочего места</source>
+        <translation>it is a pseudo-terminal, which no udev or seat rule covers</translation>
+    </message>
+    <message>
+        <source>выйдите из системы и войдите снова (или выполните newgrp %1), чтобы группа действовала</source>
+        <translation>log out and in again (or run newgrp %1) so the group counts</translation>
+    </message>
+    <message>
+        <source>добавьте себя в группу %1 (sudo usermod -aG %1 %2) и войдите в систему снова</source>
+        <translation>add yourself to %1 (sudo usermod -aG %1 %2), then log in again</translation>
+    </message>
+    <message>
+        <source>установите правило udev (см. README) и подключите устройство заново</source>
+        <translation>install the udev rule (see the README), then plug the device in again</translation>
+    </message>
+    <message>
+        <source>запустите программу от имени %1 или попросите %1 дать вам доступ к %2</source>
+        <translation>run the program as %1, or have %1 give you access to %2</translation>
+    </message>
+    <message>
+        <source>дайте себе права на чтение и запись (chmod u+rw %1)</source>
+        <translation>give yourself read and write access (chmod u+rw %1)</translation>
+    </message>
+    <message>
+        <source>права пускают вас, значит, отказывает что-то другое (модуль безопасности, контейнер); проверьте их</source>
+        <translation>its mode lets you in, so something else refuses (a security module, a container); check those</translation>
     </message>
 </context>
 <context>

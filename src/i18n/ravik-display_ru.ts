@@ -213,6 +213,61 @@
     </message>
 </context>
 <context>
+    <name>PermissionAdvice</name>
+    <message>
+        <source>%1 is %2:%3, mode %4</source>
+        <translation>%1 принадлежит %2:%3, права %4</translation>
+    </message>
+    <message>
+        <source>you (%1) are in %2</source>
+        <translation>вы (%1) входите в группу %2</translation>
+    </message>
+    <message>
+        <source>you (%1) are in %2, but this session started before you were added</source>
+        <translation>вы (%1) входите в группу %2, но этот сеанс начат раньше, чем вас добавили</translation>
+    </message>
+    <message>
+        <source>you (%1) are not in %2</source>
+        <translation>вы (%1) не входите в группу %2</translation>
+    </message>
+    <message>
+        <source>a seat rule gives it to whoever is logged in at this machine, which this session is not</source>
+        <translation>правило рабочего места дает доступ тому, кто вошел в систему за этой машиной, а это не ваш сеанс</translation>
+    </message>
+    <message>
+        <source>no seat rule gives it to you</source>
+        <translation>правило рабочего места доступа вам не дает</translation>
+    </message>
+    <message>
+        <source>it is a pseudo-terminal, which no udev or seat rule covers</source>
+        <translation>это псевдотерминал, на него не действуют правила udev и рабочего места</translation>
+    </message>
+    <message>
+        <source>log out and in again (or run newgrp %1) so the group counts</source>
+        <translation>выйдите из системы и войдите снова (или выполните newgrp %1), чтобы группа действовала</translation>
+    </message>
+    <message>
+        <source>add yourself to %1 (sudo usermod -aG %1 %2), then log in again</source>
+        <translation>добавьте себя в группу %1 (sudo usermod -aG %1 %2) и войдите в систему снова</translation>
+    </message>
+    <message>
+        <source>install the udev rule (see the README), then plug the device in again</source>
+        <translation>установите правило udev (см. README) и подключите устройство заново</translation>
+    </message>
+    <message>
+        <source>run the command as %1, or have %1 give you access to %2</source>
+        <translation>запустите команду от имени %1 или попросите %1 дать вам доступ к %2</translation>
+    </message>
+    <message>
+        <source>give yourself read and write access (chmod u+rw %1)</source>
+        <translation>дайте себе права на чтение и запись (chmod u+rw %1)</translation>
+    </message>
+    <message>
+        <source>its mode lets you in, so something else refuses (a security module, a container); check those</source>
+        <translation>права пускают вас, значит, отказывает что-то другое (модуль безопасности, контейнер); проверьте их</translation>
+    </message>
+</context>
+<context>
     <name>PictureTexts</name>
     <message>
         <source>Bitmap (*.bmp)</source>
@@ -620,6 +675,61 @@
     </message>
     <message>
         <source>InitConnect: Не удается очистить очередь приема!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WindowPermission</name>
+    <message>
+        <source>%1 принадлежит %2:%3, права %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>вы (%1) входите в группу %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>вы (%1) входите в группу %2, но этот сеанс начат раньше, чем вас добавили</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>вы (%1) не входите в группу %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>правило рабочего места дает доступ тому, кто вошел в систему за этой машиной, а это не ваш сеанс</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>правило рабочего места доступа вам не дает</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>это псевдотерминал, на него не действуют правила udev и рабочего места</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>выйдите из системы и войдите снова (или выполните newgrp %1), чтобы группа действовала</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>добавьте себя в группу %1 (sudo usermod -aG %1 %2) и войдите в систему снова</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>установите правило udev (см. README) и подключите устройство заново</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>запустите программу от имени %1 или попросите %1 дать вам доступ к %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>дайте себе права на чтение и запись (chmod u+rw %1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>права пускают вас, значит, отказывает что-то другое (модуль безопасности, контейнер); проверьте их</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,13 +26,26 @@ using namespace std::chrono_literals;
 
 constexpr uid_t kNobody = 65534;
 
-// `text` with every DEVICE replaced by `device`.
+std::string Replaced(std::string text, const std::string& what, const std::string& with)
+{
+    for (std::size_t at = text.find(what); at != std::string::npos;
+         at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+// `text` with every DEVICE replaced by `device`, and OWNER and GROUP by the names of its owner
+// and group, which differ from one system to the next.
 std::string WithDevice(std::string text, const std::string& device)
 {
-    for (std::size_t at = text.find("DEVICE"); at != std::string::npos;
-         at = text.find("DEVICE", at + device.size()))
-        text.replace(at, 6, device);
-    return text;
+    struct stat status {};
+    if (::stat(device.c_str(), &status) == 0) {
+        const passwd* owner = ::getpwuid(status.st_uid);
+        const group* members = ::getgrgid(status.st_gid);
+        text = Replaced(text, "OWNER", owner ? owner->pw_name : std::to_string(status.st_uid));
+        text = Replaced(text, "GROUP", members ? members->gr_name : std::to_string(status.st_gid));
+    }
+    return Replaced(text, "DEVICE", device);
 }
 
 // A pseudo-terminal whose master the test holds; the program opens the slave's path.
@@ -134,20 +149,18 @@ std::optional<LinkPath> DevNull(const ScratchDirectory&)
     return LinkPath{"/dev/null", {}, nullptr};
 }
 
-// A line that this user may not open: as root the program runs as nobody instead.
+// A line that nobody, in no group, may open: the program runs as nobody, which takes root.
 std::optional<LinkPath> NoPermission(const ScratchDirectory&)
 {
+    const std::optional<fs::path> setpriv = FindProgram("setpriv");
+    if (::geteuid() != 0 || !setpriv)
+        return std::nullopt;
     auto pty = std::make_shared<Pty>();
     if (pty->Path().empty() || ::chmod(pty->Path().c_str(), 0) != 0)
         return std::nullopt;
-    std::vector<std::string> runAs;
-    if (::geteuid() == 0) {
-        const std::optional<fs::path> setpriv = FindProgram("setpriv");
-        if (!setpriv)
-            return std::nullopt;
-        runAs = {setpriv->string(), "--reuid=" + std::to_string(kNobody),
-                 "--regid=" + std::to_string(kNobody), "--clear-groups", "--"};
-    }
+    const std::vector<std::string> runAs = {setpriv->string(), "--reuid=" + std::to_string(kNobody),
+                                            "--regid=" + std::to_string(kNobody), "--clear-groups",
+                                            "--"};
     return LinkPath{pty->Path(), runAs, pty};
 }
 
@@ -205,9 +218,12 @@ INSTANTIATE_TEST_SUITE_P(
         Reason{"DevNull", DevNull, 1,
                kNoLink + "This is not a serial device (DEVICE: Inappropriate ioctl for device)" +
                    kNotSerial},
+        // Who may open it, and the one thing to do: a pseudo-terminal is its maker's to give.
         Reason{"NoPermission", NoPermission, 1,
-               kNoLink + "No permission to open the device (DEVICE: Permission denied); install "
-                         "the udev rule (see the README), then plug the device in again.\n"},
+               kNoLink + "No permission to open the device (DEVICE: Permission denied); DEVICE "
+                         "is OWNER:GROUP, mode c---------; you (nobody) are not in GROUP; it is "
+                         "a pseudo-terminal, which no udev or seat rule covers; run the command "
+                         "as OWNER, or have OWNER give you access to DEVICE.\n"},
         Reason{"HeldByAnother", HeldByAnother, 1,
                kNoLink + "The device is held by the kernel driver or another program (DEVICE: "
                          "another program has it open and locked); close the other program (or "
