@@ -3,11 +3,11 @@
 #include "CommandLink.h"
 #include "CompareCommand.h"
 #include "FillIn.h"
+#include "NumberText.h"
 #include "ScreenCheckTexts.h"
 #include "SnapshotCommand.h"
 #include "Translate.h"
 
-#include <charconv>
 #include <chrono>
 
 namespace ravik {
@@ -18,16 +18,6 @@ constexpr char kPrefix[] = "ravik-display: ";
 std::string Text(const TrText& text)
 {
     return Tr(text);
-}
-
-std::optional<long> WholeNumber(std::string_view text, long min, long max)
-{
-    long value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < min ||
-        value > max)
-        return std::nullopt;
-    return value;
 }
 
 std::string Number(long n)
@@ -118,7 +108,7 @@ std::optional<SearchRect> ParseRegion(std::string_view text)
         if (comma == std::string_view::npos)
             return std::nullopt;
         const std::optional<long> value =
-            WholeNumber(text.substr(0, comma), i < 2 ? 0 : 1, 1'000'000);
+            ParseWholeNumber(text.substr(0, comma), i < 2 ? 0 : 1, 1'000'000);
         if (!value)
             return std::nullopt;
         *parts[i] = static_cast<int>(*value);

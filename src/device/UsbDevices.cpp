@@ -1,5 +1,7 @@
 #include "UsbDevices.h"
 
+#include "NumberText.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -54,10 +56,11 @@ std::optional<UsbSelection> ParseUsbDeviceName(std::string_view name)
         return std::nullopt;
     const std::string_view rest = name.substr(kUsbPrefix.size());
     if (AllDigits(rest)) {
-        if (rest.size() > 6)
+        const std::optional<long> index = ParseWholeNumber(rest, 0, 999'999);
+        if (!index)
             return std::nullopt;
         selection.by = UsbSelection::By::Index;
-        selection.index = std::stoi(std::string(rest));
+        selection.index = static_cast<int>(*index);
     } else if (IsPortPath(rest)) {
         selection.by = UsbSelection::By::PortPath;
         selection.portPath = std::string(rest);

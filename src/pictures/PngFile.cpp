@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 
 namespace ravik {
@@ -110,10 +111,17 @@ bool EncodePng(const Frame& picture, const PngContent& content, std::vector<std:
     std::vector<png_text> texts;
     for (const PngTextChunk& chunk : content.texts) {
         png_text text{};
-        text.compression = PNG_TEXT_COMPRESSION_NONE;
+        // tEXt holds Latin-1, so UTF-8 beyond ASCII (a device path in Cyrillic) goes into
+        // iTXt, which holds UTF-8, or a reader would show it as other letters.
+        const bool ascii = std::all_of(chunk.text.begin(), chunk.text.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        text.compression = ascii ? PNG_TEXT_COMPRESSION_NONE : PNG_ITXT_COMPRESSION_NONE;
         text.key = const_cast<char*>(chunk.keyword.c_str());
         text.text = const_cast<char*>(chunk.text.c_str());
-        text.text_length = chunk.text.size();
+        if (ascii)
+            text.text_length = chunk.text.size();
+        else
+            text.itxt_length = chunk.text.size();
         texts.push_back(text);
     }
     std::vector<png_byte> row(static_cast<std::size_t>(picture.Width()) * 3);

@@ -14,7 +14,7 @@ namespace ravik {
 
 struct PngTextChunk {
     std::string keyword;  // 1-79 Latin-1 characters
-    std::string text;     // Latin-1; ours are ASCII
+    std::string text;     // UTF-8: plain ASCII goes into tEXt, anything else into iTXt
 };
 
 struct PngContent {

@@ -7,6 +7,7 @@
 #include "HttpService.h"
 #include "LinkBackend.h"
 #include "LinkSteps.h"
+#include "NumberText.h"
 #include "ServiceTexts.h"
 #include "SmallFileReader.h"
 #include "StopWait.h"
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -122,11 +122,10 @@ std::optional<ListenAddress> ParseListenAddress(std::string_view text)
     }
     if (address.host.empty() || port.empty())
         return std::nullopt;
-    unsigned value = 0;
-    const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
-    if (ec != std::errc() || end != port.data() + port.size() || value > 65535)
+    const std::optional<long> value = ParseWholeNumber(port, 0, 65535);
+    if (!value)
         return std::nullopt;
-    address.port = static_cast<std::uint16_t>(value);
+    address.port = static_cast<std::uint16_t>(*value);
     return address;
 }
 

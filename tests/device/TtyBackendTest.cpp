@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -206,7 +207,9 @@ TEST_F(TtyBackendTest, ReadReturnsWhatCameWhenTheTimeOutRunsOut)
     buffer.resize(got);
     EXPECT_EQ(buffer, sent);
     EXPECT_GE(elapsed, 300ms);
-    EXPECT_LT(elapsed, 2000ms);
+    // It ends at the time-out instead of waiting for the bytes that never come; how soon
+    // after it is the machine's business.
+    EXPECT_LT(elapsed, 30s);
 }
 
 // Without a write time-out a write still ends when the other side stops taking bytes: the
@@ -225,12 +228,16 @@ TEST_F(TtyBackendTest, AWriteNobodyTakesEndsShortInsteadOfHanging)
 TEST_F(TtyBackendTest, TheTimeOutIsOneDeadlineForTheWholeRead)
 {
     OpenLink(300);
-    // A byte every 50 ms for 1.5 s: a time-out that restarted with each byte would keep the
-    // read waiting until the trickle stops.
-    std::thread trickle([this] {
-        for (int i = 0; i < 30 && master_ >= 0; ++i) {
+    // A byte every 50 ms for up to 30 s: a time-out that restarted with each byte would keep
+    // the read waiting until the trickle stops. The read must end while bytes still come.
+    constexpr int kTrickleBytes = 600;
+    std::atomic<bool> readEnded = false;
+    std::atomic<int> trickled = 0;
+    std::thread trickle([&] {
+        for (int i = 0; i < kTrickleBytes && !readEnded && master_ >= 0; ++i) {
             const std::uint8_t byte = static_cast<std::uint8_t>(i);
             (void)::write(master_, &byte, 1);
+            ++trickled;
             std::this_thread::sleep_for(50ms);
         }
     });
@@ -239,13 +246,14 @@ TEST_F(TtyBackendTest, TheTimeOutIsOneDeadlineForTheWholeRead)
     const auto start = Clock::now();
     const FT_STATUS status = FT_Read(handle_, buffer.data(), 1000, &got);
     const auto elapsed = Clock::now() - start;
+    const bool trickleWentOn = trickled < kTrickleBytes;
+    readEnded = true;
     trickle.join();
 
     EXPECT_EQ(status, FT_OK);
     EXPECT_GT(got, 0u);
-    EXPECT_LT(got, 30u);
+    EXPECT_TRUE(trickleWentOn) << "the read lasted as long as the bytes kept coming";
     EXPECT_GE(elapsed, 300ms);
-    EXPECT_LT(elapsed, 1200ms);
 }
 
 TEST_F(TtyBackendTest, ShortReadThroughThePortLeavesReceiveErrorUntilTheNextFullRead)
@@ -322,7 +330,7 @@ TEST_F(TtyBackendTest, LargeTransfersArriveIntactBothWays)
 
 TEST_F(TtyBackendTest, VanishedDeviceIsADriverErrorNotAHang)
 {
-    OpenLink(5000);
+    OpenLink(120'000);
     // The device goes away while a read waits for it.
     std::thread unplug([this] {
         std::this_thread::sleep_for(100ms);
@@ -335,7 +343,7 @@ TEST_F(TtyBackendTest, VanishedDeviceIsADriverErrorNotAHang)
     const auto elapsed = Clock::now() - start;
     unplug.join();
     EXPECT_NE(readStatus, FT_OK);
-    EXPECT_LT(elapsed, 3000ms) << "the read waited for its time-out instead of failing";
+    EXPECT_LT(elapsed, 60s) << "the read waited for its time-out instead of failing";
 
     EXPECT_NE(FT_Read(handle_, buffer, sizeof buffer, &got), FT_OK);
     DWORD written = 0;

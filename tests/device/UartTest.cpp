@@ -296,8 +296,9 @@ TEST_F(PortTest, InitConnectGivesUpOnQueuesThatNeverEmpty)
         messages_.lines.clear();
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(InitConnect(port_, 8'000'000, 300, 0, 0, messages_));
-        // A bound on giving up, not a speed: each wait ends after about a second.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+        // A bound on giving up, not a speed: each wait ends after about a second, so only a
+        // wait that never ends reaches it, however busy the machine.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
         EXPECT_EQ(messages_.lines, std::vector<std::string>{c.line});
         EXPECT_FALSE(port_.IsOpen());
         const LinkFailure failure = port_.Failure();

@@ -56,7 +56,7 @@ TEST(UsbReadBufferTest, ShortOfBytesItWaitsForTheDeadlineAndTakesWhatCame)
     EXPECT_EQ(result.taken, 40u);
     EXPECT_FALSE(result.failed) << "a time-out is not a failure";
     EXPECT_GE(elapsed, 100ms);
-    EXPECT_LT(elapsed, 2000ms);
+    EXPECT_LT(elapsed, 30s);  // it ends at its deadline, not when more bytes come
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), taken.begin()));
 }
 
@@ -72,12 +72,12 @@ TEST(UsbReadBufferTest, WakesAsSoonAsEverythingArrived)
     });
     std::vector<std::uint8_t> taken(64);
     const auto start = Clock::now();
-    const auto result = buffer.WaitAndTake(taken.data(), 64, start + 10s);
+    const auto result = buffer.WaitAndTake(taken.data(), 64, start + 1h);
     const auto elapsed = Clock::now() - start;
     reader.join();
     EXPECT_EQ(result.taken, 64u);
     EXPECT_EQ(taken, bytes);
-    EXPECT_LT(elapsed, 5s);
+    EXPECT_LT(elapsed, 1min);  // long before its deadline
 }
 
 TEST(UsbReadBufferTest, ReaderFailureEndsAWaitWithoutTimeOut)

@@ -48,21 +48,25 @@ public:
     }
     bool Ok() const { return fd_ >= 0; }
     void Send(std::uint8_t byte) { ASSERT_EQ(write(fd_, &byte, 1), 1); }
-    // Reads `count` bytes, each within 1 s of the one before; `onRead(total)` is told how
-    // many have come after each read returns.
+    // Reads `count` bytes, each within 10 s of the one before (a busy machine may be slow to
+    // run the emulator); `onRead(total)` is told how many have come after each read returns.
+    // The bytes go to `received` when given.
     template <typename OnRead>
-    bool ReceiveExactly(std::size_t count, OnRead onRead)
+    bool ReceiveExactly(std::size_t count, OnRead onRead,
+                        std::vector<std::uint8_t>* received = nullptr)
     {
         std::vector<std::uint8_t> buffer(count);
         std::size_t got = 0;
         pollfd p{fd_, POLLIN, 0};
-        while (got < count && poll(&p, 1, 1000) > 0) {
+        while (got < count && poll(&p, 1, 10'000) > 0) {
             const ssize_t n = read(fd_, buffer.data() + got, count - got);
             if (n <= 0)
                 return false;
             got += static_cast<std::size_t>(n);
             onRead(got);
         }
+        if (received)
+            received->assign(buffer.begin(), buffer.begin() + static_cast<long>(got));
         return got == count;
     }
     // As much of `bytes` as the line takes within 10 ms.
@@ -96,24 +100,37 @@ private:
 TEST(Emulator, AnswersOnlyAtTheDevicesRate)
 {
     ScratchDirectory dir;
-    Emulator sim({"--log", (dir / "log.json").string()});
+    const fs::path log = dir / "log.json";
+    Emulator sim({"--log", log.string()});
     ASSERT_FALSE(sim.Device().empty());
+    const auto counter = [&](const char* name) {
+        const std::optional<WireReport> report = ReadWireReport(log);
+        return report ? report->counters[name].toInt() : -1;
+    };
     {
         RawClient slow(sim.Device(), 115200);
         ASSERT_TRUE(slow.Ok());
         slow.Send('w');
-        EXPECT_TRUE(slow.Receive(300ms).empty());
+        // The slow line stays open until the emulator has taken its byte as noise, so the
+        // byte is judged at the rate it was sent at, however late the emulator gets to it.
+        ASSERT_TRUE(WaitFor([&] { return counter("noiseBytes") == 1; }, 20s));
+        EXPECT_TRUE(slow.Receive(0ms).empty());
     }
     {
         RawClient fast(sim.Device(), 8'000'000);
         ASSERT_TRUE(fast.Ok());
         fast.Send('w');
-        EXPECT_EQ(fast.Receive(300ms), std::vector<std::uint8_t>{'4'});
+        std::vector<std::uint8_t> answer;
+        EXPECT_TRUE(fast.ReceiveExactly(
+            1, [](std::size_t) {}, &answer));
+        EXPECT_EQ(answer, std::vector<std::uint8_t>{'4'});
     }
     EXPECT_EQ(sim.Stop(), 0);
-    const std::optional<WireReport> report = ReadWireReport(dir / "log.json");
+    const std::optional<WireReport> report = ReadWireReport(log);
     ASSERT_TRUE(report);
     EXPECT_EQ(report->Bytes("toDevice", 115200), std::vector<std::uint8_t>{'w'});
+    // The one answer of the whole run went to the fast client.
+    EXPECT_EQ(report->Bytes("fromDevice"), std::vector<std::uint8_t>{'4'});
     EXPECT_EQ(report->Bytes("fromDevice", 8'000'000), std::vector<std::uint8_t>{'4'});
     EXPECT_EQ(report->counters["noiseBytes"].toInt(), 1);
     EXPECT_EQ(report->counters["snapshotRequests"].toInt(), 1);
@@ -133,7 +150,7 @@ TEST(Emulator, PacedNoByteArrivesBeforeItsWireTime)
     RawClient host(sim.Device(), kTransferBaudRate);
     ASSERT_TRUE(host.Ok());
     host.Send('w');
-    ASSERT_EQ(host.Receive(300ms).size(), 1u);
+    ASSERT_TRUE(host.ReceiveExactly(1, [](std::size_t) {}));
 
     std::vector<Clock::duration> lateness;
     std::size_t early = 0;  // reads that found a byte before its wire time

@@ -105,6 +105,24 @@ TEST(CapturePng, CarriesSignificantBitsTextsAndTheExactPixels)
     EXPECT_NE(back.texts["Frame SHA-256"], FrameSha256(white));
 }
 
+// A text beyond ASCII is UTF-8, which tEXt (Latin-1) cannot hold: it goes into iTXt and reads
+// back as written; ASCII stays in tEXt, which every reader knows.
+TEST(CapturePng, TextsBeyondAsciiGoIntoUtf8Records)
+{
+    const std::string device = "rfc2217://стенд-3:2000";
+    const PngContent content{false, {{"Source", device}, {"Software", "ravik-display"}}};
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(EncodePng(Frame(2, 2), content, bytes, error)) << error;
+    const std::string file(bytes.begin(), bytes.end());
+    EXPECT_NE(file.find("iTXtSource"), std::string::npos);
+    EXPECT_EQ(file.find("tEXtSource"), std::string::npos);
+    EXPECT_NE(file.find("tEXtSoftware"), std::string::npos);
+    ReadBack back;
+    ASSERT_TRUE(ReadPng(bytes, back));
+    EXPECT_EQ(back.texts["Source"], device);
+}
+
 TEST(CapturePng, PlainPictureHasNeitherChunk)
 {
     std::vector<std::uint8_t> bytes;
