@@ -6,6 +6,7 @@
 #include "ClockTime.h"
 #include "LinkBackend.h"
 #include "LinkContext.h"
+#include "Translate.h"
 #include "UniqueFd.h"
 #include "WireTime.h"
 
@@ -42,10 +43,10 @@ using Deadline = std::optional<Clock::time_point>;
 // One read() takes up to this much; what the caller did not ask for waits for the next Read.
 constexpr std::size_t kReadChunkSize = 65536;
 // Why a path that opened is not ours to use; the advisory lock leaves no errno text worth showing.
-constexpr std::string_view kLockedByAnother = "another program has it open and locked";
+constexpr TrText kLockedByAnother = TrNoop("TtyBackend", "another program has it open and locked");
 constexpr std::string_view kClaimedByAnother = "another program holds it for itself";
-constexpr std::string_view kNotADevice = "not a device but a file or folder";
-constexpr std::string_view kHungUp = "the line hung up";
+constexpr TrText kNotADevice = TrNoop("TtyBackend", "not a device but a file or folder");
+constexpr TrText kHungUp = TrNoop("TtyBackend", "the line hung up");
 constexpr std::string_view kStopped = "stopped";
 
 Deadline DeadlineAfter(std::uint32_t timeoutMs)
@@ -215,14 +216,13 @@ public:
         if (!fd.Valid())
             return NoteOpenFailure(link, path, errno);
         if (!IsCharacterDevice(fd.Get())) {
-            link.NoteFailure(LinkFailureKind::NotSerial, path + ": " + std::string(kNotADevice));
+            link.NoteFailure(LinkFailureKind::NotSerial, path + ": " + Tr(kNotADevice));
             return nullptr;
         }
         if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
             if (errno != EWOULDBLOCK)
                 return NoteOpenFailure(link, path, errno);
-            link.NoteFailure(LinkFailureKind::InUse, path + ": " + std::string(kLockedByAnother),
-                             path);
+            link.NoteFailure(LinkFailureKind::InUse, path + ": " + Tr(kLockedByAnother), path);
             return nullptr;
         }
         // Root opens a tty that another program holds for itself (TIOCEXCL) all the same: that
@@ -424,7 +424,7 @@ private:
     }
     bool NoteHangUp() const
     {
-        link_.NoteFailure(LinkFailureKind::Broken, path_ + ": " + std::string(kHungUp));
+        link_.NoteFailure(LinkFailureKind::Broken, path_ + ": " + Tr(kHungUp));
         return false;
     }
     bool NoteStopped() const

@@ -566,6 +566,13 @@
     </message>
 </context>
 <context>
+    <name>SimBackend</name>
+    <message>
+        <source>the simulated display is switched off</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TMainForm</name>
     <message>
         <source>Снимок</source>
@@ -661,6 +668,21 @@
     <message>
         <source>SaveLogo: Неверный второй ответ: %1</source>
         <translation>SaveLogo: Wrong second answer: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TtyBackend</name>
+    <message>
+        <source>another program has it open and locked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not a device but a file or folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the line hung up</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -566,6 +566,13 @@
     </message>
 </context>
 <context>
+    <name>SimBackend</name>
+    <message>
+        <source>the simulated display is switched off</source>
+        <translation>имитация дисплея выключена</translation>
+    </message>
+</context>
+<context>
     <name>TMainForm</name>
     <message>
         <source>Снимок</source>
@@ -661,6 +668,21 @@
     <message>
         <source>SaveLogo: Неверный второй ответ: %1</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TtyBackend</name>
+    <message>
+        <source>another program has it open and locked</source>
+        <translation>его открыла и заблокировала другая программа</translation>
+    </message>
+    <message>
+        <source>not a device but a file or folder</source>
+        <translation>это не устройство, а файл или папка</translation>
+    </message>
+    <message>
+        <source>the line hung up</source>
+        <translation>линия оборвалась</translation>
     </message>
 </context>
 <context>

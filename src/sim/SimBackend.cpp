@@ -1,5 +1,7 @@
 #include "SimBackend.h"
 
+#include "Translate.h"
+
 #include "LinkContext.h"
 #include "StopWait.h"
 #include "WireTime.h"
@@ -22,7 +24,7 @@ using Nanoseconds = std::chrono::nanoseconds;
 constexpr Clock::time_point kLongAgo{};
 // What the chip runs at until the host sets a rate.
 constexpr std::uint32_t kDefaultBaud = 9'600;
-constexpr std::string_view kAbsent = "the simulated display is switched off";
+constexpr TrText kAbsent = TrNoop("SimBackend", "the simulated display is switched off");
 constexpr std::string_view kStopped = "stopped";
 
 // The answer bytes that the device put on the wire at one moment (paced mode): they arrive one
@@ -306,7 +308,7 @@ public:
     std::unique_ptr<LinkDevice> OpenDevice(int index, LinkContext& link) override
     {
         if (index != 0 || display_->Faults().absent) {
-            link.NoteFailure(LinkFailureKind::NoDevice, std::string(kAbsent));
+            link.NoteFailure(LinkFailureKind::NoDevice, Tr(kAbsent));
             return nullptr;
         }
         display_->LinkOpened();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace ravik::e2e {
 namespace {
 
@@ -15,6 +17,7 @@ struct Expected {
     std::string checksum;  // the device's line for a bad sum in group 10
     std::string noDevice;  // the whole output for a path that does not exist (DEVICE)
     std::string noLogo;    // the logo command's output for a missing picture (FILE)
+    std::string notSerial; // the reason line for a plain file as the device (FILE)
 };
 
 std::string Replaced(std::string text, const std::string& what, const std::string& with)
@@ -63,6 +66,14 @@ TEST_P(Language, EveryMessageOfAFailureComesInTheLocalesLanguage)
     const ProcessResult logo = RunDisplay({"logo", "--device", "sim", picture}, options);
     EXPECT_EQ(logo.exitCode, 3);
     EXPECT_EQ(logo.err, Replaced(expected.noLogo, "FILE", picture));
+
+    // The program's own words in a reason's parentheses follow the language too.
+    std::ofstream(picture) << "not a device";
+    const ProcessResult plain =
+        RunDisplay({"snapshot", "--device", picture, (dir / "g.bmp").string()}, options);
+    EXPECT_EQ(plain.exitCode, 1);
+    const std::string reason = plain.err.substr(plain.err.rfind('\n', plain.err.size() - 2) + 1);
+    EXPECT_EQ(reason, Replaced(expected.notSerial, "FILE", picture));
 }
 
 const Expected kSourceTexts{
@@ -71,14 +82,18 @@ const Expected kSourceTexts{
     "directory); plug the display in and check its cable, or try --device sim for the "
     "simulated display.\n",
     "cannot read FILE: No such file or directory; check its name and permissions\nНе удается "
-    "открыть файл 'FILE'\n"};
+    "открыть файл 'FILE'\n",
+    "This is not a serial device (FILE: not a device but a file or folder); give --device a "
+    "serial port such as /dev/ttyUSB0, or usb, or sim.\n"};
 const Expected kEnglish{
     "ReceiveImage: Checksum error in row group: 10\n",
     "InitConnect: Cannot create the port!\nError 1!\nNo device found (DEVICE: No such file or "
     "directory); plug the display in and check its cable, or try --device sim for the "
     "simulated display.\n",
     "cannot read FILE: No such file or directory; check its name and permissions\nCannot open "
-    "the file 'FILE'\n"};
+    "the file 'FILE'\n",
+    "This is not a serial device (FILE: not a device but a file or folder); give --device a "
+    "serial port such as /dev/ttyUSB0, or usb, or sim.\n"};
 // The system's own reason (strerror) follows the C library's locale, which this machine may
 // not have for Russian: the test names only the program's words around it.
 const Expected kRussian{
@@ -87,7 +102,9 @@ const Expected kRussian{
     "file or directory); подключите дисплей и проверьте кабель или запустите с --device sim "
     "для имитации дисплея.\n",
     "не удается прочитать FILE: No such file or directory; проверьте имя файла и права "
-    "доступа\nНе удается открыть файл 'FILE'\n"};
+    "доступа\nНе удается открыть файл 'FILE'\n",
+    "Это не последовательный порт (FILE: это не устройство, а файл или папка); укажите в "
+    "--device последовательный порт, например /dev/ttyUSB0, либо usb или sim.\n"};
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, Language,
