@@ -14,10 +14,10 @@ namespace fs = std::filesystem;
 
 // Every text of one failure, in the order the program writes them.
 struct Expected {
-    std::string checksum;  // the device's line for a bad sum in group 10
-    std::string noDevice;  // the whole output for a path that does not exist (DEVICE)
-    std::string noLogo;    // the logo command's output for a missing picture (FILE)
-    std::string notSerial; // the reason line for a plain file as the device (FILE)
+    std::string checksum;   // the device's line for a bad sum in group 10
+    std::string noDevice;   // the whole output for a path that does not exist (DEVICE)
+    std::string noLogo;     // the logo command's output for a missing picture (FILE)
+    std::string notSerial;  // the reason line for a plain file as the device (FILE)
 };
 
 std::string Replaced(std::string text, const std::string& what, const std::string& with)
