@@ -5,8 +5,10 @@
 
 #include "BaudRate.h"
 #include "BrokenPipeHold.h"
+#include "HostLookup.h"
 #include "LinkBackend.h"
 #include "LinkContext.h"
+#include "PartingWords.h"
 
 #include <gensio/gensio.h>
 #include <gensio/gensio_os_funcs_public.h>
@@ -148,9 +150,17 @@ std::optional<int> SerialParity(std::uint8_t code)
 
 // telnet with the COM-PORT option over TCP; TCP_NODELAY on our socket, so a one-byte request
 // leaves at once instead of waiting for the acknowledgement of the last one.
-std::string ConnectionString(const std::string& host, std::uint16_t port)
+// Each address found for the host is tried in turn.
+std::string ConnectionString(const std::vector<HostAddress>& addresses, std::uint16_t port)
 {
-    return "telnet(rfc2217),tcp(nodelay)," + host + "," + std::to_string(port);
+    std::string connection = "telnet(rfc2217),tcp(nodelay),";
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        if (i > 0)
+            connection += ';';
+        connection += (addresses[i].ipv6 ? "ipv6," : "ipv4,") + addresses[i].numeric + "," +
+                      std::to_string(port);
+    }
+    return connection;
 }
 
 class NetDevice final : public LinkDevice {
@@ -165,7 +175,15 @@ public:
             return nullptr;
         }
         std::unique_ptr<NetDevice> device(new NetDevice(OsFuncs(o), link));
-        if (!device->Open(ConnectionString(host, port)))
+        // The name is looked up here, within the connect's limit: gensio's own lookup blocks
+        // for as long as the resolver takes.
+        const Clock::time_point deadline = Clock::now() + kConnectTimeout;
+        const std::vector<HostAddress> addresses = LookUpHost(host, deadline, link);
+        if (addresses.empty())
+            return nullptr;
+        device->server_ = addresses.front();
+        device->serverPort_ = port;
+        if (!device->Open(ConnectionString(addresses, port), deadline))
             return nullptr;
         return device;
     }
@@ -327,7 +345,7 @@ private:
         return Clock::now() + std::chrono::milliseconds(timeoutMs);
     }
 
-    bool Open(const std::string& connection)
+    bool Open(const std::string& connection, Clock::time_point deadline)
     {
         if (!waiter_.Valid()) {
             link_.NoteFailure(LinkFailureKind::Other, ErrorText(GE_NOMEM));
@@ -350,9 +368,7 @@ private:
             link_.NoteFailure(ConnectFailureKind(err), ErrorText(err));
             return false;
         }
-        if (!RunLoopUntil([&] { return openDone_ || flooded_; }, Clock::now() + kConnectTimeout,
-                          true) ||
-            flooded_) {
+        if (!RunLoopUntil([&] { return openDone_ || flooded_; }, deadline, true) || flooded_) {
             if (flooded_)
                 link_.NoteFailure(LinkFailureKind::Other, std::string(kFlooded));
             else if (link_.StopRequested())
@@ -364,7 +380,7 @@ private:
         }
         if (openError_ == GE_REMCLOSE || readError_ != 0) {
             readError_ = readError_ != 0 ? readError_ : openError_;
-            HungUp();
+            HungUp(deadline);
             io_.reset();
             return false;
         }
@@ -419,7 +435,7 @@ private:
         }
         const int resumed = gensio_set_sync(io_.get());
         if (readError_ != 0) {
-            HungUp();
+            HungUp(Clock::now() + kSettingTimeout);
             return std::nullopt;
         }
         if (err == 0 && !setting_.done && link_.StopRequested()) {
@@ -441,8 +457,9 @@ private:
 
     // The far end closed the connection. While the port is being set up, that is ser2net
     // refusing it: it could not open its device, or another client holds it, and it said so in
-    // a line of text before hanging up.
-    void HungUp()
+    // a line of text before hanging up. When gensio dropped that line, it is asked for once
+    // more, until `hearUntil` at most.
+    void HungUp(Clock::time_point hearUntil)
     {
         broken_ = true;
         if (!opening_) {
@@ -453,6 +470,9 @@ private:
         for (std::size_t i = pendingBegin_; i < pending_.size() && said.size() < kSaidLimit; ++i)
             if (pending_[i] >= 0x20 && pending_[i] < 0x7F)
                 said += static_cast<char>(pending_[i]);
+        if (said.empty())
+            said = PartingWords(server_, serverPort_,
+                                std::min(hearUntil, Clock::now() + kSettingTimeout), link_);
         if (said.empty()) {
             link_.NoteFailure(LinkFailureKind::Other, ErrorText(readError_));
             return;
@@ -565,6 +585,9 @@ private:
     };
 
     LinkContext& link_;
+    // The server's first address, to hear why it hung up.
+    HostAddress server_;
+    std::uint16_t serverPort_ = 0;
     // Destroyed in reverse: the connection, then the waiter, then the event loop.
     OsFuncs os_;
     Waiter waiter_;

@@ -1,6 +1,7 @@
 // The network backend when the connection cannot be made: each way ends within a few seconds
 // with its reason kept for the plain-words line. (Through ser2net it is tested end to end.)
 
+#include "HostLookup.h"
 #include "LinkBackend.h"
 #include "LinkContext.h"
 #include "LinkFailure.h"
@@ -9,16 +10,19 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace ravik;
 using namespace std::chrono_literals;
@@ -173,5 +177,105 @@ TEST(NetBackendSetUp, APeerThatFloodsInsteadOfConfirmingFailsAtOnceWithoutHoardi
         // Broken for good: nothing more is taken from the peer.
         EXPECT_FALSE(device->GetStatus(rx, tx));
         device->Close();
+    }
+}
+
+namespace {
+
+// A lookup that never ends, as with a name server that does not answer.
+class EndlessLookup final : public PendingLookup {
+public:
+    bool WaitDone(Clock::duration slice) override
+    {
+        started.store(true);
+        started.notify_all();
+        std::this_thread::sleep_for(slice);  // as the resolver's own wait would
+        return false;
+    }
+    int Error() const override { return EAI_INPROGRESS; }
+    std::vector<HostAddress> Addresses() const override { return {}; }
+
+    static inline std::atomic<bool> started{false};
+};
+
+std::unique_ptr<PendingLookup> StartEndlessLookup(const std::string& /*host*/, int& error)
+{
+    error = 0;
+    return std::make_unique<EndlessLookup>();
+}
+
+std::unique_ptr<PendingLookup> RefuseToLookUp(const std::string& host, int& error)
+{
+    ADD_FAILURE() << "looked up a numeric address: " << host;
+    error = EAI_FAIL;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(HostLookup, AnEndlessLookupEndsAtTheDeadlineOrWhenThePortIsStopped)
+{
+    {
+        LinkContext link;
+        EXPECT_TRUE(
+            LookUpHost("ravik.example", Clock::now() + 50ms, link, &StartEndlessLookup).empty());
+        EXPECT_EQ(link.Failure().kind, LinkFailureKind::TimedOut) << link.Failure().detail;
+        EXPECT_FALSE(link.Failure().detail.empty());
+    }
+    {
+        LinkContext link;
+        EndlessLookup::started.store(false);
+        std::thread stopper([&] {
+            EndlessLookup::started.wait(false);
+            link.RequestStop();
+        });
+        // Far beyond any test's patience: only the stop can end it.
+        EXPECT_TRUE(
+            LookUpHost("ravik.example", Clock::now() + 24h, link, &StartEndlessLookup).empty());
+        stopper.join();
+        EXPECT_EQ(link.Failure().kind, LinkFailureKind::Stopped);
+    }
+}
+
+TEST(HostLookup, NumericAddressesAreTakenAsTheyStandAndNamesAreLookedUp)
+{
+    struct Case {
+        const char* host;
+        bool lookedUp;
+        std::vector<std::string> wanted;  // each address found must be one of these
+    };
+    for (const Case& c : {Case{"127.0.0.1", false, {"127.0.0.1"}}, Case{"::1", false, {"::1"}},
+                          Case{"localhost", true, {"127.0.0.1", "::1"}}}) {
+        SCOPED_TRACE(c.host);
+        LinkContext link;
+        const std::vector<HostAddress> found = LookUpHost(
+            c.host, Clock::now() + 10s, link, c.lookedUp ? &StartSystemLookup : &RefuseToLookUp);
+        ASSERT_FALSE(found.empty()) << link.Failure().detail;
+        for (const HostAddress& address : found) {
+            EXPECT_NE(std::find(c.wanted.begin(), c.wanted.end(), address.numeric), c.wanted.end())
+                << address.numeric;
+            EXPECT_EQ(address.ipv6, address.numeric.find(':') != std::string::npos);
+        }
+    }
+}
+
+// The addresses reach gensio in a form it takes: each host below, with nothing listening on the
+// port, is refused rather than rejected as a malformed address.
+TEST(NetBackendAddresses, EachFormOfHostReachesTheConnect)
+{
+    Socket listener;
+    const std::uint16_t port = Listen(listener, 1);
+    ASSERT_NE(port, 0);
+    ::close(std::exchange(listener.fd, -1));
+    for (const char* host : {"127.0.0.1", "localhost", "::1"}) {
+        SCOPED_TRACE(host);
+        LinkContext link;
+        EXPECT_EQ(MakeRfc2217Backend(host, port)->OpenDevice(0, link), nullptr);
+        const LinkFailure failure = link.Failure();
+        // A machine without IPv6 cannot reach ::1 at all, but says so in other words.
+        EXPECT_TRUE(
+            failure.kind == LinkFailureKind::ConnectionRefused ||
+            (std::string(host) == "::1" && failure.detail.find("nvalid") == std::string::npos))
+            << failure.detail;
     }
 }

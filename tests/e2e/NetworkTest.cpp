@@ -242,7 +242,9 @@ TEST(NetworkLink, PortHeldByAnotherClientIsALinkFailure)
         const ProcessResult run = RunDisplay(
             {"snapshot", "--device", rig.ser2net.Url(), (dir / "shot.bmp").string()}, Bounded());
         EXPECT_EQ(run.exitCode, 1);
-        ExpectLinesThenReason(run.err, kLinkFailure, kHeld, kHungUpUnsaid);
+        // Held, in ser2net's own words, however soon it hung up on us.
+        ExpectLinesThenReason(run.err, kLinkFailure, kHeld);
+        EXPECT_NE(run.err.find("in use"), std::string::npos) << run.err;
     }
     // Once the other client has gone, the port is ours.
     const ProcessResult run = RunDisplay(
