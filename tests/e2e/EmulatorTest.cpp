@@ -333,10 +333,14 @@ TEST(Emulator, SigtermEndsItPromptlyWithTheLogWritten)
 TEST(Emulator, ExitAfterServesExactlyThatManyExchanges)
 {
     ScratchDirectory dir;
-    Emulator sim({"--exit-after", "1", "--log", (dir / "log.json").string()});
+    // Through the emulator's link, which goes with it: the pseudo-terminal's own name is free
+    // once it has ended and another test's emulator may be given it.
+    const fs::path link = dir / "display";
+    Emulator sim(
+        {"--exit-after", "1", "--log", (dir / "log.json").string(), "--link", link.string()});
     ASSERT_FALSE(sim.Device().empty());
     const ProcessResult run =
-        RunDisplay({"snapshot", "--repeat", "3", "--interval", "0", "--device", sim.Device(),
+        RunDisplay({"snapshot", "--repeat", "3", "--interval", "0", "--device", link.string(),
                     (dir / "shot-{n}.bmp").string()});
     EXPECT_NE(run.exitCode, 0) << run.err;
     EXPECT_TRUE(fs::exists(dir / "shot-1.bmp")) << run.err;
