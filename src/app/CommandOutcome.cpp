@@ -1,5 +1,7 @@
 #include "CommandOutcome.h"
 
+#include "CommandReport.h"
+
 namespace ravik {
 
 std::string_view ResultKindName(ResultKind kind)
@@ -17,6 +19,18 @@ std::string_view ResultKindName(ResultKind kind)
     case ResultKind::New: return "new";
     }
     return "failed";
+}
+
+bool SayResult(std::string_view line, CommandReport& report, CommandOutcome& outcome)
+{
+    std::string problem;
+    if (report.Result(line, problem))
+        return true;
+    outcome.Fail(Failure::File, "ravik-display: cannot write the result to standard output" +
+                                    (problem.empty() ? std::string() : ": " + problem) +
+                                    "; check what reads it");
+    report.Note(outcome.reason);
+    return false;
 }
 
 }  // namespace ravik

@@ -11,6 +11,8 @@
 
 namespace ravik {
 
+class CommandReport;
+
 // Missing and New are a pair's of a directory comparison: a reference with no actual picture,
 // an actual picture with no reference.
 enum class ResultKind {
@@ -91,5 +93,9 @@ struct CommandOutcome {
         reason = std::move(line);
     }
 };
+
+// Hands a result line to `report`; when it cannot be written, fails `outcome` as a file error
+// with that reason, notes it and returns false.
+bool SayResult(std::string_view line, CommandReport& report, CommandOutcome& outcome);
 
 }  // namespace ravik

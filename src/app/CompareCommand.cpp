@@ -1,14 +1,12 @@
 #include "CompareCommand.h"
 
 #include "FileIdentity.h"
-#include "FillIn.h"
 #include "Needle.h"
 #include "PictureFile.h"
 #include "PictureFileCore.h"
 #include "PictureTexts.h"
 #include "ScreenReference.h"
 #include "SnapshotOutput.h"
-
 #include "Translate.h"
 
 #include <QFile>
@@ -52,14 +50,7 @@ bool Say(std::string_view line, ResultLineAs as, CommandReport& report, CommandO
         report.Note(line);
         return true;
     }
-    std::string problem;
-    if (report.Result(line, problem))
-        return true;
-    outcome.Fail(Failure::File, "ravik-display: cannot write the result to standard output" +
-                                    (problem.empty() ? std::string() : ": " + problem) +
-                                    "; check what reads it");
-    report.Note(outcome.reason);
-    return false;
+    return SayResult(line, report, outcome);
 }
 
 void WriteReference(const CompareRequest& request, const Frame& actual, const CaptureRecord* record,
@@ -130,18 +121,17 @@ std::string ComparedFilesProblem(const CompareRequest& request, const std::strin
                 *a.name == kStandardStreamName || *b.name == kStandardStreamName)
                 continue;
             if (SameFile(*a.name, *b.name))
-                return FillIn(Tr("CompareFiles",
-                                 "ravik-display: %1 %2 and %3 %4 are the same file, so "
-                                 "one would be written over the other; give each its "
-                                 "own name"),
-                              {a.role, *a.name, b.role, *b.name});
+                return Fill(Tr("CompareFiles",
+                               "ravik-display: %1 %2 and %3 %4 are the same file, so "
+                               "one would be written over the other; give each its "
+                               "own name"),
+                            {a.role, *a.name, b.role, *b.name});
         }
     if (request.update && !KeepsEveryColour(request.reference))
-        return FillIn(Tr("CompareFiles",
-                         "ravik-display: --update would write the reference %1 in a "
-                         "form that loses colours, so it would never match; name it "
-                         ".png, .bmp or .rgb555"),
-                      {request.reference});
+        return Fill(Tr("CompareFiles", "ravik-display: --update would write the reference %1 in a "
+                                       "form that loses colours, so it would never match; name it "
+                                       ".png, .bmp or .rgb555"),
+                    {request.reference});
     return {};
 }
 

@@ -3,7 +3,6 @@
 #include "CaptureRecord.h"
 #include "CompareCommand.h"
 #include "DirectoryPairs.h"
-#include "FillIn.h"
 #include "HtmlReport.h"
 #include "Needle.h"
 #include "PictureFile.h"
@@ -85,7 +84,7 @@ bool AcceptActual(const std::string& actualFile, const std::string& referenceFil
 void FailPair(PairWork& work, const std::string& reason)
 {
     work.outcome.Fail(Failure::File, reason);
-    work.line = FillIn(Text(texts::kPairFailed), {work.outcome.name, reason});
+    work.line = Fill(Text(texts::kPairFailed), {work.outcome.name, reason});
     work.entry.result = "failed";
     work.entry.line = reason;
 }
@@ -115,13 +114,13 @@ void ComparePair(const DirectoryCompareOptions& options, const FilePair& pair, i
 
     if (!pair.inActual) {
         outcome.result = ResultKind::Missing;
-        outcome.resultLine = FillIn(Text(texts::kPairMissing), {pair.name});
+        outcome.resultLine = Fill(Text(texts::kPairMissing), {pair.name});
         work.line = outcome.resultLine;
         work.entry.result = "missing";
     } else if (!pair.inReference) {
         outcome.result = ResultKind::New;
         outcome.frameSha256 = FrameSha256(actual);
-        outcome.resultLine = FillIn(Text(texts::kPairNew), {pair.name});
+        outcome.resultLine = Fill(Text(texts::kPairNew), {pair.name});
         work.line = outcome.resultLine;
         work.entry.result = "new";
         if (options.update) {
@@ -129,7 +128,7 @@ void ComparePair(const DirectoryCompareOptions& options, const FilePair& pair, i
                 return FailPair(work, error);
             outcome.result = ResultKind::Ok;
             outcome.files.push_back(referenceFile);
-            work.line = FillIn(Text(texts::kPairAdded), {pair.name, outcome.frameSha256});
+            work.line = Fill(Text(texts::kPairAdded), {pair.name, outcome.frameSha256});
         }
     } else {
         const ScreenVerdict verdict = JudgeScreen(reference, actual, options.limits);
@@ -141,7 +140,7 @@ void ComparePair(const DirectoryCompareOptions& options, const FilePair& pair, i
         outcome.frameSha256 = FrameSha256(actual);
         work.entry.result = verdict.passes ? "equal" : "different";
         if (!verdict.passes) {
-            work.line = FillIn(Text(texts::kPairDifferent), {pair.name, verdict.line});
+            work.line = Fill(Text(texts::kPairDifferent), {pair.name, verdict.line});
             if (reporting) {
                 work.entry.diff = ReportPictureName(index, "diff");
                 if (!WriteReportPicture(
@@ -154,9 +153,8 @@ void ComparePair(const DirectoryCompareOptions& options, const FilePair& pair, i
                     return FailPair(work, error);
                 outcome.result = ResultKind::Ok;
                 outcome.files.push_back(reference.pictureFile);
-                work.line =
-                    FillIn(Text(texts::kPairUpdated),
-                           {pair.name, FrameSha256(reference.picture), outcome.frameSha256});
+                work.line = Fill(Text(texts::kPairUpdated),
+                                 {pair.name, FrameSha256(reference.picture), outcome.frameSha256});
             }
         }
     }
@@ -186,7 +184,7 @@ bool WriteReportPage(const DirectoryCompareOptions& options, const std::vector<P
     for (const PairWork& work : works)
         entries.push_back(work.entry);
     const std::string html = HtmlReportPage(
-        FillIn(Text(texts::kReportTitle), {options.referenceDir, options.actualDir}), entries);
+        Fill(Text(texts::kReportTitle), {options.referenceDir, options.actualDir}), entries);
     page = Joined(options.reportDir, "index.html");
     QString saveError;
     if (!SaveFileBytes(PathOf(page),
@@ -196,18 +194,6 @@ bool WriteReportPage(const DirectoryCompareOptions& options, const std::vector<P
         return false;
     }
     return true;
-}
-
-bool Say(const std::string& line, CommandReport& report, CommandOutcome& outcome)
-{
-    std::string problem;
-    if (report.Result(line, problem))
-        return true;
-    outcome.Fail(Failure::File, "ravik-display: cannot write the result to standard output" +
-                                    (problem.empty() ? std::string() : ": " + problem) +
-                                    "; check what reads it");
-    report.Note(outcome.reason);
-    return false;
 }
 
 CommandOutcome Failed(const std::string& line, CommandReport& report)
@@ -256,7 +242,7 @@ CommandOutcome RunDirectoryCompare(const DirectoryCompareOptions& options, Comma
             report.Note(work.line);
             if (!outcome.Failed())
                 outcome.Fail(Failure::File, pair.reason);
-        } else if (!work.line.empty() && !Say(work.line, report, outcome)) {
+        } else if (!work.line.empty() && !SayResult(work.line, report, outcome)) {
             break;
         }
         counts[0] += pair.result == ResultKind::Equal;
@@ -275,18 +261,18 @@ CommandOutcome RunDirectoryCompare(const DirectoryCompareOptions& options, Comma
         std::string page;
         if (WriteReportPage(options, works, page, error)) {
             outcome.files.push_back(page);
-            report.Note(FillIn(Text(texts::kReportWritten), {page}));
+            report.Note(Fill(Text(texts::kReportWritten), {page}));
         } else {
             report.Note(error);
             outcome.Fail(Failure::File, error);
         }
     }
     const std::string summary =
-        FillIn(Text(texts::kPairsSummary),
-               {std::to_string(counts[5]), std::to_string(counts[0]), std::to_string(counts[1]),
-                std::to_string(counts[2]), std::to_string(counts[3]), std::to_string(counts[4])});
+        Fill(Text(texts::kPairsSummary),
+             {std::to_string(counts[5]), std::to_string(counts[0]), std::to_string(counts[1]),
+              std::to_string(counts[2]), std::to_string(counts[3]), std::to_string(counts[4])});
     outcome.resultLine = summary;
-    Say(summary, report, outcome);
+    SayResult(summary, report, outcome);
     for (PairWork& work : works)
         outcome.pairs.push_back(std::move(work.outcome));
     outcome.milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(

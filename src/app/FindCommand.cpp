@@ -2,7 +2,6 @@
 
 #include "CommandLink.h"
 #include "CompareCommand.h"
-#include "FillIn.h"
 #include "NumberText.h"
 #include "ScreenCheckTexts.h"
 #include "SnapshotCommand.h"
@@ -38,31 +37,19 @@ std::optional<std::string> SearchProblem(const FindOptions& options, const Frame
                                          const Frame& screen)
 {
     if (pattern.Width() > screen.Width() || pattern.Height() > screen.Height())
-        return FillIn(Text(texts::kFindTemplateTooLarge),
-                      {options.templateFile, Number(pattern.Width()), Number(pattern.Height()),
-                       Number(screen.Width()), Number(screen.Height())});
+        return Fill(Text(texts::kFindTemplateTooLarge),
+                    {options.templateFile, Number(pattern.Width()), Number(pattern.Height()),
+                     Number(screen.Width()), Number(screen.Height())});
     if (!options.search.region)
         return std::nullopt;
     const SearchRect& region = *options.search.region;
     if (static_cast<long>(region.x) + region.width > screen.Width() ||
         static_cast<long>(region.y) + region.height > screen.Height())
-        return FillIn(Text(texts::kFindRegionOutside),
-                      {options.regionText, Number(screen.Width()), Number(screen.Height())});
+        return Fill(Text(texts::kFindRegionOutside),
+                    {options.regionText, Number(screen.Width()), Number(screen.Height())});
     if (pattern.Width() > region.width || pattern.Height() > region.height)
-        return FillIn(Text(texts::kFindRegionTooSmall), {options.regionText, options.templateFile});
+        return Fill(Text(texts::kFindRegionTooSmall), {options.regionText, options.templateFile});
     return std::nullopt;
-}
-
-bool SayResult(const std::string& line, CommandReport& report, CommandOutcome& outcome)
-{
-    std::string problem;
-    if (report.Result(line, problem))
-        return true;
-    outcome.Fail(Failure::File, "ravik-display: cannot write the result to standard output" +
-                                    (problem.empty() ? std::string() : ": " + problem) +
-                                    "; check what reads it");
-    report.Note(outcome.reason);
-    return false;
 }
 
 CommandOutcome Find(const FindOptions& options, const Frame& pattern, const Frame& screen,
@@ -75,16 +62,16 @@ CommandOutcome Find(const FindOptions& options, const Frame& pattern, const Fram
     outcome.reference = options.templateFile;
     if (!found.best) {
         outcome.result = ResultKind::NotFound;
-        outcome.resultLine = FillIn(Text(texts::kFindNotFound),
-                                    {options.templateFile, Number(pattern.Width()),
-                                     Number(pattern.Height()), Number(options.search.tolerance)});
+        outcome.resultLine = Fill(Text(texts::kFindNotFound),
+                                  {options.templateFile, Number(pattern.Width()),
+                                   Number(pattern.Height()), Number(options.search.tolerance)});
         SayResult(outcome.resultLine, report, outcome);
         return outcome;
     }
     outcome.result = ResultKind::Found;
     outcome.position = OutcomePosition{found.best->x, found.best->y};
     const auto foundAt = [](const TemplateMatch& match) {
-        return FillIn(Text(texts::kFindFoundAt), {Number(match.x), Number(match.y)});
+        return Fill(Text(texts::kFindFoundAt), {Number(match.x), Number(match.y)});
     };
     outcome.resultLine = foundAt(*found.best);
     if (!options.search.all)

@@ -1,6 +1,5 @@
 #include "RepeatCapture.h"
 
-#include "FillIn.h"
 #include "NumberText.h"
 #include "SnapshotNames.h"
 #include "StopWait.h"
@@ -48,9 +47,9 @@ void ReleaseCaptureName(const std::string& name)
 CommandOutcome UnclaimedName(const std::string& name, int error, CommandReport& report)
 {
     const std::string line =
-        FillIn(Tr("RepeatCapture", "ravik-display: no free name for the capture beside %1: %2; "
-                                   "choose a shorter FILE or another folder"),
-               {name, std::strerror(error)});
+        Fill(Tr("RepeatCapture", "ravik-display: no free name for the capture beside %1: %2; "
+                                 "choose a shorter FILE or another folder"),
+             {name, std::strerror(error)});
     report.Note(line);
     CommandOutcome outcome;
     outcome.Fail(Failure::File, line);

@@ -1,5 +1,6 @@
 #pragma once
-// What wait, find and the comparison of directories say. %1, %2, ... are filled in (FillIn.h).
+// What wait, find and the comparison of directories say. %1, %2, ... are filled in (Fill, in
+// Translate.h).
 
 #include "Translate.h"
 

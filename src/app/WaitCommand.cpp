@@ -3,7 +3,6 @@
 #include "CommandFailures.h"
 #include "CommandLink.h"
 #include "CommandPicture.h"
-#include "FillIn.h"
 #include "ScreenCheckTexts.h"
 #include "ScreenReference.h"
 #include "SnapshotCommand.h"
@@ -81,18 +80,6 @@ bool KeepLastFrame(const WaitOptions& options, const Frame& frame, const ScreenR
     return true;
 }
 
-bool SayResult(const std::string& line, CommandReport& report, CommandOutcome& outcome)
-{
-    std::string problem;
-    if (report.Result(line, problem))
-        return true;
-    outcome.Fail(Failure::File, "ravik-display: cannot write the result to standard output" +
-                                    (problem.empty() ? std::string() : ": " + problem) +
-                                    "; check what reads it");
-    report.Note(outcome.reason);
-    return false;
-}
-
 CommandOutcome Wait(const WaitOptions& options, const std::vector<ScreenReference>& references,
                     CommandLink& link, CommandReport& report)
 {
@@ -128,7 +115,7 @@ CommandOutcome Wait(const WaitOptions& options, const std::vector<ScreenReferenc
                 outcome.resultLine = verdicts.back().line;
                 if (KeepLastFrame(options, frame, reference, verdicts.back(), link.Device(), report,
                                   outcome))
-                    SayResult(FillIn(Text(texts::kWaitMatched), {reference.file}), report, outcome);
+                    SayResult(Fill(Text(texts::kWaitMatched), {reference.file}), report, outcome);
                 return outcome;
             }
             lastFrame = frame;
@@ -145,7 +132,7 @@ CommandOutcome Wait(const WaitOptions& options, const std::vector<ScreenReferenc
     if (lastVerdicts.empty()) {
         // Not one whole frame: the device's failure, not a screen that does not match.
         CommandOutcome failed = lastFailure.value_or(CommandOutcome{});
-        const std::string line = FillIn(Text(texts::kWaitNoFrame), {Seconds(options.timeout)});
+        const std::string line = Fill(Text(texts::kWaitNoFrame), {Seconds(options.timeout)});
         report.Note(line);
         failed.attempts = attempts;
         return failed;
@@ -163,8 +150,8 @@ CommandOutcome Wait(const WaitOptions& options, const std::vector<ScreenReferenc
     outcome.resultLine = verdict.line;
     if (KeepLastFrame(options, lastFrame, references[closest], verdict, link.Device(), report,
                       outcome))
-        SayResult(FillIn(Text(texts::kWaitTimedOut),
-                         {Seconds(options.timeout), references[closest].file, verdict.line}),
+        SayResult(Fill(Text(texts::kWaitTimedOut),
+                       {Seconds(options.timeout), references[closest].file, verdict.line}),
                   report, outcome);
     return outcome;
 }

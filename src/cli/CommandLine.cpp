@@ -331,7 +331,7 @@ std::optional<std::string> CombinationProblem(const Invocation& invocation,
     return std::nullopt;
 }
 
-void FillIn(Invocation& invocation, const std::vector<std::string>& operands, const OptionValues& v)
+void Fill(Invocation& invocation, const std::vector<std::string>& operands, const OptionValues& v)
 {
     invocation.device = v.device;
     invocation.verbose = v.verbose;
@@ -513,7 +513,7 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
     if (!wrong)
         wrong = MisplacedOption(options, invocation.command);
     if (!wrong) {
-        FillIn(invocation, positional, options.values);
+        Fill(invocation, positional, options.values);
         wrong = CombinationProblem(invocation, options);
     }
     if (!wrong && options.Has("--device"))

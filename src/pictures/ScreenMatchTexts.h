@@ -1,5 +1,6 @@
 #pragma once
-// What the comparison by areas and the template search say. %1, %2, ... are filled in (FillIn.h).
+// What the comparison by areas and the template search say. %1, %2, ... are filled in (Fill, in
+// Translate.h).
 
 namespace ravik::texts {
 

@@ -2,7 +2,6 @@
 
 #include "BackendChoice.h"
 #include "CaptureLoop.h"
-#include "FillIn.h"
 #include "FrameHub.h"
 #include "HttpService.h"
 #include "LinkBackend.h"
@@ -38,7 +37,7 @@ constexpr std::size_t kMaxTokenBytes = 4096;
 // One of the service's lines, filled in.
 std::string Said(const TrText& text, std::initializer_list<std::string_view> values = {})
 {
-    return texts::kLinePrefix + FillIn(Tr(text), values);
+    return texts::kLinePrefix + Fill(Tr(text), values);
 }
 
 std::string UrlHost(const std::string& host)
@@ -146,7 +145,7 @@ std::optional<std::string> ServeOptionsProblem(const ServeOptions& options)
     if (!address)
         return Tr(texts::kBadListen);
     if (!IsLoopback(address->host) && options.tokenFile.empty())
-        return FillIn(Tr(texts::kNeedsToken), {options.listen});
+        return Fill(Tr(texts::kNeedsToken), {options.listen});
     return std::nullopt;
 }
 
