@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `compare` of two 640 x 480 pictures as the command runs it: both PNG files decoded and
 // compared in the device's 15-bit space. The reference is the simulated display's test
 // pattern written with bit replication (as our snapshots are), the other the same frame

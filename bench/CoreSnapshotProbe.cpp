@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What `ravik-display snapshot --device PATH FILE.bmp` would cost if the command line loaded no
 // Qt library: the same link path (InitConnect at 8,000,000 baud and 300 ms, ReceiveImage,
 // close) and the same bitmap bytes (EncodeBitmap24), written the way QSaveFile writes them

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* The floor of a snapshot: the least a client on this machine can do. It opens the serial
  * device raw at 8,000,000 baud (claimed, as our program claims it), sends 'w', reads the
  * answer, asks for the 60 groups one by one, reads each group with its sum and the closing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The software cost of one frame, in this process, against the simulated display answering
 // at once (no wire time): the whole of ReceiveImage and SaveLogo, and the parts a frame's
 // work is made of, each over one full frame (60 groups), so they add up to the whole:

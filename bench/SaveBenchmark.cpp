@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Saving a 640 x 480 snapshot: as a Windows bitmap the way the window and the command line
 // save it (SaveBitmapFile), as PNG the way the window writes a .png name (QSaveFile with Qt's
 // png writer), and as the command line encodes one (libpng, with sBIT and text chunks). The picture

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Start-up of the real program: from exec of `ravik-display --device <pty>` (offscreen
 // platform) until its window is shown and the picture area painted, and the window's peak
 // memory (VmHWM) after one snapshot taken with ScreenButton. The program runs unchanged; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A probe preloaded into the real ravik-display (LD_PRELOAD) by the start-up benchmark; the
 // program itself knows nothing of it. Through Qt's event-notify hook it sees the first paint
 // event of the picture area ("Image"); once that paint pass has ended (the next turn of the

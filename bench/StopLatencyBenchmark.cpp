@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How soon a port's stop, asked for from another thread, ends a read that would otherwise wait
 // for its whole (here: ten-minute) time-out: the simulated display and a pseudo-terminal. The
 // figure is the time from RequestStop() to Read() returning; the aim is well under 50 ms.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The usb link's receive path without a chip: the reader thread appends what libftdi handed
 // it, the program's thread takes what FT_Read asked for (UsbReadBuffer). What this costs per
 // frame is the usb backend's own overhead on top of the wire and the chip's latency timer.

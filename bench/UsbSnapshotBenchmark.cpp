@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A snapshot over the usb backend as shipped (libftdi over libusb) against the USB chip double,
 // which paces the line at 8,000,000 baud and packs the bytes as an FT232H does: the time as a
 // ratio to the wire time, at the chip latency timers worth choosing between, and the program's

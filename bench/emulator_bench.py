@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """End-to-end snapshot figures against ravik-display-sim on a pseudo-terminal.
 
 paced    ravik-display snapshot and the floor (bench-floor-client: a plain C client that reads

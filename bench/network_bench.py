@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """A paced snapshot through Debian's ser2net on loopback, as a ratio to the wire time.
 
 Each run starts a fresh `ravik-display-sim --pace --log L --exit-after 1` on a pseudo-terminal

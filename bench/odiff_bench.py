@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """ravik-display compare against odiff (npm package odiff-bin, its native binary), side by side
 in one run, each figure the median of several whole processes (exec to exit), run in turn so
 both see the same load.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Takes a snapshot of the Ravik display's screen into a 24-bit BMP, the plain way.
 
 The script a user would write without our program: open the serial device raw at

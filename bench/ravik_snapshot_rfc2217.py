@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Takes a snapshot of a Ravik display behind ser2net into a 24-bit BMP, the plain way.
 
 The script a user would write with pyserial (Debian: python3-serial) to reach the display over

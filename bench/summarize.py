@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Prints the figures of bench/RESULTS.md from the JSON files run-benchmarks wrote.
 
     summarize.py RESULTS_DIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The entry point of `ravik-display`: the command line itself, linked without the window
 // toolkit and without the network backend's libraries, so a command starts in a few
 // milliseconds. The window and rfc2217:// devices are the whole program's (ProgramMain.cpp,

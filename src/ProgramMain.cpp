@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's entry point: the window, or one of the command-line forms, which need no
 // display and so make no QGuiApplication (the window makes its own QApplication).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Serves a SimDisplay on a pseudo-terminal: carries the client's bytes to the device model at
 // the baud rate the client set, and the model's answers back, optionally at the wire's real

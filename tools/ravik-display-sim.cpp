@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ravik-display-sim: the simulated display served on a pseudo-terminal, for trying the program
 // (or any other client of the device) without the hardware.
 

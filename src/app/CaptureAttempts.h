@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Captures people can rely on: a failed transfer tried again over a fresh link (--retries), and
 // a screen captured until two frames in a row are the same (--stable).

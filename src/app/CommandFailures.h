@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How a device command's failure is told: the device's own lines, the error caption and why in
 // plain words; or, when a stop request ended it, one line saying what became of the command.

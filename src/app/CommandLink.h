@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The device a command works through: the backend its name chooses, made once for the whole
 // command (so the simulated display stays the same one from capture to capture), and a fresh

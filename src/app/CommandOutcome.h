@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a command came to: the kind of result, why it failed, the device, the files it wrote and
 // its figures. The command line turns it into an exit status (and a machine-readable object);

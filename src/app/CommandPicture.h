@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Writing a command's picture: to a file in the form its name or --format asks for, or to
 // standard output for "-".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where a running command says what happens, as it happens: lines for the person watching
 // (the device's message lines, "Error 1!", reasons, notices), result lines (a comparison's

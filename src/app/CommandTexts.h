@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a device command says when it fails or is stopped: the short error texts, the reason
 // lines and the logo command's message lines, shared by the command line and the window.

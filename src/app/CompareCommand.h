@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Golden-image checks: a picture compared with a reference picture as the device sees them,
 // with one line of result; `compare` and `snapshot --expect` share it.

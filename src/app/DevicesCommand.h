@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The devices command: every FTDI device the usb backend sees, as a table with one line of
 // advice for each device that needs it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // compare REFDIR ACTDIR: every reference against the actual picture of the same relative path,
 // in parallel; differing, missing and new files reported, a static HTML report on request, and

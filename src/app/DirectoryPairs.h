@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A directory of references against a directory of actual pictures: files paired by their
 // relative path, and work on the pairs spread over several threads.

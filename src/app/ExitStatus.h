@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The exit status of each outcome of a command, as the command line reports it and as the
 // machine-readable result (--json, the service's answers) carries it in `status`.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The find command: where a small picture (an icon, a cursor) is on the screen: a picture file,
 // or a fresh snapshot.

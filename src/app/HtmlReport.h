@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The report of a directory comparison (compare REFDIR ACTDIR --report DIR): one static page,
 // index.html, with the pictures beside it in DIR/pictures, so it opens from the file system in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Results as a JUnit XML test suite (--junit FILE), which CI systems show in their test reports:
 // one test case per comparison, a failure with the comparison's line, and the pictures attached

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The logo command: a picture file made into the frame the device receives, then programmed as
 // its start-up picture; or, as a dry run, that frame written to a file and no link opened.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Why this user may not open a device node, and the one thing to do about it: who owns the
 // node, its group and mode, whether this user is in that group (or will be at the next log-in),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Repeated snapshots from the command line: N captures (or until Ctrl+C) at a fixed interval,
 // each into a name made from a template with {n} (the capture's number) and {ts} (its time).

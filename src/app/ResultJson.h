@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a command did, as one JSON object for programs that run this one (--json). The fields
 // are named once for every command; a field that does not apply is left out, except command,

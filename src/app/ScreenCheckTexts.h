@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What wait, find and the comparison of directories say. %1, %2, ... are filled in (Fill, in
 // Translate.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a screen is checked against: a picture (with a mask of what not to compare), or a region
 // reference (a JSON file of areas beside its picture). `compare`, `snapshot --expect`, `wait`

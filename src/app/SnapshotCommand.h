@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The snapshot command: the device's screen captured (tried again after a failed transfer,
 // until two frames agree, or repeatedly into names made from a template), written as a picture

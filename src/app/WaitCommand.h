@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The wait command: snapshots taken until the screen matches one of several references, which
 // it names; on time-out the closest reference's comparison line. A failed transfer is tried

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Writing to a pipe, FIFO or socket whose reader has gone must fail the write with EPIPE, not
 // end the program: SIGPIPE is held back in this thread while the hold lives, and one raised

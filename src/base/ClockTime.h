@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A time left as the timespec that ppoll() and sigtimedwait() take; a time already past is 0.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Whether two names stand for one file, with the names taken as the bytes they are.
 

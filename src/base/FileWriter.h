@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One way to write a whole file, for every file the program and its tools write.
 //

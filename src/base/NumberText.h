@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Numbers as people type them on a command line: the whole text is the number, nothing before
 // or after it, within the bounds the caller gives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Reading a small file that may be anything: only a regular file is read, it is opened so that
 // a FIFO or a device cannot block, and no more than `maxBytes` are taken.

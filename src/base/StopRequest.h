@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A request from outside a command that it stop (Ctrl+C, SIGTERM, a service shutting down), and
 // why: one stop token for every port the command makes, and the signal that asked, if one did.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Waiting that a stop request cuts short: a sleep until a deadline that ends at once when the
 // stop token is stopped, from whichever thread.

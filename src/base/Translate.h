@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Words for people pass through here on their way out, so layers without Qt can have their texts
 // translated too. The program's edge installs a translator (Qt's, chosen by the locale); without

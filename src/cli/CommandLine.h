@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The program's command line: the window form and the forms that work without a display
 // (snapshot, logo, compare, devices, help, version). It needs Qt Core, and Qt Gui's QImage for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The command line's options, each written once: its name, its value, the forms it belongs to,
 // how its value is taken and what --help says of it. Parsing, --help (and so the manual page),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The program's edge for Ctrl+C (SIGINT), SIGTERM, SIGHUP (the terminal closed, an SSH session
 // dropped) and SIGQUIT: while a device command runs they do not kill the program, which would

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the command line prints while a command runs: its notes on standard error, its result
 // lines and a picture for "-" on standard output, a text progress bar and the link's steps on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How far off a serial port's actual rate may be from the one asked for.
 

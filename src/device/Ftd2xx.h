@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The program's own D2XX-shaped device API. The port class is written against these calls;
 // which driver answers them (libftdi, a kernel tty, the network, the simulated display) is the

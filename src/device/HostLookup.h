@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Turns the host of a network device into the addresses to connect to, within the connect's
 // deadline and ending soon when the port is asked to stop. A numeric address is taken as it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The driver behind the D2XX-shaped API: one small interface that the libftdi, tty, network
 // and simulated backends implement. Each port's link context holds its own backend.

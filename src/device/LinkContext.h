@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Everything one port's link owns besides the open device: the backend chosen for it, the record
 // of why it failed, the sink of its --verbose steps and its stop token. The D2XX-shaped calls that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Why the link could not be opened, or broke: kept by the backend at the point of failure, in
 // the record of the port it belongs to, so the program can say it in plain words beside the

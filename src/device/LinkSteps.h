@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // --verbose: every step of opening, setting up, draining and closing the link, one line each
 // with its result, for whoever wants to see where a link goes wrong. Each port has its own

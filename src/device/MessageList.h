@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The ordered list of text lines into which the link and the transfers write one line per
 // failure. The window shows it as its (hidden) message list; tests and the command line keep

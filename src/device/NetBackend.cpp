@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A serial port on another machine, behind an RFC 2217 server such as ser2net, reached through
 // gensio: telnet with the COM-PORT option over TCP. Data goes through gensio's synchronous
 // calls, each with its own deadline; line settings are asked of the far end and confirmed by it.

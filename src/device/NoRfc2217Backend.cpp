@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Stands in for the network backend in an executable linked without gensio (the command line's
 // own, which hands every rfc2217:// device to the whole program before it chooses a backend).
 // Linked as an object of that executable, it keeps NetBackend.cpp, and with it gensio, out.

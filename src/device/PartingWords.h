@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // ser2net refuses a client (its device cannot be opened, another client holds the port) by
 // sending a line of text and hanging up at once; when that hang-up overtakes the telnet

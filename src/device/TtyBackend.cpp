@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The kernel's serial driver behind one device path. The line is set up with termios2 so any
 // baud rate can be asked for; <termios.h> must stay out of this file, its definitions clash
 // with the kernel's <asm/termbits.h>.

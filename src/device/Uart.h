@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The port class over one D2XX device handle, the routine that gives every device command a
 // fresh link with empty queues, and the closing command of a start-up picture upload.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The libftdi backend. libftdi promises no thread safety, so its context belongs to the thread
 // that runs the commands: opening, line settings, writes and closing. The chip's receive FIFO
 // holds barely a millisecond and a half at 8,000,000 baud and the line has no flow control, so

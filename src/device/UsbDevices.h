@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Which FTDI device the usb backend talks to, and what it can tell about each one it sees.
 

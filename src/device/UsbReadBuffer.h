@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The receive queue of the usb link: the reader thread appends whatever the chip delivered,
 // the program's thread waits for and takes the bytes it asked for. Kept apart from libftdi so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How long a byte takes on the wire: a start bit, the 8 data bits and one stop bit of the
 // line settings that every device command uses (no parity bit).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The window's commands. Each device command holds the busy guard from TryBeginOperation()
 // to EndOperation(), which it passes on every way out, and lets pending window messages run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The message list as the lines of a (hidden) multi-line text control.
 

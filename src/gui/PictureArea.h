@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The picture area: shows one picture from its top-left corner, clipped to the area. While a
 // frame arrives, and after one broke off, a mark drawn over the picture (never into it) shows

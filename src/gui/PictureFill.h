@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A snapshot filling the picture area block by block: the rows the transfer draws go into the
 // picture, and when it moves the progress bar on after a block, the new rows are painted at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Ctrl+S: saving the picture area at once, without a dialog, under a new name that never
 // replaces a file.

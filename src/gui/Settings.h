@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // "Settings.txt": five lines of plain text in the locale's 8-bit encoding. Lines 1 to 3 are
 // empty, line 4 names the start-up picture file, line 5 the file last saved. The strings are

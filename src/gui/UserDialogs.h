@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The window's questions to the user and its error report, behind one small interface so
 // tests can answer them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Runs the program's window on the device its program-wide Port was given; returns the exit
 // code.

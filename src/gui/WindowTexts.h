@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The window's own captions, menu entries, status lines and dialog buttons. Each is a source
 // text of the translation files (Translate.h); the window shows it through Text().

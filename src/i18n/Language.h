@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The user's language: which of the program's translations the locale asks for, and the
 // translators that then show every text in it. A locale we have no translation for, and the C

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The picture as a 24-bit Windows bitmap file: a 54-byte header (resolution fields 0), then
 // the rows bottom first, each pixel blue, green, red, each row padded to 4 bytes. A 640 x 480

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a saved snapshot says about itself, and the shapes it is written in: the PNG text
 // chunks (capture time, program, device, the frame's checksum) and the enlargement for

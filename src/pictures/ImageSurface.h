@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The transfers' pixel surface over a QImage (the picture behind the picture area), and the
 // conversions between pictures and frames.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Turning a picture into the start-up picture the device receives: where it goes on the
 // 640 x 480 frame, and how its colours come down to the device's 5 bits a channel. The result

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Region references in the form test suites keep their screens in (openQA's "needles"): a JSON
 // file of areas beside a PNG of the same name,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Why a region reference (a JSON file of areas beside its picture) cannot be used. %1 is the
 // file's name; "area %2" the area's number, counted from 1.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Comparing two pictures as the device sees them: in the device's words, each 8-bit channel of
 // a picture file taken as its top five bits when it is loaded, so pictures saved by programs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Picture files: loading any file the picture area accepts, and writing the picture area as a
 // Windows bitmap. The window and the command line share these.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Picture files as far as they need only Qt Core: which name asks for PNG, and writing a whole
 // file's bytes safely. The command line writes its bitmaps through these without loading

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Why a picture file cannot be read or written, and the picture formats' names in file dialogs.
 // Source texts of the translation files (Translate.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Writing a picture as PNG through libpng, which, unlike Qt's writer, can say how many bits of
 // each channel mean something (the sBIT chunk): a device frame has five, so a reader can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The raw frame file, `.rgb555`: the device's 640 x 480 pixel words exactly as the screen holds
 // them, row-major from the top-left, each word least significant byte first (614,400 bytes, no

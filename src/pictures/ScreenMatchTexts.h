@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the comparison by areas and the template search say. %1, %2, ... are filled in (Fill, in
 // Translate.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Comparing a screen with a reference area by area, as test suites describe a screen: areas that
 // must match (each with the share of its pixels that must be equal, and how far its content may

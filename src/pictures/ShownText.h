@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A text of the translation files (Translate.h) as Qt code shows it.
 

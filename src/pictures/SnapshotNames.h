@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Names of picture files that the program makes up itself (Ctrl+S, repeated snapshots): a
 // time stamp, and a fresh name next to one already taken.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The forms a snapshot is written in: a Windows bitmap, PNG (with the frame's record), the raw
 // .rgb555 frame, or another format Qt writes (.jpg, .ppm, ...); chosen by the file's name or,

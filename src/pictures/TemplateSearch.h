@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Finding a small picture (an icon, a cursor) anywhere on the screen, in the device's 15-bit
 // words: a place matches when every pixel of the template is within the tolerance there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The device commands' sequences, written once: the window and the command line both run
 // these and differ only in how they show the outcome.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A picture held as the device holds it: one 15-bit pixel word a pixel, row by row from the
 // top-left. The device's screen is a 640 x 480 frame; references, masks and needles compared

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The one format in which the screen and the start-up picture cross the link: a 640 x 480
 // frame sent as 60 groups of 8 rows, each group 5120 16-bit pixel words (least significant

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the transfers draw into, read from and report to. They work a row at a time in the
 // device's own pixel words, so a surface pays one call per row, not per pixel, and converts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The two picture transfers over an open link with empty queues. Each failure ends the
 // transfer at once with false and appends one line to `messages` when there is a list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The one owner of the link while the service runs: a thread that takes frames while any
 // client wants them, at the wire's pace, and closes the link when none does. A device that goes

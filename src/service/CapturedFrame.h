@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One whole frame the device sent, with what clients ask of it: its number, checksum and time,
 // and its encodings, each made once on first use and then shared by every client.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the capture loop and the clients share: the newest frame, the link's state and its
 // reason, and how many clients want frames. One lock and one condition for all of it: there

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The service's HTTP side: the endpoints over the frame hub, the token, and the bounds on what
 // a client may hold (connections, body size, idle time). Built on cpp-httplib; every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A frame as a baseline JPEG, through libjpeg-turbo: what the motion-JPEG stream sends.
 

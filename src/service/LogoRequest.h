@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // POST /logo: the picture in the request's body programmed as the device's start-up picture,
 // on the capture loop's link between two frames, answered as `logo --json` answers.

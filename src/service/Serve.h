@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // `ravik-display serve`: the capture service, from its options to its end on Ctrl+C or
 // SIGTERM.

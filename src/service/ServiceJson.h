@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The service's answers that a program reads: GET /state and the events' data, as JSON with
 // the field names the program's --json output uses.

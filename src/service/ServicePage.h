@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The web page at /: the live picture, the device and its state, a button that downloads the
 // frame shown, and the reason when the device is away. It is built into the program (the

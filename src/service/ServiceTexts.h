@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The service's own words: its lines at start and stop, and the short bodies of its error
 // answers. %1, %2, ... are filled in (Fill).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the simulated display sends back, waiting to go out: one flat run of bytes with a read
 // position, and the places where the device stalls as a short sorted list of byte positions.

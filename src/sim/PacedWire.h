@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One direction of a serial wire at its real speed: bytes are handed to it at some moment and
 // come out at the far end one byte time apart, each no sooner than a byte time after it was

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "PtyLine.h"
 
 // termios2 with arbitrary rates comes from the kernel's headers; <termios.h> must stay out of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The device's end of a pseudo-terminal pair, for a simulated display served on a "serial
 // device" (the emulator tool, tests). The slave side is what a client opens; we keep a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The simulated display: a model of the device's side of the link. It holds a 640 x 480
 // screen of 16-bit pixel words and a stored start-up picture, runs the device's protocol on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The commands as functions: what they report while they run and the outcome they return, the
 // device's screen coming from the simulated display in this process.
 

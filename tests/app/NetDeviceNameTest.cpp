@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The rfc2217://HOST:PORT form of --device: what it splits into, and what is refused before any
 // connection is tried.
 

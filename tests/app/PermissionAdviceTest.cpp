@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A node this user may not open, explained: the facts, and the one thing to do for each way a
 // user meets it (not in the group, in it but not yet in this session, away from the seat, a
 // pseudo-terminal, a node no rule gave a group).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Repeated snapshots: the names a template gives, the options' values, and how a run goes on
 // after failures, stops at a link that cannot be opened, and ends between captures on a stop.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // wait, find and the comparison of directories as functions: their outcomes and lines, the
 // screen coming from the simulated display in this process.
 

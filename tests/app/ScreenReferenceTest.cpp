@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // References a screen is judged against, pairs of directories, and the report of their
 // comparison.
 

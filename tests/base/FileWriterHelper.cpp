@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writes one file with the file writer, so a test can do it as another user:
 //   file-writer-helper [--size-limit BYTES] PATH CONTENT
 // Exit 0 when written; 1 with the reason on stdout otherwise.

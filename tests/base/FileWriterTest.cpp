@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The file writer's rules, one table, run through a helper process as this user and, when we
 // are root, once more as nobody.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Numbers typed on a command line: all of the text or nothing, within the caller's bounds.
 
 #include "NumberText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Filling a translated pattern, and Tr() with and without a translator.
 
 #include "Translate.h"

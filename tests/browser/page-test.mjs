@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The service's page in a real browser: Debian's chromium, headless, driven by puppeteer-core.
 // The test starts the emulator and `ravik-display serve` on loopback itself and stops them by
 // their pids. Run by ctest as

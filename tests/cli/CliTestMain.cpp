@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The command line's tests run with the application object the command line runs with, so Qt's
 // picture format plugins load as they do there.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The command line run in this process: each usage error's exit status and exact line, the
 // options' values, help per command, and what reaches standard output.
 

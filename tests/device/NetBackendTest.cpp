@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The network backend when the connection cannot be made: each way ends within a few seconds
 // with its reason kept for the plain-words line. (Through ser2net it is tested end to end.)
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Each port owns its link: two ports on two devices in one process, each from its own thread, and
 // a stop asked of one port from another thread, which ends its transfer (or a read that would
 // wait for ever) while the other port goes on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The tty backend over a real pseudo-terminal: the test holds the master side and plays the
 // device, the backend opens the slave path as it would open /dev/ttyUSB0.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The libftdi backend on a machine without an FTDI device: every way in fails cleanly.
 
 #include "Ftd2xx.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The usb forms of --device and what each picks.
 
 #include "UsbDevices.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The receive queue between the usb reader thread and the program's reads.
 
 #include "UsbReadBuffer.h"

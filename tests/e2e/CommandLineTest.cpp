@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ravik-display's command line against ravik-display-sim, both as real processes talking over
 // a real pseudo-terminal.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ravik-display-sim seen by a client of our own, which sets the line as a terminal program
 // would.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The command line's repeated snapshots and its prepared start-up pictures, against
 // ravik-display-sim as real processes over a real pseudo-terminal.
 

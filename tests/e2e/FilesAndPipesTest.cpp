@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The command line where files, pipes, terminals and signals meet it: nothing is written where
 // it does no good, nothing dies of a closed pipe, and a run that cannot go on ends.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Golden-image checks and captures people rely on, through the real programs: `compare`,
 // `snapshot --expect/--stable/--retries`, PNG records, .rgb555 frames and --scale, against
 // ravik-display-sim over a real pseudo-terminal.

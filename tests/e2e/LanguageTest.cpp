@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The user's language on the command line: the same failures in the C locale (the source's
 // texts, as they always were), in English and in Russian, each message in one language.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ravik-display reaching ravik-display-sim through Debian's real ser2net over RFC 2217 on
 // loopback: the emulator on a pseudo-terminal, ser2net in front of it on a free port, the
 // program as a user runs it with --device rfc2217://127.0.0.1:PORT.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Why a link failed, in plain words: ravik-display's command line against paths and
 // pseudo-terminals that fail in each way a user meets, and --verbose's account of the link.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Screen assertions through the real programs: wait for a screen that is still changing, find
 // an icon, results as JSON (on success and on failure), JUnit XML and directories of
 // references, against ravik-display-sim over a real pseudo-terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Debian's ser2net in front of a serial device (here the emulator's pseudo-terminal), speaking
 // RFC 2217 on a free loopback port, configured by a YAML file generated for the test from

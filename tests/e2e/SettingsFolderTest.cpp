@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the window keeps Settings.txt: started from the desktop menu (the desktop entry passes
 // --from-menu) in the user's config folder, made when missing; started from a terminal in the
 // current directory. The first activation creates the file, so a window that has just come up

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Ctrl+C, SIGTERM, SIGHUP and SIGQUIT in the middle of a transfer: ravik-display ends the
 // command the normal way, against the emulator over a real pseudo-terminal paced to the wire's
 // speed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ravik-display's usb link as shipped, as a real process: libftdi finds the USB chip double
 // because the double's folder comes first in LD_LIBRARY_PATH. Each test lays out its bus in the
 // double's plan file and reads back what the chips saw (the kernel driver's state above all)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window in a real X server: a user clicks "Снимок", the picture area shows the device's
 // screen, the user closes the window through the window manager; live view started and
 // stopped with F5, its frames counted in the emulator's log.

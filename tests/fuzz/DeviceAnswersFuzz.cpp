@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzzes the host's side of both transfers with whatever a device might answer. The input is a
 // short script that the simulated display's output queue plays back to the host over the sim
 // backend (no real time-outs): literal bytes, stalls that make the read in progress come up

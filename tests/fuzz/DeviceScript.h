@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The device-answer fuzz target's input language and its model of the two exchanges.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs a fuzz target over files and directories of inputs without libFuzzer, so the seed
 // corpus (and any crash input kept beside it) is replayed by ctest in every build.
 

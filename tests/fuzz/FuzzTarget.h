@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The entry points every fuzz target defines. libFuzzer calls them when built with
 // -fsanitize=fuzzer; otherwise FuzzReplayMain.cpp feeds them the seed corpus as a plain test.

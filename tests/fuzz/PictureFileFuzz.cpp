@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzzes picture loading with arbitrary file contents under every extension the picture area
 // accepts (in mixed letter case) and a few it does not: each load ends with a picture or with
 // one of the user's error texts, never a crash. A loaded picture then goes the way of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzzes the settings reader with arbitrary file contents: NUL bytes, lone CRs, huge lines,
 // invalid UTF-8. The lines must be exactly those a plain reading of the rules gives, through
 // the file as well as from memory, and what the program writes back must read back the same.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window's tests need one QApplication on the offscreen platform.
 
 #include <QApplication>

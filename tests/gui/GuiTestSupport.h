@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the window's tests share: dialogs the test answers and a window on the simulated
 // display, in a scratch working directory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The snapshot filling the picture area block by block, and live view: snapshots one after
 // another on the simulated display, stopped by F5, a failure or closing the window.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window as a user meets it: its start-up state, the settings file across a run, and the
 // four commands on the simulated display.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the window offers beyond its buttons: PNG next to the bitmap, Ctrl+C to the clipboard,
 // Ctrl+S under a fresh name, and the picture area's context menu with both.
 

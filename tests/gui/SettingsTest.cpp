@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The settings file on bytes: how lines are split, which two are taken, what is written.
 
 #include "Settings.h"

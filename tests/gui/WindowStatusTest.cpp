@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the window says of what happened: the reason under the error caption, the device in the
 // title, live view's frame count, where a save went, the seam of a frame that broke off; and
 // all of it in the user's language.

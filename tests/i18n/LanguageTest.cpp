@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which language the locale asks for, and the translations as the program loads them.
 
 #include "Language.h"

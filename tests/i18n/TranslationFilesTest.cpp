@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The translation files against the sources: every text the sources mark is in them, none they
 // no longer use, and each has its translation with the same placeholders.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Preparing a start-up picture: where it lands on the frame (as the window sends it, or
 // fitted), truncation and dithering to 5 bits a channel, and that uploading the prepared frame
 // delivers exactly the frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Picture files and the surface over the picture: loading by extension, the three failure
 // texts, the bitmap written, the colour order.
 

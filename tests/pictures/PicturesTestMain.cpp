@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The picture files' tests run with the application object the program runs with, so Qt's
 // picture format plugins load as they do there.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The frame as a surface: what a transfer writes lands word for word, what falls outside a
 // smaller picture is dropped on writing and reads as white.
 

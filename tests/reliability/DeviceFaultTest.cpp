@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Device faults over the real tty path (a pseudo-terminal): the emulator killed mid-frame, a
 // device that floods the line or never stops sending, a device at the wrong baud rate, one
 // gone before the closing command of an upload, and links reopened in a loop.

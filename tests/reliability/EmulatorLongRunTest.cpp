@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The simulated display over a long run. Ten thousand snapshots in this process through the
 // port and the snapshot transfer on the sim backend: the display's memory (this process's
 // resident size, from /proc) and its JSON report stay the size they had early on. Then the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The two versions of each file the lost-data tests replace: the old one on disk, the new one
 // being written. They differ in length and in every line, so a mix or a cut shows.

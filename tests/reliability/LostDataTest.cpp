@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Files the program replaces survive whatever happens half-way: a SIGKILL at any moment of
 // the write leaves the old or the new file whole; a full disk, a file-size limit or a
 // read-only directory gives the error report and leaves the old file as it was.

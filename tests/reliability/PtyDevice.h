@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A simulated display served on a pseudo-terminal by a thread of the test, with faults the
 // emulator does not have: a device that floods the line with bytes at the wire's speed, one

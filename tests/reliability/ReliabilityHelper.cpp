@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A small program the reliability tests start, kill and starve of disk space:
 //   settings-loop PATH              writes the settings file over and over, two contents in turn
 //   save-settings PATH              writes the settings file once (the new content)

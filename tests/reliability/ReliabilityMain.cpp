@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The reliability tests run the window's commands, so they need one QApplication on the
 // offscreen platform.
 

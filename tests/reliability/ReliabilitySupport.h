@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the reliability tests share: the programs under test, the emulator as a child process,
 // and counts of this process's descriptors and threads.

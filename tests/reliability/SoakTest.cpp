@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A long run of the window's device commands against the simulated display (in this process,
 // no real time-outs), each with a fault plan drawn from a fixed seed: the successes and every
 // message line are counted, and the counts must be what the plans make them. Run under the

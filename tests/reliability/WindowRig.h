@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The real window, offscreen, on whatever link backend a test installs, in a scratch working
 // directory; its device commands run as a click would run them, and each one's outcome is

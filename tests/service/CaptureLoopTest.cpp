@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The capture loop over the simulated display in this process: frames only while a client
 // wants them, the link closed after, a device command between two frames, and every
 // encoding of a frame the same frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // `ravik-display serve` as a real process on a free loopback port, and the clients the tests
 // reach it with: curl, and raw sockets for what curl would not send.

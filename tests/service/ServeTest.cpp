@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `ravik-display serve` as its clients meet it: curl for the frame and the state, ffmpeg for
 // the video stream, raw sockets for events, limits and hostile requests, and the emulator
 // going away and coming back.

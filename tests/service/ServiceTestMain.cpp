@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The service's tests run with the application object its commands run with, so Qt's
 // picture format plugins load as they do there.
 

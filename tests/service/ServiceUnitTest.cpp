@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The service's pure parts: addresses, the token, the browser's language, the reconnect pause,
 // the hub's waits and the page.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The display's output queue: bytes go out in runs that end at the stalls, and the stalls stay
 // where they were queued however the bytes are taken and the buffer is compacted.
 

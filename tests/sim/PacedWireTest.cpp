@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The paced wire: each byte arrives a byte time after it was handed over and after the byte
 // before it, never sooner; a run's last byte is handed on the moment it arrives.
 

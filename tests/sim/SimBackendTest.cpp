@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The in-process link to the simulated display: what a driver call sees.
 
 #include "SimBackend.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The device model: on its own (bytes in through HostSends, answers read off Output()) and
 // answering the program's own transfer routines over the in-process backend.
 

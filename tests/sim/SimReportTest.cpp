@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The JSON report: it parses, and it says what the wire log and the counters say.
 
 #include "SimDisplay.h"

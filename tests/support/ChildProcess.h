@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Programs under test as real child processes: started with their output captured or not, in a
 // working directory, with added environment, a file-size limit or as an unprivileged user;

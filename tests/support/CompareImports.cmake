@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Fails when the libusb calls libftdi (DOUBLE's client) and the program (PROGRAM) import differ
 # from the libusb calls the double (DOUBLE) exports.
 function(libusb_symbols file flags out)

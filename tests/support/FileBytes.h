@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Whole files as bytes or as text. A file that cannot be read reads as empty.
 

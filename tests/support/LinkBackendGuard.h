@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Gives a port (the window's program-wide Port, say) a link backend for as long as the guard
 // lives; the port is left without one afterwards, as the program starts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // For tests that run the window (header only; they link `gui`): the program-wide objects put
 // back to how a run starts.

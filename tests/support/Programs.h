@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The built programs under test. RAVIK_DISPLAY and RAVIK_DISPLAY_SIM in the environment
 // override them (to test an installed program, say).

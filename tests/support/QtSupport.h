@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The shared helpers in Qt's types, for the tests that use Qt: paths as QString, files as
 // QByteArray, a picture pattern, and a scratch directory that is the current one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Scratch folders: a fresh directory removed with everything in it, and a guard that makes a
 // directory the current one while it lives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The USB chip double: libusb's calls as libftdi makes them, answered by models of FTDI chips.
 //
 // Each chip runs on a clock of its own that follows the real one: bytes cross the serial line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The test side of the USB chip double: a library named like libusb (libusb-1.0.so.0) that
 // exports the libusb calls libftdi makes and answers them like FTDI chips on a USB bus, with

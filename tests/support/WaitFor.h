@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Waiting for a state instead of for a time: the condition is looked at again and again until
 // it holds or the time-out (generous, for a busy machine) has passed.

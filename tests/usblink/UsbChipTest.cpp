@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The chip double's own arithmetic, checked against libftdi and FTDI's published divisors:
 // the rates the link tests read back are only as good as this.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The usb backend as it is shipped (libftdi over libusb) against the chip double: whole
 // transfers, the line settings the chip saw, every way the link fails, and the kernel driver
 // handed back on every way out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window's commands (offscreen) on the usb backend as shipped, against the chip double, with
 // the device chosen the way --device chooses it: what a user with the display on the bench sees.
 
