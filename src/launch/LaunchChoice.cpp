@@ -44,9 +44,9 @@ bool IsWindowForm(std::span<const char* const> args)
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        if (IsWindowFlag(arg) || (arg.starts_with(kDeviceOption) &&
-                                  arg.size() > kDeviceOption.size() + 1 &&
-                                  arg[kDeviceOption.size()] == '='))
+        if (IsWindowFlag(arg) ||
+            (arg.starts_with(kDeviceOption) && arg.size() > kDeviceOption.size() + 1 &&
+             arg[kDeviceOption.size()] == '='))
             continue;
         if (arg == kDeviceOption && i + 1 < args.size()) {
             ++i;

@@ -51,9 +51,7 @@ TEST(ProgramLibraries, EachProgramLoadsOnlyWhatItsInvocationsUse)
         {RAVIK_COMMAND_LINE_EXE,
          {"libQt6Core", "libftdi1", "libpng"},
          {"libQt6Widgets", "libgensio", "libssl", "libcrypto", "libturbojpeg"}},
-        {RAVIK_WHOLE_PROGRAM_EXE,
-         {"libQt6Widgets", "libgensio", "libturbojpeg"},
-         {}},
+        {RAVIK_WHOLE_PROGRAM_EXE, {"libQt6Widgets", "libgensio", "libturbojpeg"}, {}},
     };
     for (const auto& c : cases) {
         const std::vector<std::string> libraries = LoadedLibraries(c.program);
