@@ -47,10 +47,10 @@ void PortableBlocks(State& state, const std::uint8_t* data, std::size_t blocks)
         for (int t = 0; t < 16; ++t)
             w[t] = BigEndianWord(data + 4 * t);
         for (int t = 16; t < 64; ++t) {
-            const std::uint32_t s0 =
-                RotateRight(w[t - 15], 7) ^ RotateRight(w[t - 15], 18) ^ (w[t - 15] >> 3);
-            const std::uint32_t s1 =
-                RotateRight(w[t - 2], 17) ^ RotateRight(w[t - 2], 19) ^ (w[t - 2] >> 10);
+            const std::uint32_t s0 = RotateRight(w[t - 15], 7) ^ RotateRight(w[t - 15], 18) ^
+                                     (w[t - 15] >> 3);
+            const std::uint32_t s1 = RotateRight(w[t - 2], 17) ^ RotateRight(w[t - 2], 19) ^
+                                     (w[t - 2] >> 10);
             w[t] = w[t - 16] + s0 + w[t - 7] + s1;
         }
         std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
@@ -85,9 +85,8 @@ void PortableBlocks(State& state, const std::uint8_t* data, std::size_t blocks)
 
 // The SHA extensions keep the state as two vectors, ABEF and CDGH, and take four rounds'
 // message words plus constants at a time; each sha256rnds2 does two rounds.
-__attribute__((target("sha,sse4.1,ssse3"))) void ProcessorBlocks(State& state,
-                                                                 const std::uint8_t* data,
-                                                                 std::size_t blocks)
+__attribute__((target("sha,sse4.1,ssse3"))) void
+ProcessorBlocks(State& state, const std::uint8_t* data, std::size_t blocks)
 {
     const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
     __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&state[0]));
@@ -110,13 +109,12 @@ __attribute__((target("sha,sse4.1,ssse3"))) void ProcessorBlocks(State& state,
                 const __m128i& next = words[(quad + 1) % 4];
                 const __m128i& third = words[(quad + 2) % 4];
                 const __m128i& last = words[(quad + 3) % 4];
-                current = _mm_sha256msg2_epu32(
-                    _mm_add_epi32(_mm_sha256msg1_epu32(current, next),
-                                  _mm_alignr_epi8(last, third, 4)),
-                    last);
+                current = _mm_sha256msg2_epu32(_mm_add_epi32(_mm_sha256msg1_epu32(current, next),
+                                                             _mm_alignr_epi8(last, third, 4)),
+                                               last);
             }
-            __m128i input = _mm_add_epi32(
-                current, _mm_load_si128(reinterpret_cast<const __m128i*>(&kRoundConstants[4 * quad])));
+            __m128i input = _mm_add_epi32(current, _mm_load_si128(reinterpret_cast<const __m128i*>(
+                                                       &kRoundConstants[4 * quad])));
             cdgh = _mm_sha256rnds2_epu32(cdgh, abef, input);
             input = _mm_shuffle_epi32(input, 0x0E);
             abef = _mm_sha256rnds2_epu32(abef, cdgh, input);
