@@ -93,33 +93,37 @@ struct Line {
 const std::vector<Line>& Lines()
 {
     static const std::vector<Line> lines = {
-        {"usage error",
-         [] { return RunArgs({"snapshot"}).err; },
+        {"usage error", [] { return RunArgs({"snapshot"}).err; },
          "ravik-display: missing FILE for snapshot; try 'ravik-display --help'\n",
          "ravik-display: missing FILE for snapshot; try 'ravik-display --help'\n",
          "ravik-display: для snapshot не указан FILE; справка: 'ravik-display --help'\n"},
         {"usage error with a limit in it",
-         [] { return RunArgs({"snapshot", "--scale", "99", "s.bmp"}).err; },
+         [] {
+             return RunArgs({"snapshot", "--scale", "99", "s.bmp"}).err;
+         },
          "ravik-display: --scale needs a whole number from 1 to 16; try 'ravik-display --help'\n",
          "ravik-display: --scale needs a whole number from 1 to 16; try 'ravik-display --help'\n",
          "ravik-display: --scale требует целого числа от 1 до 16; справка: 'ravik-display "
          "--help'\n"},
         {"option in the wrong form",
-         [] { return RunArgs({"compare", "--repeat", "2", "a.png", "b.png"}).err; },
+         [] {
+             return RunArgs({"compare", "--repeat", "2", "a.png", "b.png"}).err;
+         },
          "ravik-display: --repeat belongs to snapshot; try 'ravik-display --help'\n",
          "ravik-display: --repeat works only with snapshot; try 'ravik-display --help'\n",
          "ravik-display: --repeat действует только в команде snapshot; справка: 'ravik-display "
          "--help'\n"},
         {"suggested option",
-         [] { return RunArgs({"snapshot", "--retires", "2", "s.bmp"}).err; },
+         [] {
+             return RunArgs({"snapshot", "--retires", "2", "s.bmp"}).err;
+         },
          "ravik-display: unknown option '--retires' (did you mean --retries?); try "
          "'ravik-display --help'\n",
          "ravik-display: unknown option '--retires' (did you mean --retries?); try "
          "'ravik-display --help'\n",
          "ravik-display: неизвестный параметр '--retires' (может быть, --retries?); справка: "
          "'ravik-display --help'\n"},
-        {"suggested command",
-         [] { return RunArgs({"shot.png"}).err; },
+        {"suggested command", [] { return RunArgs({"shot.png"}).err; },
          "ravik-display: unknown command 'shot.png' (did you mean 'ravik-display snapshot "
          "shot.png'?); try 'ravik-display --help'\n",
          "ravik-display: unknown command 'shot.png' (did you mean 'ravik-display snapshot "
@@ -127,15 +131,16 @@ const std::vector<Line>& Lines()
          "ravik-display: неизвестная команда 'shot.png' (может быть, 'ravik-display snapshot "
          "shot.png'?); справка: 'ravik-display --help'\n"},
         {"suggested device",
-         [] { return RunArgs({"snapshot", "--device", "ttyUSB0", "s.bmp"}).err; },
+         [] {
+             return RunArgs({"snapshot", "--device", "ttyUSB0", "s.bmp"}).err;
+         },
          "ravik-display: there is no device 'ttyUSB0' (did you mean --device /dev/ttyUSB0?); "
          "try 'ravik-display --help'\n",
          "ravik-display: there is no device 'ttyUSB0' (did you mean --device /dev/ttyUSB0?); "
          "try 'ravik-display --help'\n",
          "ravik-display: устройства 'ttyUSB0' нет (может быть, --device /dev/ttyUSB0?); "
          "справка: 'ravik-display --help'\n"},
-        {"row of --help",
-         [] { return HelpRowOf(RunArgs({"--help"}).out, "--retries"); },
+        {"row of --help", [] { return HelpRowOf(RunArgs({"--help"}).out, "--retries"); },
          "  --retries N         try a failed transfer again over a fresh link up to N times\n"
          "                      (default 0)",
          "  --retries N         try a failed transfer again over a fresh link up to N times\n"
@@ -143,7 +148,9 @@ const std::vector<Line>& Lines()
          "  --retries N         повторять неудавшуюся передачу по новой связи до N раз\n"
          "                      (по умолчанию 0)"},
         {"row of a command's --help, mended in English",
-         [] { return HelpRowOf(RunArgs({"logo", "--help"}).out, "--dither"); },
+         [] {
+             return HelpRowOf(RunArgs({"logo", "--help"}).out, "--dither");
+         },
          "  --dither            Floyd-Steinberg dithering to the device's 5 bits a channel\n"
          "                      (without it the low bits are dropped)",
          "  --dither            Floyd-Steinberg dithering to the device's 5 bits per channel\n"
@@ -171,8 +178,7 @@ const std::vector<Line>& Lines()
          "связь: список устройств: найдено: 0\n"
          "связь: открытие устройства 0: сбой (код 3; TTY: No such file or directory)"},
         // The columns line up by characters, not bytes, in Russian too.
-        {"devices table",
-         [] { return Joined(DeviceTableLines(TwoChips())); },
+        {"devices table", [] { return Joined(DeviceTableLines(TwoChips())); },
          "index  serial    description      port   access\n"
          "0      FT9A1B2C  Single RS232-HS  1-2    yes\n"
          "1      (none)    FT232H           1-3.4  yes\n"
