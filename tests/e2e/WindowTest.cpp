@@ -455,8 +455,8 @@ void OneWindowStop(const WindowStop& c, const fs::path& dir, Emulator& sim)
 void SignalsEndTheWindowAsTheyEndACommand()
 {
     ScratchDirectory dir;
-    const WindowManager windowManager;
-    ASSERT_TRUE(windowManager.WaitUntilRunning()) << "openbox did not start";
+    WindowManager windowManager(dir / "cache");
+    ASSERT_TRUE(windowManager.WaitUntilRunning());
     Emulator sim(std::vector<std::string>{});
     ASSERT_FALSE(sim.Device().empty());
     const std::string closed =
