@@ -204,14 +204,30 @@ void KeepGroup(const std::string& path, const struct stat* old)
         (void)::chown(path.c_str(), static_cast<uid_t>(-1), old->st_gid);  // if we may
 }
 
-bool WriteAndSync(int fd, std::span<const std::uint8_t> bytes, const struct stat* old)
+// How a replacement is made to last: its content synced before it takes the name (always
+// when it must be durable, else only where it replaces old content), its folder after.
+struct Replacement {
+    const struct stat* old;  // the file replaced; null for a new one
+    CrashSafety safety;
+    bool SyncsContent() const { return safety == CrashSafety::Durable || old; }
+    bool SyncsFolder() const { return safety == CrashSafety::Durable; }
+};
+
+bool WriteForReplacement(int fd, std::span<const std::uint8_t> bytes, const Replacement& how)
 {
-    return WriteAll(fd, bytes) && ::fsync(fd) == 0 &&
-           (!old || ::fchmod(fd, old->st_mode & 07777) == 0);
+    return WriteAll(fd, bytes) && (!how.SyncsContent() || ::fsync(fd) == 0) &&
+           (!how.old || ::fchmod(fd, how.old->st_mode & 07777) == 0);
+}
+
+void Finish(const std::string& path, const Replacement& how)
+{
+    KeepGroup(path, how.old);
+    if (how.SyncsFolder())
+        SyncFolder(FolderOf(path));
 }
 
 // The named temporary file, written with the ending signals held, so no signal leaves it.
-WriteOutcome ReplaceThroughNamedFile(const std::string& path, const struct stat* old,
+WriteOutcome ReplaceThroughNamedFile(const std::string& path, const Replacement& how,
                                      std::span<const std::uint8_t> bytes)
 {
     const EndingSignalsHold hold;
@@ -219,7 +235,7 @@ WriteOutcome ReplaceThroughNamedFile(const std::string& path, const struct stat*
     UniqueFd fd = CreateTemporaryBeside(path, 0666, temporary);
     if (!fd.Valid())
         return Failed(errno);
-    const bool written = WriteAndSync(fd.Get(), bytes, old) && fd.Close() &&
+    const bool written = WriteForReplacement(fd.Get(), bytes, how) && fd.Close() &&
                          ::rename(temporary.c_str(), path.c_str()) == 0;
     if (!written) {
         const int error = errno;
@@ -227,28 +243,27 @@ WriteOutcome ReplaceThroughNamedFile(const std::string& path, const struct stat*
         ::unlink(temporary.c_str());
         return Failed(error);
     }
-    KeepGroup(path, old);
-    SyncFolder(FolderOf(path));
+    Finish(path, how);
     return Succeeded();
 }
 
-// An unnamed file written, synced, given the old file's mode, named and renamed over the
-// target; its group is the old file's. Where unnamed files cannot be had or named, the named
-// temporary file does the same.
-WriteOutcome ReplaceAtomically(const std::string& path, const struct stat* old,
+// An unnamed file written, synced as `how` says, given the old file's mode, named and renamed
+// over the target; its group is the old file's. Where unnamed files cannot be had or named,
+// the named temporary file does the same.
+WriteOutcome ReplaceAtomically(const std::string& path, const Replacement& how,
                                std::span<const std::uint8_t> bytes)
 {
     UniqueFd fd = CreateUnnamedBeside(path, 0666);
     if (!fd.Valid())
-        return HasNoUnnamedFiles(errno) ? ReplaceThroughNamedFile(path, old, bytes) : Failed(errno);
-    if (!WriteAndSync(fd.Get(), bytes, old))
+        return HasNoUnnamedFiles(errno) ? ReplaceThroughNamedFile(path, how, bytes) : Failed(errno);
+    if (!WriteForReplacement(fd.Get(), bytes, how))
         return Failed(errno);
     {
         const EndingSignalsHold hold;
         std::string temporary;
         if (!NameUnnamed(fd.Get(), path, temporary)) {
             if (errno == ENOENT || errno == EPERM)  // neither /proc nor the capability
-                return ReplaceThroughNamedFile(path, old, bytes);
+                return ReplaceThroughNamedFile(path, how, bytes);
             return Failed(errno);
         }
         if (::rename(temporary.c_str(), path.c_str()) != 0) {
@@ -259,8 +274,7 @@ WriteOutcome ReplaceAtomically(const std::string& path, const struct stat* old,
     }
     if (!fd.Close())
         return Failed(errno);
-    KeepGroup(path, old);
-    SyncFolder(FolderOf(path));
+    Finish(path, how);
     return Succeeded();
 }
 
@@ -356,7 +370,8 @@ bool MayReplace(const std::string& path, const struct stat& status)
 
 }  // namespace
 
-WriteOutcome WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes)
+WriteOutcome WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                            CrashSafety safety)
 {
     if (path.empty())
         return Failed(ENOENT);
@@ -367,21 +382,21 @@ WriteOutcome WriteWholeFile(const std::string& path, std::span<const std::uint8_
     if (::stat(target.c_str(), &status) != 0) {
         if (errno != ENOENT)
             return Failed(errno);
-        return ReplaceAtomically(target, nullptr, bytes);
+        return ReplaceAtomically(target, {nullptr, safety}, bytes);
     }
     if (S_ISDIR(status.st_mode))
         return Failed(EISDIR);
     if (!S_ISREG(status.st_mode))
         return WriteToStream(target, bytes);
     if (MayReplace(target, status))
-        return ReplaceAtomically(target, &status, bytes);
+        return ReplaceAtomically(target, {&status, safety}, bytes);
     return OverwriteRegularFile(target, bytes);
 }
 
-WriteOutcome WriteWholeFile(const std::string& path, std::string_view bytes)
+WriteOutcome WriteWholeFile(const std::string& path, std::string_view bytes, CrashSafety safety)
 {
-    return WriteWholeFile(path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                          bytes.size()));
+    return WriteWholeFile(
+        path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), safety);
 }
 
 }  // namespace ravik

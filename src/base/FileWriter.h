@@ -22,6 +22,15 @@
 //   A file we may not write is not replaced either: that fails as the in-place write does.
 // - A folder is an error.
 // Every failure gives the system's reason ("No space left on device", "Is a directory", ...).
+//
+// What survives a crash of the machine (a power cut) soon after the call, besides atomicity:
+// - Durable: the new content and its name are on the disk when the call returns; the file and
+//   its folder are synced.
+// - Consistent: a file that held content holds the old content or the new one, never a mix
+//   or nothing; a new file may be missing or empty. The content is synced only where it
+//   replaces content (by rename or in place), the folder never. For files that are made again
+//   in a moment (captured pictures), where each sync is a journal commit of several
+//   milliseconds on every write, and ten times that on a busy disk.
 
 #include <cstdint>
 #include <span>
@@ -38,7 +47,11 @@ struct WriteOutcome {
     explicit operator bool() const { return ok; }
 };
 
-WriteOutcome WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
-WriteOutcome WriteWholeFile(const std::string& path, std::string_view bytes);
+enum class CrashSafety { Durable, Consistent };
+
+WriteOutcome WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                            CrashSafety safety = CrashSafety::Durable);
+WriteOutcome WriteWholeFile(const std::string& path, std::string_view bytes,
+                            CrashSafety safety = CrashSafety::Durable);
 
 }  // namespace ravik

@@ -2,10 +2,10 @@
 #include "CaptureRecord.h"
 
 #include "Rgb555File.h"
-
-#include <QCryptographicHash>
+#include "Sha256.h"
 
 #include <algorithm>
+#include <bit>
 #include <ctime>
 
 namespace ravik {
@@ -22,11 +22,13 @@ std::string Iso8601Utc(std::chrono::system_clock::time_point time)
 
 std::string FrameSha256(const Frame& frame)
 {
-    const std::vector<std::uint8_t> bytes = EncodeRgb555(frame);
-    const QByteArray hash =
-        QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
-                                 QCryptographicHash::Sha256);
-    return hash.toHex().toStdString();
+    // The words as a .rgb555 file holds them, little-endian: on such a processor, their memory.
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::span<const std::uint16_t> words = frame.Words();
+        return Sha256Hex({reinterpret_cast<const std::uint8_t*>(words.data()), words.size_bytes()});
+    } else {
+        return Sha256Hex(EncodeRgb555(frame));
+    }
 }
 
 PngContent CapturePngContent(const Frame& frame, const CaptureRecord& record)

@@ -4,8 +4,6 @@
 #include "PictureTexts.h"
 #include "ShownText.h"
 
-#include "FileWriter.h"
-
 #include <QFile>
 
 namespace ravik {
@@ -20,9 +18,10 @@ bool SaveFileBytes(const QString& path, std::span<const std::uint8_t> bytes, QSt
     return SaveFileBytes(QFile::encodeName(path).toStdString(), bytes, error);
 }
 
-bool SaveFileBytes(const std::string& path, std::span<const std::uint8_t> bytes, QString& error)
+bool SaveFileBytes(const std::string& path, std::span<const std::uint8_t> bytes, QString& error,
+                   CrashSafety safety)
 {
-    const WriteOutcome written = WriteWholeFile(path, bytes);
+    const WriteOutcome written = WriteWholeFile(path, bytes, safety);
     if (!written)
         error = QString::fromUtf8(texts::kFileErrorWithReason)
                     .arg(Text(texts::kCannotCreateFile)

@@ -4,6 +4,8 @@
 // file's bytes safely. The command line writes its bitmaps through these without loading
 // Qt Gui; the window's picture files (PictureFile.h) use the same.
 
+#include "FileWriter.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -21,7 +23,9 @@ bool IsPngFileName(const QString& path);
 // Writes `bytes` under exactly `path` through the one file writer (FileWriter.h). On failure
 // returns false with the user's text in `error` ("Cannot create file PATH: REASON").
 bool SaveFileBytes(const QString& path, std::span<const std::uint8_t> bytes, QString& error);
-// The same for a name taken as the bytes it is, down to open().
-bool SaveFileBytes(const std::string& path, std::span<const std::uint8_t> bytes, QString& error);
+// The same for a name taken as the bytes it is, down to open(); a captured picture, made again
+// in a moment, needs only CrashSafety::Consistent.
+bool SaveFileBytes(const std::string& path, std::span<const std::uint8_t> bytes, QString& error,
+                   CrashSafety safety = CrashSafety::Durable);
 
 }  // namespace ravik

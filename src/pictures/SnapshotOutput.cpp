@@ -129,7 +129,7 @@ bool WritePictureFile(const std::string& file, const Frame& frame, const OutputF
         std::vector<std::uint8_t> bytes;
         if (!EncodeSnapshot(frame, {*format.ours, scale}, record, bytes, error))
             return false;
-        if (!SaveFileBytes(path, bytes, saveError)) {
+        if (!SaveFileBytes(path, bytes, saveError, CrashSafety::Consistent)) {
             error = saveError.toStdString();
             return false;
         }
@@ -153,7 +153,7 @@ bool WriteViewedPicture(const std::string& file, const Frame& picture, const Out
     if (!EncodeSnapshot(picture, shape, nullptr, bytes, error))
         return false;
     QString saveError;
-    if (!SaveFileBytes(file, bytes, saveError)) {
+    if (!SaveFileBytes(file, bytes, saveError, CrashSafety::Consistent)) {
         error = saveError.toStdString();
         return false;
     }

@@ -52,7 +52,9 @@ bool EncodeSnapshot(const Frame& frame, const OutputShape& shape, const CaptureR
                     std::vector<std::uint8_t>& bytes, std::string& error);
 
 // Writes `frame` in `format`, `scale` times larger, under exactly `file`, replacing an old
-// file only once the new one is complete. On failure returns false with the reason in `error`.
+// file only once the new one is complete. Synced only as far as CrashSafety::Consistent asks: a
+// crash leaves the old picture or the new one, and a new name may be lost. On failure returns
+// false with the reason in `error`.
 bool WritePictureFile(const std::string& file, const Frame& frame, const OutputFormat& format,
                       int scale, const CaptureRecord* record, std::string& error);
 

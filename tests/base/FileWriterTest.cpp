@@ -34,6 +34,7 @@ struct Runner {
     uid_t uid = 0;
     gid_t gid = 0;
     bool viaSetpriv = false;
+    bool consistentOnly = false;  // the writer asked for CrashSafety::Consistent
     uid_t Other() const { return uid == 0 ? NobodyUid() : 0; }
     static uid_t NobodyUid()
     {
@@ -98,6 +99,8 @@ HelperResult RunWriter(const Runner& runner, const std::string& path, const std:
     command += Quoted(FILE_WRITER_HELPER);
     if (!sizeLimit.empty())
         command += " --size-limit " + sizeLimit;
+    if (runner.consistentOnly)
+        command += " --consistent";
     command += " " + Quoted(path) + " " + Quoted(kNewContent) + " 2>&1";
     HelperResult result;
     FILE* pipe = popen(command.c_str(), "r");
@@ -310,6 +313,14 @@ void RunCases(const Runner& runner)
 TEST(FileWriterTest, FollowsTheRulesAsThisUser)
 {
     RunCases(ThisUser());
+}
+
+// Syncing less never loosens a rule: atomic replacement, links, owners, modes, no leftovers.
+TEST(FileWriterTest, FollowsTheRulesWhenOnlyConsistencyIsAskedFor)
+{
+    Runner runner = ThisUser();
+    runner.consistentOnly = true;
+    RunCases(runner);
 }
 
 TEST(FileWriterTest, FollowsTheRulesAsAnUnprivilegedUser)

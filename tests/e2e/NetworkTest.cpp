@@ -36,11 +36,6 @@ const Reason kNoDeviceThere{"No device found (Device open failure",
                             "the simulated display.\n"};
 const Reason kHeld{"The device is held by the kernel driver or another program (",
                    "; close the other program (or detach the driver) and try again.\n"};
-// ser2net says why it hangs up in a line of text, but when the hang-up overtakes the telnet
-// negotiation gensio drops that line: then only the hang-up itself is known.
-const Reason kHungUpUnsaid{"The link failed (Remote end closed connection)",
-                           "; check the device and its cable, then try again; --verbose shows "
-                           "each step.\n"};
 // Every command here ends well inside this; one that does not has hung.
 constexpr auto kBound = 20s;
 
@@ -217,7 +212,8 @@ TEST(NetworkLink, Ser2netKilledInTheMiddleOfAFrameEndsTheSnapshot)
 
 // ser2net takes the connection and hangs up at once, with a line of text, when it cannot open
 // its device or another client holds the port: the open fails then, without waiting out a
-// time-out.
+// time-out. Its line is heard even when the hang-up overtook the telnet negotiation (and gensio
+// dropped it), so the reason is always the missing device, never a bare hang-up.
 TEST(NetworkLink, Ser2netThatCannotOpenItsDeviceIsALinkFailure)
 {
     ScratchDirectory dir;
@@ -226,7 +222,7 @@ TEST(NetworkLink, Ser2netThatCannotOpenItsDeviceIsALinkFailure)
     const ProcessResult run = RunDisplay(
         {"snapshot", "--device", rig.ser2net.Url(), (dir / "shot.bmp").string()}, Bounded());
     EXPECT_EQ(run.exitCode, 1);
-    ExpectLinesThenReason(run.err, kLinkFailure, kNoDeviceThere, kHungUpUnsaid);
+    ExpectLinesThenReason(run.err, kLinkFailure, kNoDeviceThere);
     EXPECT_FALSE(fs::exists(dir / "shot.bmp"));
 }
 

@@ -63,13 +63,25 @@ TEST(LostData, SettingsFileSurvivesKillsAtRandomPoints)
     const std::string newBytes = NewSettingsBytes();
     WriteText(path, oldBytes);
 
+    // The kills spread over twice the time a writer takes to start and write the file once,
+    // as measured on this machine now: a slow (loaded, instrumented) machine moves the
+    // moments with it, so some kills still come before the first write ends and some after.
+    const std::string probe = dir / "probe.txt";
+    const Clock::time_point start = Clock::now();
+    const ProcessResult once = RunProcess({HelperExe(), "save-settings", probe});
+    const auto oneWrite =
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+    ASSERT_EQ(once.exitCode, 0) << once.err;
+
     std::mt19937 random(20261222);
-    std::uniform_int_distribution<int> delayUs(2'000, 60'000);
+    std::uniform_real_distribution<double> share(0.0, 2.0);
     KillTally tally;
     for (int i = 0; i < 150 && !HasFailure(); ++i) {
+        WriteText(path, oldBytes);
         ChildProcess writer({HelperExe(), "settings-loop", path});
         ASSERT_TRUE(writer.Started());
-        KillAfter(writer, std::chrono::microseconds(delayUs(random)));
+        KillAfter(writer,
+                  std::chrono::duration_cast<std::chrono::microseconds>(oneWrite * share(random)));
         Judge(path, oldBytes, newBytes, tally);
     }
     std::printf("settings file: %d kills survived (%d left the old file, %d the new)\n",

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: Apache-2.0
+#pragma once
+// SHA-256 (FIPS 180-4) of a byte string, for the frame checksums the program writes into
+// pictures and results. The processor's SHA instructions do it where there are any (a frame
+// in a fraction of a millisecond); elsewhere the portable rounds give the same digest.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace ravik {
+
+using Sha256Digest = std::array<std::uint8_t, 32>;
+
+Sha256Digest Sha256(std::span<const std::uint8_t> bytes);
+// The digest as 64 lowercase hexadecimal digits.
+std::string Sha256Hex(std::span<const std::uint8_t> bytes);
+
+// Which rounds Sha256 runs; a test compares the two.
+enum class Sha256Rounds { Portable, Processor };
+bool ProcessorHasSha256();
+Sha256Digest Sha256With(Sha256Rounds rounds, std::span<const std::uint8_t> bytes);
+
+}  // namespace ravik
