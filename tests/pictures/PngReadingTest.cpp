@@ -228,8 +228,8 @@ TEST_P(PngReadingTest, GivesWhatQtsReaderAndPainterGave)
     for (int y = 0; y < frame.Height(); ++y)
         for (int x = 0; x < frame.Width(); ++x)
             if (frame.Word(x, y) != wanted.Word(x, y) && ++wrong <= 3)
-                ADD_FAILURE() << "word at " << x << "," << y << ": " << frame.Word(x, y)
-                              << ", Qt " << wanted.Word(x, y);
+                ADD_FAILURE() << "word at " << x << "," << y << ": " << frame.Word(x, y) << ", Qt "
+                              << wanted.Word(x, y);
     EXPECT_EQ(wrong, 0);
 
     QImage picture;
@@ -263,8 +263,8 @@ INSTANTIATE_TEST_SUITE_P(
         PngCase{"Gray8Transparent", kGray, 8, 64, 32, false, Transparency::Colour},
         PngCase{"Gray16Transparent", kGray, 16, 64, 32, false, Transparency::Colour},
         PngCase{"GrayAlpha8", kGrayAlpha, 8, 256, 256},
-        PngCase{"GrayAlpha16", kGrayAlpha, 16, 256, 256},
-        PngCase{"Rgb8", kRgb, 8, 640, 480}, PngCase{"Rgb16", kRgb, 16, 256, 256},
+        PngCase{"GrayAlpha16", kGrayAlpha, 16, 256, 256}, PngCase{"Rgb8", kRgb, 8, 640, 480},
+        PngCase{"Rgb16", kRgb, 16, 256, 256},
         PngCase{"Rgb8Transparent", kRgb, 8, 64, 32, false, Transparency::Colour},
         PngCase{"Rgb16Transparent", kRgb, 16, 64, 32, false, Transparency::Colour, 0, nullptr,
                 true},
@@ -282,8 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
         PngCase{"Gray1Interlaced", kGray, 1, 5, 3, true},
         PngCase{"Rgb8WithGamma", kRgb, 8, 64, 32, false, Transparency::None, 0, "gAMA"},
         PngCase{"Rgba8WithSrgb", kRgba, 8, 64, 32, false, Transparency::None, 0, "sRGB"},
-        PngCase{"Rgb8WithSignificantBits", kRgb, 8, 64, 32, false, Transparency::None, 0,
-                "sBIT"},
+        PngCase{"Rgb8WithSignificantBits", kRgb, 8, 64, 32, false, Transparency::None, 0, "sBIT"},
         PngCase{"OnePixel", kRgba, 8, 1, 1}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
