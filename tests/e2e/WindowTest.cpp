@@ -3,9 +3,10 @@
 // screen, the user closes the window through the window manager; live view started and
 // stopped with F5, its frames counted in the emulator's log.
 //
-// The test runs itself again under xvfb-run; that inner run finds RAVIK_E2E_IN_XVFB set and
-// drives the window with xdotool, reads its position with xwininfo, takes a screenshot with
-// ImageMagick's import and closes it with wmctrl under openbox.
+// The test starts an X server of its own (Xvfb) and runs itself again on it; that inner run
+// finds RAVIK_E2E_IN_XVFB set and drives the window with xdotool, reads its position with
+// xwininfo, takes a screenshot with ImageMagick's import and closes it with wmctrl under
+// openbox.
 
 #include "E2eSupport.h"
 
@@ -24,6 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using test::ReadText;
 
 constexpr char kInsideXvfb[] = "RAVIK_E2E_IN_XVFB";
 constexpr char kWindowTitle[] = "Ravik Display";
@@ -121,25 +123,49 @@ ProcessOptions OnX(const fs::path& folder)
     return options;
 }
 
-// openbox on the test's X server, so wmctrl can close a window the way a user does.
+// openbox on the test's X server, so wmctrl can close a window the way a user does. Its log
+// goes to a folder of this test's own, since openbox would otherwise share one file with every
+// other test running at the same time.
 class WindowManager {
 public:
-    WindowManager() : process_({"openbox", "--sm-disable"}, {.captureStderr = false}) {}
-
-    bool WaitUntilRunning() const
+    explicit WindowManager(const fs::path& cache)
+        : log_(cache / "openbox" / "openbox.log"),
+          process_({"openbox", "--sm-disable"}, {.environment = {{"XDG_CACHE_HOME", cache}}})
     {
-        return WaitFor([] { return RunProcess({"wmctrl", "-m"}).exitCode == 0; }, 30s, kLookAgain);
+    }
+
+    // Until openbox manages the screen: it has put _NET_SUPPORTING_WM_CHECK on the root window,
+    // which is what wmctrl -m reads. An openbox that has ended is not waited for.
+    testing::AssertionResult WaitUntilRunning()
+    {
+        std::optional<int> ended;
+        const bool managing = WaitFor(
+            [&] {
+                ended = process_.Wait(0ms);
+                return ended || RunProcess({"wmctrl", "-m"}).exitCode == 0;
+            },
+            30s, kLookAgain);
+        if (managing && !ended)
+            return testing::AssertionSuccess();
+        testing::AssertionResult failure = testing::AssertionFailure();
+        failure << "openbox did not start: ";
+        if (ended)
+            failure << "it ended with exit status " << *ended;
+        else
+            failure << "it still did not manage the screen after 30 s";
+        return failure << "\nits stderr: " << process_.Stderr() << "\nits log: " << ReadText(log_);
     }
 
 private:
+    fs::path log_;
     ChildProcess process_;
 };
 
 void SnapshotThroughTheWindow()
 {
     ScratchDirectory dir;
-    const WindowManager windowManager;
-    ASSERT_TRUE(windowManager.WaitUntilRunning()) << "openbox did not start";
+    WindowManager windowManager(dir / "cache");
+    ASSERT_TRUE(windowManager.WaitUntilRunning());
 
     const std::vector<Colour> screen = DevicePicture(6);
     WriteBitmap(dir / "screen.bmp", kScreenWidth, kScreenHeight, screen);
@@ -194,8 +220,8 @@ void SnapshotThroughTheWindow()
 void SettingsFifoNeitherFreezesNorIsReplaced()
 {
     ScratchDirectory dir;
-    const WindowManager windowManager;
-    ASSERT_TRUE(windowManager.WaitUntilRunning()) << "openbox did not start";
+    WindowManager windowManager(dir / "cache");
+    ASSERT_TRUE(windowManager.WaitUntilRunning());
     const fs::path settings = dir / "Settings.txt";
     ASSERT_EQ(RunProcess({"mkfifo", settings.string()}).exitCode, 0);
 
@@ -211,23 +237,50 @@ void SettingsFifoNeitherFreezesNorIsReplaced()
     EXPECT_TRUE(fs::is_fifo(settings));
 }
 
-// Runs one of the tests above again inside a fresh X server.
+// An X server of the test's own. Xvfb picks a display number no other server holds
+// (-displayfd) and writes it once it takes connections, so tests running side by side never
+// meet on one display, and nothing waits for a time. What it says goes to `log`.
+class VirtualScreen {
+public:
+    explicit VirtualScreen(const fs::path& log)
+        : log_(log), process_({"sh", "-c",
+                               "exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp "
+                               "-noreset 2>\"$0\"",
+                               log.string()},
+                              {.captureStdout = true, .captureStderr = false})
+    {
+        if (const std::optional<std::string> number = process_.ReadLine(30s); number)
+            display_ = ":" + *number;
+    }
+    // ":N", or empty when it did not start.
+    const std::string& Display() const { return display_; }
+    std::string Log() const { return ReadText(log_); }
+
+private:
+    fs::path log_;
+    ChildProcess process_;  // stopped by its pid when the test ends
+    std::string display_;
+};
+
+// Runs one of the tests above again on a fresh X server.
 void RunInsideXvfb(const std::string& testName, void (*test)())
 {
     if (std::getenv(kInsideXvfb)) {
         test();
         return;
     }
-    if (!FindProgram("xvfb-run"))
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (!FindProgram("Xvfb"))
+        GTEST_SKIP() << "Xvfb is not installed";
+    const ScratchDirectory dir;
+    const VirtualScreen screen(dir / "Xvfb.log");
+    ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start: " << screen.Log();
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     ProcessOptions inside;
-    inside.environment = {{kInsideXvfb, "1"}};
+    // The server takes connections from this machine without a cookie.
+    inside.environment = {{kInsideXvfb, "1"}, {"DISPLAY", screen.Display()}, {"XAUTHORITY", ""}};
     inside.timeout = 120s;
-    const ProcessResult run = RunProcess({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", self,
-                                          "--gtest_filter=Window." + testName},
-                                         inside);
-    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    const ProcessResult run = RunProcess({self, "--gtest_filter=Window." + testName}, inside);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err << "\nXvfb: " << screen.Log();
 }
 
 TEST(Window, SnapshotThroughTheWindow)
@@ -259,8 +312,8 @@ int FramesSentOnceQuiet(const fs::path& log)
 void LiveViewThroughTheWindow()
 {
     ScratchDirectory dir;
-    const WindowManager windowManager;
-    ASSERT_TRUE(windowManager.WaitUntilRunning()) << "openbox did not start";
+    WindowManager windowManager(dir / "cache");
+    ASSERT_TRUE(windowManager.WaitUntilRunning());
     Emulator sim({"--log", (dir / "log.json").string()});
     ASSERT_FALSE(sim.Device().empty());
     const fs::path work = dir / "work";

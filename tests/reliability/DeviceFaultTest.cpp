@@ -145,8 +145,8 @@ TEST(DeviceFaults, FloodingDeviceEndsTheCommandWithTheRightLine)
     PtyDevice device;
     ASSERT_FALSE(device.Path().empty());
     WindowRig window(MakeTtyBackend(device.Path()));
-    device.SetFault(LineFault::Flood);
-    std::this_thread::sleep_for(50ms);  // the line is full before the host opens it
+    ASSERT_TRUE(device.SetFault(LineFault::Flood));
+    ASSERT_TRUE(device.WaitUntilLineFull()) << "the line is full before the host opens it";
 
     // The device floods for at most 20 s; a command still running then only ended because
     // the flood stopped.
@@ -155,7 +155,7 @@ TEST(DeviceFaults, FloodingDeviceEndsTheCommandWithTheRightLine)
         const Clock::time_point until = Clock::now() + 20s;
         while (!done && Clock::now() < until)
             std::this_thread::sleep_for(10ms);
-        device.SetFault(LineFault::None);
+        EXPECT_TRUE(device.SetFault(LineFault::None));
     });
     const Clock::time_point start = Clock::now();
     const CommandOutcome flooded = window.Snapshot();
@@ -175,7 +175,7 @@ TEST(DeviceFaults, FloodingDeviceEndsTheCommandWithTheRightLine)
     std::printf("flooded snapshot: %s after %.1f s\n", Text(flooded.lines).c_str(),
                 std::chrono::duration<double>(took).count());
 
-    std::this_thread::sleep_for(50ms);
+    // The flood has stopped for good (SetFault saw to it): the next command works.
     ExpectSnapshotWorked(window.Snapshot(), window);
 }
 
@@ -187,8 +187,8 @@ TEST(DeviceFaults, DeviceThatNeverStopsSendingEndsTheCommandLine)
     // instead; either way the command ends soon with the line that says so.
     PtyDevice device;
     ASSERT_FALSE(device.Path().empty());
-    device.SetFault(LineFault::Torrent);
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(device.SetFault(LineFault::Torrent));
+    ASSERT_TRUE(device.WaitUntilLineFull());
     const ScratchDirectory dir;
     const std::string out = dir / "shot.bmp";
 
@@ -215,7 +215,7 @@ TEST(DeviceFaults, LogoWhoseClosingCommandIsNotWrittenFails)
     // host's 2,400-baud command waits to be written.
     PtyDevice device;
     ASSERT_FALSE(device.Path().empty());
-    device.SetFault(LineFault::GoneAfterUpload);
+    ASSERT_TRUE(device.SetFault(LineFault::GoneAfterUpload));
     const ScratchDirectory dir;
     const std::string picture = dir / "logo.bmp";
     QString error;
@@ -239,7 +239,7 @@ TEST(DeviceFaults, DeviceAtTheWrongBaudRate)
     PtyDevice device;
     ASSERT_FALSE(device.Path().empty());
     WindowRig window(MakeTtyBackend(device.Path()));
-    device.SetFault(LineFault::WrongBaud);
+    ASSERT_TRUE(device.SetFault(LineFault::WrongBaud));
     ExpectOneLine(window.Snapshot(), QString::fromUtf8("ReceiveImage: Неверный первый ответ: 0"),
                   "Error 2!");
 
@@ -248,8 +248,7 @@ TEST(DeviceFaults, DeviceAtTheWrongBaudRate)
     ExpectEnded(logo);
     EXPECT_EQ(Text(logo.lines), "SaveLogo: Неверный первый ответ: 0");
 
-    device.SetFault(LineFault::None);
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(device.SetFault(LineFault::None));
     ExpectSnapshotWorked(window.Snapshot(), window);
 }
 

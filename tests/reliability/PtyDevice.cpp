@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "PtyDevice.h"
 
+#include "WaitFor.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -20,6 +22,8 @@ constexpr auto kFloodPeriod = std::chrono::milliseconds(1);
 // A device gone after an upload first stops taking bytes, so the host's closing command
 // waits in its write, then goes: long enough for the host to have reopened the line.
 constexpr auto kGoneAfter = std::chrono::milliseconds(700);
+// Generous: a busy machine may leave the device's thread off the processor for a while.
+constexpr auto kTurnAtMost = std::chrono::seconds(20);
 
 }  // namespace
 
@@ -69,6 +73,22 @@ PtyDevice::~PtyDevice()
         thread_.join();
 }
 
+bool PtyDevice::SetFault(LineFault fault)
+{
+    lineFull_ = false;
+    fault_ = fault;
+    // The turn under way may still have read the old fault; the one after it began later.
+    const std::uint64_t now = turns_;
+    return test::WaitFor([&] { return turns_ >= now + 2; }, kTurnAtMost,
+                         std::chrono::milliseconds(1));
+}
+
+bool PtyDevice::WaitUntilLineFull()
+{
+    return test::WaitFor([&] { return lineFull_.load(); }, kTurnAtMost,
+                         std::chrono::milliseconds(1));
+}
+
 void PtyDevice::Serve()
 {
     std::vector<std::uint8_t> pending;
@@ -78,9 +98,12 @@ void PtyDevice::Serve()
     while (!stop_) {
         if (GoneAway())
             return;
+        // Read once a turn, so a turn runs under one fault from its beginning to its end.
+        const LineFault fault = fault_;
+        const bool flooding = fault == LineFault::Flood || fault == LineFault::Torrent;
         const int master = line_.MasterFd();
         pollfd p{master, POLLIN, 0};
-        poll(&p, 1, fault_ == LineFault::Flood || fault_ == LineFault::Torrent ? 0 : 1);
+        poll(&p, 1, flooding ? 0 : 1);
         std::uint8_t chunk[16384];
         const ssize_t n = read(master, chunk, sizeof chunk);
         // The host claims the line exclusively when it opens it, before it sends anything:
@@ -93,25 +116,32 @@ void PtyDevice::Serve()
         }
         if (n > 0)
             display_.HostSends({chunk, static_cast<std::size_t>(n)}, kProtocolBaud);
-        StopTakingBytesAfterUpload();
-        SendAnswers(pending);
-        if (fault_ == LineFault::Flood && Clock::now() >= nextFlood) {
+        StopTakingBytesAfterUpload(fault);
+        SendAnswers(pending, fault);
+        if (fault == LineFault::Flood && Clock::now() >= nextFlood) {
             // A real chip drops what does not fit; so does this line.
-            (void)!write(master, flood.data(), flood.size());
+            NoteWhetherItFit(write(master, flood.data(), flood.size()), flood.size());
             nextFlood += kFloodPeriod;
-        } else if (fault_ == LineFault::Flood) {
+        } else if (fault == LineFault::Flood) {
             std::this_thread::sleep_until(nextFlood);
         }
-        if (fault_ != LineFault::Flood)
+        if (fault != LineFault::Flood)
             nextFlood = Clock::now();
-        if (fault_ == LineFault::Torrent)
-            (void)!write(master, torrent.data(), torrent.size());
+        if (fault == LineFault::Torrent)
+            NoteWhetherItFit(write(master, torrent.data(), torrent.size()), torrent.size());
+        ++turns_;
     }
 }
 
-void PtyDevice::StopTakingBytesAfterUpload()
+void PtyDevice::NoteWhetherItFit(ssize_t written, std::size_t size)
 {
-    if (fault_ != LineFault::GoneAfterUpload || goneAt_ || display_.Count().logosReceived == 0)
+    if (written < static_cast<ssize_t>(size))
+        lineFull_ = true;
+}
+
+void PtyDevice::StopTakingBytesAfterUpload(LineFault fault)
+{
+    if (fault != LineFault::GoneAfterUpload || goneAt_ || display_.Count().logosReceived == 0)
         return;
     // Before the closing answer goes out, so the host cannot get its command in first: output
     // stopped on the line leaves the host's writes no room. The stop belongs to the line, so
@@ -133,11 +163,11 @@ bool PtyDevice::GoneAway()
     return true;
 }
 
-void PtyDevice::SendAnswers(std::vector<std::uint8_t>& pending)
+void PtyDevice::SendAnswers(std::vector<std::uint8_t>& pending, LineFault fault)
 {
     sim::OutputQueue& output = display_.Output();
     const std::span<const std::uint8_t> answers = output.AllBytes();
-    if (fault_ == LineFault::WrongBaud) {
+    if (fault == LineFault::WrongBaud) {
         for (const std::uint8_t byte : answers) {
             const std::vector<std::uint8_t> seen =
                 ReceivedAtWrongBaud(byte, kWrongDeviceBaud, kProtocolBaud);

@@ -10,6 +10,8 @@
 #include "PtyLine.h"
 #include "SimDisplay.h"
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -40,17 +42,25 @@ public:
     PtyDevice& operator=(const PtyDevice&) = delete;
 
     const std::string& Path() const { return line_.SlavePath(); }
-    void SetFault(LineFault fault) { fault_ = fault; }
+    // Returns once the device works under `fault`: a whole turn of its loop has run with it
+    // (false when the device has stopped serving). Nothing of the old fault follows after.
+    bool SetFault(LineFault fault);
+    // Flood and Torrent: waits until the line holds all it can take, as a device that has been
+    // sending for a while leaves it.
+    bool WaitUntilLineFull();
 
 private:
     void Serve();
-    void SendAnswers(std::vector<std::uint8_t>& pending);
-    void StopTakingBytesAfterUpload();
+    void SendAnswers(std::vector<std::uint8_t>& pending, LineFault fault);
+    void StopTakingBytesAfterUpload(LineFault fault);
+    void NoteWhetherItFit(ssize_t written, std::size_t size);
     bool GoneAway();
 
     sim::PtyLine line_;
     std::atomic<LineFault> fault_{LineFault::None};
     std::atomic<bool> stop_{false};
+    std::atomic<std::uint64_t> turns_{0};  // turns of the loop run to their end
+    std::atomic<bool> lineFull_{false};    // a write since the last SetFault did not fit
     sim::SimDisplay display_;
     std::optional<std::chrono::steady_clock::time_point> goneAt_;  // GoneAfterUpload
     std::thread thread_;
