@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: Apache-2.0
-// The program's entry point: the window, or one of the command-line forms, which need no
-// display and so make no QGuiApplication (the window makes its own QApplication).
+// The whole program's entry point: the window, the capture service, or one of the command-line
+// forms, which need no display and so make no QGuiApplication (the window makes its own
+// QApplication). `ravik-display` becomes this program for the window at once, and the command
+// line for what it is linked without.
 
 #include "BackendChoice.h"
 #include "CommandLine.h"
 #include "Language.h"
 #include "Main.h"
+#include "Serve.h"
+#include "SignalStop.h"
 #include "Window.h"
 
 #include <QCoreApplication>
@@ -40,6 +44,12 @@ int main(int argc, char** argv)
     ravik::InstallTranslators();
     // A closed pipe on standard output is a write error to report, not the end of the program.
     std::signal(SIGPIPE, SIG_IGN);
+    if (invocation && invocation->command == ravik::Command::Serve) {
+        // Ctrl+C and SIGTERM stop the service; held before it starts any thread.
+        const ravik::SignalStop signalStop;
+        return ravik::service::RunServe(invocation->serve, std::cout, std::cerr,
+                                        signalStop.Request());
+    }
     return ravik::RunCommandLine(args, std::cout, std::cerr, isatty(STDERR_FILENO) == 1,
                                  isatty(STDOUT_FILENO) == 1);
 }

@@ -4,6 +4,7 @@
 #include "BackendChoice.h"
 #include "DevicesCommand.h"
 #include "JUnitReport.h"
+#include "LaunchChoice.h"
 #include "NumberText.h"
 #include "RepeatCapture.h"
 #include "ResultJson.h"
@@ -620,8 +621,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     StreamReport report(invocation->json ? err : out, err, progressBar, invocation->verbose);
     switch (invocation->command) {
     case Command::Help: return PrintedOrFailed(UsageText(invocation->helpFor), report);
-    case Command::Version:
-        return PrintedOrFailed(std::string(kProgramName) + " " + RAVIK_VERSION + "\n", report);
+    case Command::Version: return PrintedOrFailed(kVersionLine, report);
     case Command::Devices: {
         const DevicesOutcome devices = RunDevicesCommand(report);
         return Finished(*invocation, devices.outcome, &devices.devices, out, report);
@@ -635,10 +635,9 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
                             ? RunDirectoryCompare(invocation->directoryCompare, report)
                             : RunCompareCommand(invocation->compare, report),
                         nullptr, out, report);
-    case Command::Serve: {
-        const SignalStop signalStop;
-        return service::RunServe(invocation->serve, out, err, signalStop.Request());
-    }
+    case Command::Serve:
+        err << Hint("the service is not started from here") << '\n';
+        return kExitUsage;
     case Command::Wait: {
         // Stops a snapshot under way, and the pause between two of them.
         const SignalStop signalStop;
