@@ -7,6 +7,7 @@
 #include "PictureFileCore.h"
 #include "PngFile.h"
 #include "Rgb555File.h"
+#include "Translate.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -75,18 +76,19 @@ std::optional<OutputFormat> OutputFormatOf(const std::string& file,
     if (!named && !QFileInfo(path).suffix().isEmpty()) {
         const std::optional<QByteArray> written = OutputFormatFor(path);
         if (!written) {
-            error = "no picture format is known for that extension; use .bmp, .png, .rgb555, "
-                    ".jpg, .ppm or no extension";
+            error = Tr("SnapshotOutput", "no picture format is known for that extension; use "
+                                         ".bmp, .png, .rgb555, .jpg, .ppm or no extension");
             return std::nullopt;
         }
         qtFormat = *written;
     }
     const bool nameSays = named || !qtFormat.isEmpty();
     if (nameSays && chosen && named != chosen) {
-        error = "the name " + file + " says " +
-                (named ? std::string(PictureFormatName(*named)) : qtFormat.toStdString()) +
-                " but --format says " + std::string(PictureFormatName(*chosen)) +
-                "; drop one of them";
+        const std::string namedFormat = named ? std::string(PictureFormatName(*named))
+                                              : qtFormat.toStdString();
+        error = Fill(Tr("SnapshotOutput", "the name %1 says %2 but --format says %3; drop one of "
+                                          "them"),
+                     {file, namedFormat, PictureFormatName(*chosen)});
         return std::nullopt;
     }
     if (!qtFormat.isEmpty())
