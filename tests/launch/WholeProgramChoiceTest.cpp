@@ -103,20 +103,15 @@ TEST_F(PictureFiles, OwnReadersTakePngPlainBitmapsRawFramesAndWhatCannotBeRead)
         const char* name;
         bool ours;
     } cases[] = {
-        {"a.png", true},
-        {"png-named.jpg", true},  // the content decides
-        {"shot.bmp", true},
-        {"frame.RGB555", true},   // a raw frame by its name
-        {"empty.png", true},      // every reader says it is empty
-        {"missing.png", true},    // and that it is not there
-        {"refs", true},           // and that it is a folder
-        {"wide.bmp", false},      // 32 bits: alpha and masks are the toolkit's
-        {"palette.bmp", false},
-        {"photo.jpg", false},
-        {"anim.gif", false},
-        {"notes.txt", false},
-        {"cut.png", false},       // too short to tell
-        {"pipe.png", false},      // a FIFO is not opened: that would wait for its writer
+        {"a.png", true},        {"png-named.jpg", true},  // the content decides
+        {"shot.bmp", true},     {"frame.RGB555", true},   // a raw frame by its name
+        {"empty.png", true},                              // every reader says it is empty
+        {"missing.png", true},                            // and that it is not there
+        {"refs", true},                                   // and that it is a folder
+        {"wide.bmp", false},  // 32 bits: alpha and masks are the toolkit's
+        {"palette.bmp", false}, {"photo.jpg", false},    {"anim.gif", false},
+        {"notes.txt", false},   {"cut.png", false},  // too short to tell
+        {"pipe.png", false},  // a FIFO is not opened: that would wait for its writer
     };
     for (const auto& c : cases)
         EXPECT_EQ(OwnReadersTake(Path(c.name)), c.ours) << c.name;
@@ -174,7 +169,7 @@ TEST_F(PictureFiles, TheWholeProgramTakesWhatTheCommandLineIsLinkedWithout)
         {{"compare", "a.png", "shot.bmp"}, false},
         {{"compare", "a.png", "b.png", "--diff", "d.png"}, false},
         {{"compare", "menu.json", "b.png"}, false},
-        {{"compare", "menu.png", "b.png"}, false},  // the areas beside it: a region reference
+        {{"compare", "menu.png", "b.png"}, false},     // the areas beside it: a region reference
         {{"compare", "a.png", "missing.png"}, false},  // its reader says what is wrong
         {{"compare", "refs", "same"}, false},
         {{"find", "a.png", "b.png"}, false},
