@@ -2,6 +2,7 @@
 #include "PictureKind.h"
 
 #include "BitmapFile.h"
+#include "PngFile.h"
 #include "UniqueFd.h"
 
 #include <fcntl.h>
@@ -19,8 +20,6 @@
 namespace ravik {
 namespace {
 
-constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
 bool NamesRawFrame(std::string_view path)
 {
     constexpr std::string_view kSuffix = ".rgb555";
@@ -36,10 +35,7 @@ bool HeadIsOurs(std::span<const std::uint8_t> head)
 {
     if (head.empty())
         return true;  // nothing to decode, which every reader says alike
-    if (head.size() >= kPngSignature.size() &&
-        std::equal(kPngSignature.begin(), kPngSignature.end(), head.begin()))
-        return true;
-    return IsPlainBitmap24(head);
+    return HasPngSignature(head) || IsPlainBitmap24(head);
 }
 
 // The first bytes of `fd` from `offset`, without moving it; nothing when they cannot be read.
