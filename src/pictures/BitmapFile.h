@@ -4,6 +4,7 @@
 // the rows bottom first, each pixel blue, green, red, each row padded to 4 bytes. A 640 x 480
 // picture gives 921,654 bytes.
 
+#include "Frame.h"
 #include "FrameFormat.h"
 
 #include <cstdint>
@@ -18,6 +19,8 @@ inline constexpr int kBitmapHeaderBytes = 54;
 // `readRow(y, row)` fills `row` (width colour values) with row y, top row being 0.
 using RowReader = std::function<void(int y, std::span<Colour> row)>;
 std::vector<std::uint8_t> EncodeBitmap24(int width, int height, const RowReader& readRow);
+// The same for a picture in the device's words (DeviceToColor), straight from its rows.
+std::vector<std::uint8_t> EncodeBitmap24(const Frame& picture);
 
 struct DecodedBitmap {
     int width = 0;
