@@ -187,14 +187,14 @@ bool CheckOutputFiles(const EmulatorOptions& options, std::string& error)
 
 std::string EmulatorUsage()
 {
-    std::string text = Tr(
-        "ravik-display-sim",
-        "Usage: ravik-display-sim [OPTION]...\n"
-        "Serves the simulated Ravik display on a pseudo-terminal. The first line on standard\n"
-        "output is the terminal's path; open it like a serial port, e.g.\n"
-        "  ravik-display snapshot --device /dev/pts/N shot.bmp\n"
-        "The device answers its protocol only at 8,000,000 baud and the 3-byte command only\n"
-        "at 2,400 baud; bytes at any other rate are logged as noise.\n");
+    std::string text =
+        Tr("ravik-display-sim",
+           "Usage: ravik-display-sim [OPTION]...\n"
+           "Serves the simulated Ravik display on a pseudo-terminal. The first line on standard\n"
+           "output is the terminal's path; open it like a serial port, e.g.\n"
+           "  ravik-display snapshot --device /dev/pts/N shot.bmp\n"
+           "The device answers its protocol only at 8,000,000 baud and the 3-byte command only\n"
+           "at 2,400 baud; bytes at any other rate are logged as noise.\n");
     text += "\n";
     text += Tr("ravik-display-sim",
                "  --screen FILE     what the screen shows: a 24- or 32-bit BMP (other sizes: its\n"
@@ -216,39 +216,39 @@ std::string EmulatorUsage()
         line.resize(std::max<std::size_t>(line.size() + 1, 33), ' ');
         text += line + Tr(kind.description) + "\n";
     }
-    text += Tr(
-        "ravik-display-sim",
-        "                    GROUP counts from 0, PACKET from 1; BYTE is 0-255 (0x.. allowed)\n"
-        "  --faulty-links N  the faults hold for the first N links the host opens; from the\n"
-        "                    next one on the device behaves (default: they always hold)\n"
-        "  --link PATH       also make PATH a symbolic link to the pseudo-terminal, a name\n"
-        "                    that stays the same from run to run (an old link there is\n"
-        "                    replaced, nothing else is); removed at exit\n"
-        "  --log FILE        the counters and the latest bytes each way (at least the last\n"
-        "                    whole exchange) as JSON, rewritten after each exchange and on\n"
-        "                    exit; it stays a few megabytes however long the run\n"
-        "  --exit-after N    serve N exchanges (snapshots, uploads, 2,400-baud commands),\n"
-        "                    answer no request after them, and exit\n"
-        "  --help            this text\n"
-        "  --version         the program's version\n");
+    text +=
+        Tr("ravik-display-sim",
+           "                    GROUP counts from 0, PACKET from 1; BYTE is 0-255 (0x.. allowed)\n"
+           "  --faulty-links N  the faults hold for the first N links the host opens; from the\n"
+           "                    next one on the device behaves (default: they always hold)\n"
+           "  --link PATH       also make PATH a symbolic link to the pseudo-terminal, a name\n"
+           "                    that stays the same from run to run (an old link there is\n"
+           "                    replaced, nothing else is); removed at exit\n"
+           "  --log FILE        the counters and the latest bytes each way (at least the last\n"
+           "                    whole exchange) as JSON, rewritten after each exchange and on\n"
+           "                    exit; it stays a few megabytes however long the run\n"
+           "  --exit-after N    serve N exchanges (snapshots, uploads, 2,400-baud commands),\n"
+           "                    answer no request after them, and exit\n"
+           "  --help            this text\n"
+           "  --version         the program's version\n");
     text += "\n";
-    text += Tr(
-        "ravik-display-sim",
-        "The device starts its protocol afresh whenever a client opens the line. A pseudo-\n"
-        "terminal does not report opens, so an open is noticed when the client claims the\n"
-        "line with TIOCEXCL (the emulator then releases that claim, so the next client can\n"
-        "open it after this one closes). Line settings are no sign of an open, since a client\n"
-        "also puts back the ones it found when it closes; a client that makes no claim is\n"
-        "served all the same, as on one long link. The pending fault's bytes are sent when\n"
-        "the open is noticed; over a pseudo-terminal they can land before the client's reset\n"
-        "(which drops them) or after its drain (before the first answer).\n"
-        "Signals INT, TERM and HUP end the emulator after writing the log.\n");
+    text +=
+        Tr("ravik-display-sim",
+           "The device starts its protocol afresh whenever a client opens the line. A pseudo-\n"
+           "terminal does not report opens, so an open is noticed when the client claims the\n"
+           "line with TIOCEXCL (the emulator then releases that claim, so the next client can\n"
+           "open it after this one closes). Line settings are no sign of an open, since a client\n"
+           "also puts back the ones it found when it closes; a client that makes no claim is\n"
+           "served all the same, as on one long link. The pending fault's bytes are sent when\n"
+           "the open is noticed; over a pseudo-terminal they can land before the client's reset\n"
+           "(which drops them) or after its drain (before the first answer).\n"
+           "Signals INT, TERM and HUP end the emulator after writing the log.\n");
     text += "\n";
-    text += Tr(
-        "ravik-display-sim",
-        "Exit status: 0 when ended by a signal or --exit-after, 1 the pseudo-terminal failed,\n"
-        "3 the --screen file is not a readable bitmap, 64 a usage error (also a --log or\n"
-        "--logo-out file that cannot be written).\n");
+    text +=
+        Tr("ravik-display-sim",
+           "Exit status: 0 when ended by a signal or --exit-after, 1 the pseudo-terminal failed,\n"
+           "3 the --screen file is not a readable bitmap, 64 a usage error (also a --log or\n"
+           "--logo-out file that cannot be written).\n");
     return text;
 }
 

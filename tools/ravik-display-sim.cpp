@@ -6,9 +6,9 @@
 #include "Emulator.h"
 #include "EmulatorOptions.h"
 #include "FrameFormat.h"
+#include "Language.h"
 #include "PtyLine.h"
 #include "Rgb555File.h"
-#include "Language.h"
 #include "SimDisplay.h"
 #include "Translate.h"
 
@@ -142,7 +142,8 @@ std::string LoadScreen(const std::string& path, ravik::sim::SimDisplay& display)
 int ServeAbsentDevice(ravik::sim::PtyLine& line, ravik::sim::Emulator& emulator)
 {
     if (!line.LockSlave()) {
-        std::cerr << ravik::Fill(ravik::Tr("ravik-display-sim", "ravik-display-sim: cannot lock %1"),
+        std::cerr << ravik::Fill(ravik::Tr("ravik-display-sim",
+                                           "ravik-display-sim: cannot lock %1"),
                                  {line.SlavePath()})
                   << '\n';
         return 1;
