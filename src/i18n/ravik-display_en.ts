@@ -34,8 +34,8 @@
     </message>
     <message>
         <source>snapshots until the screen matches one</source>
-        <translation>snapshots until the screen matches
-one of the references</translation>
+        <translation>take snapshots until the screen
+matches one of the references</translation>
     </message>
     <message>
         <source>where TEMPLATE is on the screen</source>
@@ -1535,6 +1535,25 @@ frame the device would receive; --format and --scale apply</translation>
     <message>
         <source>InitConnect: Не удается очистить очередь приема!</source>
         <translation>InitConnect: Cannot empty the receive queue!</translation>
+    </message>
+    <message>
+        <source>the bytes sent to the device do not leave</source>
+        <translation>the bytes sent to the device do not leave</translation>
+    </message>
+    <message>
+        <source>the device keeps sending and never stops</source>
+        <translation>the device keeps sending and never stops</translation>
+    </message>
+</context>
+<context>
+    <name>UsbBackend</name>
+    <message>
+        <source>libftdi could not start libusb</source>
+        <translation>libftdi could not start libusb</translation>
+    </message>
+    <message>
+        <source>no FTDI device matches</source>
+        <translation>no FTDI device matches</translation>
     </message>
 </context>
 <context>

@@ -1544,6 +1544,25 @@ frame the device would receive; --format and --scale apply</source>
         <source>InitConnect: Не удается очистить очередь приема!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>the bytes sent to the device do not leave</source>
+        <translation>байты, отправленные устройству, не уходят</translation>
+    </message>
+    <message>
+        <source>the device keeps sending and never stops</source>
+        <translation>устройство всё шлёт и не останавливается</translation>
+    </message>
+</context>
+<context>
+    <name>UsbBackend</name>
+    <message>
+        <source>libftdi could not start libusb</source>
+        <translation>libftdi не удалось запустить libusb</translation>
+    </message>
+    <message>
+        <source>no FTDI device matches</source>
+        <translation>ни одно устройство FTDI не подходит</translation>
+    </message>
 </context>
 <context>
     <name>WindowPermission</name>
