@@ -1749,6 +1749,17 @@ frame the device would receive; --format and --scale apply</translation>
     </message>
 </context>
 <context>
+    <name>WindowStop</name>
+    <message>
+        <source>Stopped by %1: the window is closed and the link with it; start ravik-display again to go on.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stopped by %1: the window is closed and the start-up picture was not programmed; start ravik-display again to program it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ravik-display-sim</name>
     <message>
         <source>it is a folder</source>

@@ -1757,6 +1757,17 @@ frame the device would receive; --format and --scale apply</source>
     </message>
 </context>
 <context>
+    <name>WindowStop</name>
+    <message>
+        <source>Stopped by %1: the window is closed and the link with it; start ravik-display again to go on.</source>
+        <translation>Остановлено по %1: окно закрыто, связь тоже; запустите ravik-display снова, чтобы продолжить.</translation>
+    </message>
+    <message>
+        <source>Stopped by %1: the window is closed and the start-up picture was not programmed; start ravik-display again to program it.</source>
+        <translation>Остановлено по %1: окно закрыто, заставка не записана; запустите ravik-display снова, чтобы записать её.</translation>
+    </message>
+</context>
+<context>
     <name>ravik-display-sim</name>
     <message>
         <source>it is a folder</source>
