@@ -2,8 +2,8 @@
 #include "UserDialogs.h"
 
 #include "PictureFile.h"
-#include "ShownText.h"
 #include "Settings.h"
+#include "ShownText.h"
 #include "WindowTexts.h"
 
 #include <sys/stat.h>
