@@ -11,7 +11,8 @@ endif()
 set(expected
   ${BINDIR}/ravik-display
   ${BINDIR}/ravik-display-sim
-  ${WHOLEDIR}/ravik-display-full
+  ${PROGRAMSDIR}/ravik-display-cli
+  ${PROGRAMSDIR}/ravik-display-full
   ${DATADIR}/applications/ravik-display.desktop
   ${DATADIR}/icons/hicolor/scalable/apps/ravik-display.svg
   lib/udev/rules.d/70-ravik-display.rules
@@ -78,7 +79,7 @@ if(NOT result EQUAL 0)
 endif()
 
 file(READ ${PREFIX}/${DATADIR}/applications/ravik-display.desktop desktop)
-if(NOT desktop MATCHES "\nExec=/[^\n ]*/${WHOLEDIR}/ravik-display-full --from-menu\n" OR
+if(NOT desktop MATCHES "\nExec=/[^\n ]*/${PROGRAMSDIR}/ravik-display-full --from-menu\n" OR
    NOT desktop MATCHES "\nIcon=ravik-display\n")
   message(FATAL_ERROR "the desktop entry does not start ravik-display's window with its icon")
 endif()

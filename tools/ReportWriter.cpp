@@ -2,6 +2,7 @@
 #include "ReportWriter.h"
 
 #include "FileWriter.h"
+#include "Translate.h"
 
 #include <iostream>
 
@@ -40,7 +41,8 @@ void ReportWriter::Run()
         auto next = waiting_.extract(waiting_.begin());
         lock.unlock();
         if (const WriteOutcome written = WriteWholeFile(next.key(), next.mapped()); !written)
-            std::cerr << "ravik-display-sim: cannot write " << next.key() << ": " << written.reason
+            std::cerr << Fill(Tr("ravik-display-sim", "ravik-display-sim: cannot write %1: %2"),
+                              {next.key(), written.reason})
                       << '\n';
         lock.lock();
     }

@@ -4,6 +4,7 @@
 #include "NumberText.h"
 #include "SimBackend.h"
 #include "SimDisplay.h"
+#include "Translate.h"
 #include "UsbDevices.h"
 
 #include <unistd.h>
@@ -67,13 +68,16 @@ std::optional<NetAddress> ParseRfc2217Device(std::string_view device)
 std::optional<std::string> DeviceNameProblem(std::string_view device)
 {
     if (IsUsbDeviceName(device) && !ParseUsbDeviceName(device))
-        return "'" + std::string(device) +
-               "' is not a form of usb; use usb, usb:N, usb:BUS-PORT (such as usb:1-2.4) "
-               "or usb:SERIAL (see ravik-display devices)";
+        return Fill(
+            Tr("BackendChoice",
+               "'%1' is not a form of usb; use usb, usb:N, usb:BUS-PORT (such as usb:1-2.4) "
+               "or usb:SERIAL (see ravik-display devices)"),
+            {device});
     if (device.starts_with(kRfc2217Prefix) && !ParseRfc2217Device(device))
-        return "'" + std::string(device) +
-               "' is not a network address; use rfc2217://HOST:PORT (an IPv6 address in brackets, "
-               "a port from 1 to 65535)";
+        return Fill(Tr("BackendChoice",
+                       "'%1' is not a network address; use rfc2217://HOST:PORT (an "
+                       "IPv6 address in brackets, a port from 1 to 65535)"),
+                    {device});
     return std::nullopt;
 }
 

@@ -1,16 +1,27 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "DevicesCommand.h"
 
+#include "Translate.h"
+
 #include <algorithm>
 #include <chrono>
 
 namespace ravik {
 namespace {
 
+// The columns a text takes on a terminal: one for each character of its UTF-8.
+std::size_t Columns(std::string_view text)
+{
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+    }));
+}
+
 std::string Padded(std::string text, std::size_t width)
 {
-    if (text.size() < width)
-        text.append(width - text.size(), ' ');
+    const std::size_t columns = Columns(text);
+    if (columns < width)
+        text.append(width - columns, ' ');
     return text;
 }
 
@@ -40,34 +51,43 @@ std::vector<std::string> DeviceTableLines(const std::vector<UsbDeviceInfo>& devi
         std::string index, serial, description, port;
         bool mayOpen;
     };
+    const Row heading{Tr("DevicesCommand", "index"), Tr("DevicesCommand", "serial"),
+                      Tr("DevicesCommand", "description"), Tr("DevicesCommand", "port"), true};
+    const std::string noSerial = Tr("DevicesCommand", "(none)");
     std::vector<Row> rows;
-    std::size_t serialWidth = 6, descriptionWidth = 11, portWidth = 4;
+    std::size_t indexWidth = std::max<std::size_t>(Columns(heading.index), 5);
+    std::size_t serialWidth = Columns(heading.serial);
+    std::size_t descriptionWidth = Columns(heading.description);
+    std::size_t portWidth = Columns(heading.port);
     for (const UsbDeviceInfo& d : devices) {
-        rows.push_back({std::to_string(d.index), d.hasSerial ? PrintableText(d.serial) : "(none)",
+        rows.push_back({std::to_string(d.index), d.hasSerial ? PrintableText(d.serial) : noSerial,
                         PrintableText(d.description), PrintableText(d.portPath), d.mayOpen});
-        serialWidth = std::max(serialWidth, rows.back().serial.size());
-        descriptionWidth = std::max(descriptionWidth, rows.back().description.size());
-        portWidth = std::max(portWidth, rows.back().port.size());
+        indexWidth = std::max(indexWidth, Columns(rows.back().index));
+        serialWidth = std::max(serialWidth, Columns(rows.back().serial));
+        descriptionWidth = std::max(descriptionWidth, Columns(rows.back().description));
+        portWidth = std::max(portWidth, Columns(rows.back().port));
     }
+    const auto line = [&](const Row& row, const std::string& access) {
+        return Padded(row.index, indexWidth + 2) + Padded(row.serial, serialWidth + 2) +
+               Padded(row.description, descriptionWidth + 2) + Padded(row.port, portWidth + 2) +
+               access;
+    };
     std::vector<std::string> lines;
-    lines.push_back(Padded("index", 7) + Padded("serial", serialWidth + 2) +
-                    Padded("description", descriptionWidth + 2) + Padded("port", portWidth + 2) +
-                    "access");
+    lines.push_back(line(heading, Tr("DevicesCommand", "access")));
     for (const Row& row : rows)
-        lines.push_back(Padded(row.index, 7) + Padded(row.serial, serialWidth + 2) +
-                        Padded(row.description, descriptionWidth + 2) +
-                        Padded(row.port, portWidth + 2) + (row.mayOpen ? "yes" : "no"));
+        lines.push_back(
+            line(row, row.mayOpen ? Tr("DevicesCommand", "yes") : Tr("DevicesCommand", "no")));
     for (std::size_t i = 0; i < devices.size(); ++i) {
         const UsbDeviceInfo& d = devices[i];
         if (!d.hasSerial && d.mayOpen)
-            lines.push_back(
-                "Device " + rows[i].index +
-                " has no serial number: choose it by its port, --device usb:" + rows[i].port + ".");
+            lines.push_back(Fill(Tr("DevicesCommand", "Device %1 has no serial number: choose it "
+                                                      "by its port, --device usb:%2."),
+                                 {rows[i].index, rows[i].port}));
         if (!d.mayOpen)
-            lines.push_back("Device " + rows[i].index + " cannot be opened by this user (" +
-                            PrintableText(d.problem) +
-                            "): install the udev rule (see the README), then unplug and replug "
-                            "it.");
+            lines.push_back(Fill(Tr("DevicesCommand",
+                                    "Device %1 cannot be opened by this user (%2): install the "
+                                    "udev rule (see the README), then unplug and replug it."),
+                                 {rows[i].index, PrintableText(d.problem)}));
     }
     return lines;
 }
@@ -81,20 +101,27 @@ DevicesOutcome RunDevicesCommand(CommandReport& report)
     std::string error;
     result.devices = ListUsbDevices(error);
     if (!error.empty()) {
-        const std::string line = "The USB devices could not be listed (" + error +
-                                 "); check that this machine's USB works, or try --device sim.";
+        const std::string line =
+            Fill(Tr("DevicesCommand", "The USB devices could not be listed (%1); check that this "
+                                      "machine's USB works, or try --device sim."),
+                 {error});
         report.Note(line);
         outcome.Fail(Failure::NoLink, line);
     } else if (result.devices.empty()) {
-        report.Note("No FTDI device found: plug the display in, or try --device sim.");
+        report.Note(Tr("DevicesCommand",
+                       "No FTDI device found: plug the display in, or try --device sim."));
     } else {
         for (const std::string& line : DeviceTableLines(result.devices)) {
             std::string problem;
             if (!report.Result(line, problem)) {
                 outcome.Fail(Failure::File,
-                             "ravik-display: cannot write the table to standard output" +
-                                 (problem.empty() ? std::string() : ": " + problem) +
-                                 "; check what reads it");
+                             problem.empty()
+                                 ? Tr("DevicesCommand", "ravik-display: cannot write the table to "
+                                                        "standard output; check what reads it")
+                                 : Fill(Tr("DevicesCommand",
+                                           "ravik-display: cannot write the table to standard "
+                                           "output: %1; check what reads it"),
+                                        {problem}));
                 report.Note(outcome.reason);
                 break;
             }

@@ -4,11 +4,13 @@
 #include "BackendChoice.h"
 #include "DevicesCommand.h"
 #include "JUnitReport.h"
+#include "LaunchChoice.h"
 #include "NumberText.h"
 #include "RepeatCapture.h"
 #include "ResultJson.h"
 #include "SignalStop.h"
 #include "StreamReport.h"
+#include "Translate.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -28,22 +30,27 @@ struct CommandSpec {
     std::string_view name;
     Command command;
     std::string_view synopsis;  // after the program's name
-    std::string_view what;
+    TrText what;
 };
 
 constexpr CommandSpec kCommands[] = {
-    {"", Command::Window, "[--device DEV] [--from-menu]", "the window"},
-    {"snapshot", Command::Snapshot, "snapshot [--device DEV] FILE", "capture the screen into FILE"},
-    {"logo", Command::Logo, "logo [--device DEV] FILE", "program FILE as the start-up picture"},
+    {"", Command::Window, "[--device DEV] [--from-menu]", TrNoop("CommandLine", "the window")},
+    {"snapshot", Command::Snapshot, "snapshot [--device DEV] FILE",
+     TrNoop("CommandLine", "capture the screen into FILE")},
+    {"logo", Command::Logo, "logo [--device DEV] FILE",
+     TrNoop("CommandLine", "program FILE as the start-up picture")},
     {"compare", Command::Compare, "compare REFERENCE ACTUAL",
-     "check a picture against a reference\n(REFDIR ACTDIR: every picture of a directory)"},
+     TrNoop("CommandLine", "check a picture against a reference\n"
+                           "(REFDIR ACTDIR: every picture of a directory)")},
     {"wait", Command::Wait, "wait [--device DEV] REFERENCE...",
-     "snapshots until the screen matches one"},
+     TrNoop("CommandLine", "snapshots until the screen matches one")},
     {"find", Command::Find, "find [--device DEV] TEMPLATE [SCREEN]",
-     "where TEMPLATE is on the screen"},
-    {"devices", Command::Devices, "devices", "list the FTDI devices the usb backend sees"},
+     TrNoop("CommandLine", "where TEMPLATE is on the screen")},
+    {"devices", Command::Devices, "devices",
+     TrNoop("CommandLine", "list the FTDI devices the usb backend sees")},
     {"serve", Command::Serve, "serve [--device DEV] [--listen HOST:PORT]",
-     "share the device over HTTP: the\nframe, a video stream, a web page"},
+     TrNoop("CommandLine", "share the device over HTTP: the\n"
+                           "frame, a video stream, a web page")},
 };
 constexpr std::size_t kSynopsisWidth = 45;
 
@@ -65,18 +72,12 @@ const CommandSpec& SpecOf(Command command)
 
 std::string Hint(std::string_view problem)
 {
-    return std::string(kProgramName) + ": " + std::string(problem) + "; try '" +
-           std::string(kProgramName) + " --help'";
+    return Fill(Tr("CommandLine", "ravik-display: %1; try 'ravik-display --help'"), {problem});
 }
 
 bool IsOption(std::string_view arg)
 {
     return arg.size() > 1 && arg.front() == '-';
-}
-
-std::string Quoted(std::string_view text)
-{
-    return "'" + std::string(text) + "'";
 }
 
 std::string SynopsisLine(const CommandSpec& command)
@@ -87,7 +88,7 @@ std::string SynopsisLine(const CommandSpec& command)
         line += "\n" + indent;
     else
         line.resize(indent.size(), ' ');
-    for (const char c : command.what) {
+    for (const char c : Tr(command.what)) {
         line += c;
         if (c == '\n')
             line += indent;
@@ -101,23 +102,26 @@ std::string UnknownOption(std::string_view name)
     for (const OptionSpec& option : Options())
         names.push_back(option.name);
     const std::string_view meant = ClosestWord(name, names);
-    return "unknown option " + Quoted(name) +
-           (meant.empty() ? std::string() : " (did you mean " + std::string(meant) + "?)");
+    if (meant.empty())
+        return Fill(Tr("CommandLine", "unknown option '%1'"), {name});
+    return Fill(Tr("CommandLine", "unknown option '%1' (did you mean %2?)"), {name, meant});
 }
 
 std::string UnknownCommand(std::string_view word)
 {
     // A picture's name where the command belongs: the snapshot command was probably meant.
     if (word.find('.') != std::string_view::npos || word.find('/') != std::string_view::npos)
-        return "unknown command " + Quoted(word) + " (did you mean " +
-               Quoted(std::string(kProgramName) + " snapshot " + std::string(word)) + "?)";
+        return Fill(Tr("CommandLine",
+                       "unknown command '%1' (did you mean 'ravik-display snapshot %1'?)"),
+                    {word});
     std::vector<std::string_view> names;
     for (const CommandSpec& command : kCommands)
         if (!command.name.empty())
             names.push_back(command.name);
     const std::string_view meant = ClosestWord(word, names);
-    return "unknown command " + Quoted(word) +
-           (meant.empty() ? std::string() : " (did you mean " + std::string(meant) + "?)");
+    if (meant.empty())
+        return Fill(Tr("CommandLine", "unknown command '%1'"), {word});
+    return Fill(Tr("CommandLine", "unknown command '%1' (did you mean %2?)"), {word, meant});
 }
 
 // --help (or -h) and --version answer whatever else is given; --help after a command gives that
@@ -169,7 +173,7 @@ bool TakeOption(const std::vector<std::string>& args, std::size_t& i, GivenOptio
         return false;
     }
     if (options.Has(option->name)) {
-        problem = std::string(option->name) + " is given twice; give it once";
+        problem = Fill(Tr("CommandLine", "%1 is given twice; give it once"), {option->name});
         return false;
     }
     options.given.push_back(option);
@@ -177,7 +181,7 @@ bool TakeOption(const std::vector<std::string>& args, std::size_t& i, GivenOptio
     switch (option->value) {
     case OptionValue::None:
         if (inline_) {
-            problem = std::string(option->name) + " takes no value";
+            problem = Fill(Tr("CommandLine", "%1 takes no value"), {option->name});
             return false;
         }
         break;
@@ -192,7 +196,7 @@ bool TakeOption(const std::vector<std::string>& args, std::size_t& i, GivenOptio
         if (inline_) {
             value = arg.substr(equals + 1);
             if (value.empty()) {
-                problem = option->needs;
+                problem = NeedsLine(*option);
                 return false;
             }
         } else if (i + 1 < args.size() &&
@@ -201,8 +205,12 @@ bool TakeOption(const std::vector<std::string>& args, std::size_t& i, GivenOptio
         }
         break;
     }
-    problem = option->needs;
-    return option->take(value, options.values, problem);
+    problem.clear();
+    if (option->take(value, options.values, problem))
+        return true;
+    if (problem.empty())
+        problem = NeedsLine(*option);
+    return false;
 }
 
 // Why an option does not fit the command, or nothing when every one does.
@@ -213,10 +221,11 @@ std::optional<std::string> MisplacedOption(const GivenOptions& options, Command 
         if (option->name == "--help" || option->name == "--version")
             continue;
         if ((option->forms & form) == 0)
-            return std::string(option->name) + " belongs to " + std::string(option->belongsTo);
+            return Fill(Tr("CommandLine", "%1 belongs to %2"),
+                        {option->name, Tr(option->belongsTo)});
         if (!option->needsOption.empty() && (option->needsOptionIn & form) != 0 &&
             !options.Has(option->needsOption))
-            return std::string(option->name) + " needs " + std::string(option->needsOption);
+            return Fill(Tr("CommandLine", "%1 needs %2"), {option->name, option->needsOption});
     }
     return std::nullopt;
 }
@@ -230,31 +239,34 @@ std::optional<std::string> OperandProblem(Command command, const std::vector<std
     case Command::Version: return std::nullopt;
     case Command::Devices:
         if (!operands.empty())
-            return "devices takes no arguments";
+            return Tr("CommandLine", "devices takes no arguments");
         return std::nullopt;
     case Command::Serve:
         if (!operands.empty())
-            return "serve takes no arguments, only options";
+            return Tr("CommandLine", "serve takes no arguments, only options");
         return std::nullopt;
     case Command::Compare:
         if (operands.size() != 2)
-            return "compare takes REFERENCE and ACTUAL, two picture files (or two directories)";
+            return Tr("CommandLine",
+                      "compare takes REFERENCE and ACTUAL, two picture files (or two directories)");
         return std::nullopt;
     case Command::Wait:
         if (operands.empty())
-            return "wait needs at least one REFERENCE";
+            return Tr("CommandLine", "wait needs at least one REFERENCE");
         return std::nullopt;
     case Command::Find:
         if (operands.empty() || operands.size() > 2)
-            return "find takes TEMPLATE and, when not from the device, SCREEN";
+            return Tr("CommandLine", "find takes TEMPLATE and, when not from the device, SCREEN");
         return std::nullopt;
     case Command::Snapshot:
     case Command::Logo:
         if (operands.size() != 1)
-            return std::string(operands.empty() ? "missing FILE" : "too many arguments") + " for " +
-                   std::string(SpecOf(command).name);
+            return Fill(operands.empty() ? Tr("CommandLine", "missing FILE for %1")
+                                         : Tr("CommandLine", "too many arguments for %1"),
+                        {SpecOf(command).name});
         if (operands.front().empty())
-            return "FILE is empty; give a file name (or - for standard output or input)";
+            return Tr("CommandLine",
+                      "FILE is empty; give a file name (or - for standard output or input)");
         return std::nullopt;
     }
     return std::nullopt;
@@ -273,35 +285,39 @@ std::optional<std::string> CombinationProblem(const Invocation& invocation,
 {
     const OptionValues& v = options.values;
     if (options.Has("--device") && options.Has("--dry-run"))
-        return "--device has no effect with --dry-run, which opens no link";
+        return Tr("CommandLine", "--device has no effect with --dry-run, which opens no link");
     if (invocation.command == Command::Serve)
         return service::ServeOptionsProblem(invocation.serve);
     if (v.json && WritesToStandardOutput(invocation))
-        return "--json gives its result on standard output; write the picture to a file";
+        return Tr("CommandLine",
+                  "--json gives its result on standard output; write the picture to a file");
     if (v.junitFile == kStandardStream || v.saveFile == kStandardStream)
-        return "--junit and --save need a file name";
+        return Tr("CommandLine", "--junit and --save need a file name");
     if (invocation.command == Command::Find && invocation.find.screenFile.size() &&
         options.Has("--device"))
-        return "find looks on SCREEN or on the device; drop SCREEN or --device";
+        return Tr("CommandLine", "find looks on SCREEN or on the device; drop SCREEN or --device");
     if (invocation.command == Command::Compare) {
         const bool referenceDir = IsDirectoryPath(invocation.compare.request.reference);
         const bool actualDir = IsDirectoryPath(invocation.compare.actual);
         if (referenceDir != actualDir)
-            return "compare takes two picture files or two directories, not one of each";
+            return Tr("CommandLine",
+                      "compare takes two picture files or two directories, not one of each");
         if (referenceDir && (options.Has("--mask") || options.Has("--diff")))
-            return "--mask and --diff are for two pictures; with directories --report DIR holds "
-                   "the difference pictures";
+            return Tr("CommandLine", "--mask and --diff are for two pictures; with directories "
+                                     "--report DIR holds the difference pictures");
         if (!referenceDir && (options.Has("--report") || options.Has("--jobs")))
-            return "--report and --jobs are for two directories";
+            return Tr("CommandLine", "--report and --jobs are for two directories");
     }
     if (invocation.command == Command::Wait && invocation.wait.diffFile == kStandardStream)
-        return "--diff needs a file name: standard output carries the result line";
+        return Tr("CommandLine",
+                  "--diff needs a file name: standard output carries the result line");
     const SnapshotOptions& snapshot = invocation.snapshot;
     if (invocation.command == Command::Snapshot) {
         if (v.repeatCount && *v.repeatCount != 1 && !NamesEachCapture(snapshot.file))
-            return "with --repeat, FILE needs {n} or {ts}, so that no capture replaces another";
+            return Tr("CommandLine",
+                      "with --repeat, FILE needs {n} or {ts}, so that no capture replaces another");
         if (v.repeatCount && options.Has("--expect"))
-            return "--expect checks one capture; drop --repeat";
+            return Tr("CommandLine", "--expect checks one capture; drop --repeat");
     }
     const bool writes = invocation.command == Command::Snapshot || options.Has("--dry-run");
     if (writes) {
@@ -312,27 +328,31 @@ std::optional<std::string> CombinationProblem(const Invocation& invocation,
         if (!format)
             return problem;
         if (format->ours == PictureFormat::Rgb555 && v.scale != 1)
-            return "a .rgb555 file holds the frame as it is; drop --scale";
+            return Tr("CommandLine", "a .rgb555 file holds the frame as it is; drop --scale");
     }
     // "-" is standard input for every picture read and standard output for the one picture a
     // command writes; a difference picture or a reference written is always a file.
     const CompareRequest& request =
         invocation.command == Command::Compare ? invocation.compare.request : snapshot.compare;
     if (request.diff == kStandardStream)
-        return "--diff needs a file name: standard output carries the result line";
+        return Tr("CommandLine",
+                  "--diff needs a file name: standard output carries the result line");
     if (request.update && request.reference == kStandardStream)
-        return "--update writes the reference, which cannot be standard input; give its file name";
+        return Tr("CommandLine", "--update writes the reference, which cannot be standard input; "
+                                 "give its file name");
     std::vector<std::string_view> read;
     if (invocation.command == Command::Compare)
         read = {request.reference, invocation.compare.actual, request.mask};
     else if (invocation.command == Command::Snapshot)
         read = {request.reference, request.mask};
     if (std::count(read.begin(), read.end(), kStandardStream) > 1)
-        return "only one picture can come from standard input (-); give the others' file names";
+        return Tr("CommandLine", "only one picture can come from standard input (-); give the "
+                                 "others' file names");
     return std::nullopt;
 }
 
-void Fill(Invocation& invocation, const std::vector<std::string>& operands, const OptionValues& v)
+void FillInvocation(Invocation& invocation, const std::vector<std::string>& operands,
+                    const OptionValues& v)
 {
     invocation.device = v.device;
     invocation.verbose = v.verbose;
@@ -422,8 +442,12 @@ int PrintedOrFailed(std::string_view text, CommandReport& report)
     std::string problem;
     if (report.Result(text, problem))
         return kExitOk;
-    report.Note(std::string(kProgramName) + ": cannot write to standard output" +
-                (problem.empty() ? std::string() : ": " + problem) + "; check what reads it");
+    report.Note(problem.empty()
+                    ? Tr("CommandLine", "ravik-display: cannot write to standard output; check "
+                                        "what reads it")
+                    : Fill(Tr("CommandLine", "ravik-display: cannot write to standard output: %1; "
+                                             "check what reads it"),
+                           {problem}));
     return kExitFileError;
 }
 
@@ -458,8 +482,9 @@ int Finished(const Invocation& invocation, CommandOutcome outcome,
         if (WriteJUnitFile(invocation.junitFile, command, JUnitCasesOf(command, outcome), error)) {
             outcome.files.push_back(invocation.junitFile);
         } else {
-            const std::string line = std::string(kProgramName) + ": " + error +
-                                     "; choose another name or folder for --junit";
+            const std::string line = Fill(
+                Tr("CommandLine", "ravik-display: %1; choose another name or folder for --junit"),
+                {error});
             report.Note(line);
             if (!outcome.Failed())
                 outcome.Fail(Failure::File, line);
@@ -470,9 +495,13 @@ int Finished(const Invocation& invocation, CommandOutcome outcome,
         errno = 0;
         out << ResultJson(command, status, outcome, devices) << std::flush;
         if (!out) {
-            report.Note(std::string(kProgramName) + ": cannot write the result to standard output" +
-                        (errno ? std::string(": ") + std::strerror(errno) : std::string()) +
-                        "; check what reads it");
+            const int reason = errno;
+            report.Note(reason ? Fill(Tr("CommandLine", "ravik-display: cannot write the result "
+                                                        "to standard output: %1; check what "
+                                                        "reads it"),
+                                      {std::strerror(reason)})
+                               : Tr("CommandLine", "ravik-display: cannot write the result to "
+                                                   "standard output; check what reads it"));
             return status == kExitOk ? kExitFileError : status;
         }
     }
@@ -514,13 +543,13 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
     if (!wrong)
         wrong = MisplacedOption(options, invocation.command);
     if (!wrong) {
-        Fill(invocation, positional, options.values);
+        FillInvocation(invocation, positional, options.values);
         wrong = CombinationProblem(invocation, options);
     }
     if (!wrong && options.Has("--device"))
         if (const std::optional<std::string> meant = DeviceMeant(options.values.device))
-            wrong = "there is no device " + Quoted(options.values.device) +
-                    " (did you mean --device " + *meant + "?)";
+            wrong = Fill(Tr("CommandLine", "there is no device '%1' (did you mean --device %2?)"),
+                         {options.values.device, *meant});
     if (wrong) {
         error = Hint(*wrong);
         return std::nullopt;
@@ -540,8 +569,8 @@ bool DisplayNamed()
 
 std::string NoDisplayLine()
 {
-    return std::string(kProgramName) +
-           ": no display: set DISPLAY, or use snapshot, logo or devices";
+    return Tr("CommandLine", "ravik-display: no display: set DISPLAY, or use snapshot, logo or "
+                             "devices");
 }
 
 std::string_view DeviceOf(const Invocation& invocation)
@@ -551,47 +580,54 @@ std::string_view DeviceOf(const Invocation& invocation)
 
 std::string UsageText(Command command)
 {
+    const std::string usage = Tr("CommandLine", "Usage:") + "\n";
     if (command != Command::Window)
-        return "Usage:\n" + SynopsisLine(SpecOf(command)) + "\n" + OptionsHelp(FormBit(command)) +
-               "\nThe device, the files and the exit statuses: " + std::string(kProgramName) +
-               " --help\n";
-    std::string text = "Usage:\n";
+        return usage + SynopsisLine(SpecOf(command)) + "\n" + OptionsHelp(FormBit(command)) + "\n" +
+               Tr("CommandLine",
+                  "The device, the files and the exit statuses: ravik-display --help") +
+               "\n";
+    std::string text = usage;
     for (const CommandSpec& spec : kCommands)
         text += SynopsisLine(spec);
-    text += "  ravik-display COMMAND --help                 the options of one command\n"
-            "  ravik-display --help | --version\n"
-            "\n";
+    text += Tr("CommandLine",
+               "  ravik-display COMMAND --help                 the options of one command\n"
+               "  ravik-display --help | --version\n");
+    text += "\n";
     text += OptionsHelp();
-    text += "\n"
-            "DEV, the device:\n"
-            "  usb                 the first FTDI device (the default)\n"
-            "  usb:N               device N as devices lists them\n"
-            "  usb:BUS-PORT[.PORT...]\n"
-            "                      the device on that USB port, e.g. usb:1-2.4\n"
-            "  usb:SERIAL          the device with that serial number\n"
-            "  sim                 the simulated display\n"
-            "  PATH                a serial device path (/dev/ttyUSB0) or a pseudo-terminal\n"
-            "  rfc2217://HOST:PORT\n"
-            "                      a serial port on another machine behind ser2net\n"
-            "FILE:\n"
-            "  for snapshot, the format its extension names (.bmp or none: the exact bitmap;\n"
-            "  .png with sBIT 5/5/5 and the capture's time, program, device and frame SHA-256;\n"
-            "  .rgb555, the raw frame of 640 x 480 little-endian device words; .jpg, .ppm, ...),\n"
-            "  or - for a bitmap on standard output (not a terminal); for logo and compare any\n"
-            "  picture Qt reads, known by its content, or a .rgb555 frame, or - for standard\n"
-            "  input (REFERENCE, ACTUAL, MASK and FILE alike; one of them at a time).\n"
-            "Exit status:\n"
-            "  0                   success\n"
-            "  1                   the link could not be opened\n"
-            "  2                   the transfer failed\n"
-            "  3                   a file could not be read or written\n"
-            "  4                   the picture differs from the reference (a pair differs or\n"
-            "                      is missing), wait timed out, or find found nothing\n"
-            "  5                   the screen did not settle (--stable)\n"
-            "  64                  a usage error\n"
-            "  130                 stopped by Ctrl+C\n"
-            "  143                 stopped by SIGTERM\n"
-            "  129, 131            stopped by SIGHUP (the terminal closed), SIGQUIT\n";
+    text += "\n";
+    text += Tr("CommandLine",
+               "DEV, the device:\n"
+               "  usb                 the first FTDI device (the default)\n"
+               "  usb:N               device N as devices lists them\n"
+               "  usb:BUS-PORT[.PORT...]\n"
+               "                      the device on that USB port, e.g. usb:1-2.4\n"
+               "  usb:SERIAL          the device with that serial number\n"
+               "  sim                 the simulated display\n"
+               "  PATH                a serial device path (/dev/ttyUSB0) or a pseudo-terminal\n"
+               "  rfc2217://HOST:PORT\n"
+               "                      a serial port on another machine behind ser2net\n");
+    text +=
+        Tr("CommandLine",
+           "FILE:\n"
+           "  for snapshot, the format its extension names (.bmp or none: the exact bitmap;\n"
+           "  .png with sBIT 5/5/5 and the capture's time, program, device and frame SHA-256;\n"
+           "  .rgb555, the raw frame of 640 x 480 little-endian device words; .jpg, .ppm, ...),\n"
+           "  or - for a bitmap on standard output (not a terminal); for logo and compare any\n"
+           "  picture Qt reads, known by its content, or a .rgb555 frame, or - for standard\n"
+           "  input (REFERENCE, ACTUAL, MASK and FILE alike; one of them at a time).\n");
+    text += Tr("CommandLine",
+               "Exit status:\n"
+               "  0                   success\n"
+               "  1                   the link could not be opened\n"
+               "  2                   the transfer failed\n"
+               "  3                   a file could not be read or written\n"
+               "  4                   the picture differs from the reference (a pair differs or\n"
+               "                      is missing), wait timed out, or find found nothing\n"
+               "  5                   the screen did not settle (--stable)\n"
+               "  64                  a usage error\n"
+               "  130                 stopped by Ctrl+C\n"
+               "  143                 stopped by SIGTERM\n"
+               "  129, 131            stopped by SIGHUP (the terminal closed), SIGQUIT\n");
     return text;
 }
 
@@ -611,8 +647,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     }
     // As compressors do: a picture's bytes are no use on a terminal.
     if (outIsTerminal && WritesToStandardOutput(*invocation)) {
-        err << Hint("standard output is a terminal; redirect it, as in '> shot.bmp' or '| "
-                    "viewer'")
+        err << Hint(Tr("CommandLine", "standard output is a terminal; redirect it, as in "
+                                      "'> shot.bmp' or '| viewer'"))
             << '\n';
         return kExitUsage;
     }
@@ -620,14 +656,13 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     StreamReport report(invocation->json ? err : out, err, progressBar, invocation->verbose);
     switch (invocation->command) {
     case Command::Help: return PrintedOrFailed(UsageText(invocation->helpFor), report);
-    case Command::Version:
-        return PrintedOrFailed(std::string(kProgramName) + " " + RAVIK_VERSION + "\n", report);
+    case Command::Version: return PrintedOrFailed(kVersionLine, report);
     case Command::Devices: {
         const DevicesOutcome devices = RunDevicesCommand(report);
         return Finished(*invocation, devices.outcome, &devices.devices, out, report);
     }
     case Command::Window:
-        err << Hint("the window is not started from here") << '\n';
+        err << Hint(Tr("CommandLine", "the window is not started from here")) << '\n';
         return kExitUsage;
     case Command::Compare:
         return Finished(*invocation,
@@ -635,10 +670,9 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
                             ? RunDirectoryCompare(invocation->directoryCompare, report)
                             : RunCompareCommand(invocation->compare, report),
                         nullptr, out, report);
-    case Command::Serve: {
-        const SignalStop signalStop;
-        return service::RunServe(invocation->serve, out, err, signalStop.Request());
-    }
+    case Command::Serve:
+        err << Hint("the service is not started from here") << '\n';
+        return kExitUsage;
     case Command::Wait: {
         // Stops a snapshot under way, and the pause between two of them.
         const SignalStop signalStop;

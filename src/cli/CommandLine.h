@@ -10,7 +10,7 @@
 #include "FindCommand.h"
 #include "LogoCommand.h"
 #include "OptionTable.h"
-#include "Serve.h"
+#include "ServeOptions.h"
 #include "SnapshotCommand.h"
 #include "WaitCommand.h"
 
@@ -58,11 +58,12 @@ bool DisplayNamed();
 // The line for the window form when no display is named.
 std::string NoDisplayLine();
 
-// Runs every form but the window: parses `args`, runs the command and returns the exit code.
-// Failure lines go to `err`; result lines and a snapshot to "-" go to `out`. With `progressBar`
-// a text progress bar is drawn on `err` during transfers. Needs a QCoreApplication; never
-// touches the window's settings file. The window form is a usage error here: the entry point
-// starts the window itself. A picture for standard output is refused when `outIsTerminal`.
+// Runs every form but the window and serve: parses `args`, runs the command and returns the
+// exit code. Failure lines go to `err`; result lines and a snapshot to "-" go to `out`. With
+// `progressBar` a text progress bar is drawn on `err` during transfers. Needs a
+// QCoreApplication; never touches the window's settings file. The window form and serve are
+// usage errors here: the whole program's entry point runs them itself. A picture for standard
+// output is refused when `outIsTerminal`.
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    bool progressBar = false, bool outIsTerminal = false);
 

@@ -64,7 +64,7 @@ bool TakeStable(std::string_view value, OptionValues& values, std::string&)
 bool TakeLogoSizing(OptionValues& values, bool& flag, std::string& problem)
 {
     if (values.fit || values.crop) {
-        problem = "--fit and --crop say different things; give one of them";
+        problem = Tr("CommandLine", "--fit and --crop say different things; give one of them");
         return false;
     }
     return flag = true;
@@ -75,210 +75,261 @@ bool TakeFormat(std::string_view value, OptionValues& values, std::string&)
     return (values.format = PictureFormatNamed(value)).has_value();
 }
 
-const std::string kStableNeeds = "--stable takes a count of frames from 2 to " +
-                                 std::to_string(kMaxStableFrames);
-const std::string kRetriesNeeds = "--retries needs a count from 0 to " +
-                                  std::to_string(kMaxRetries);
-const std::string kToleranceNeeds = "--tolerance needs a number of device levels from 0 to " +
-                                    std::to_string(kMaxTolerance);
-const std::string kScaleNeeds = "--scale needs a whole number from 1 to " +
-                                std::to_string(kMaxScale);
-
-constexpr std::string_view kComparisonForms = "compare, wait and snapshot --expect";
+constexpr TrText kComparisonForms = TrNoop("OptionForms", "compare, wait and snapshot --expect");
+constexpr TrText kDirectoriesForm = TrNoop("OptionForms", "compare REFDIR ACTDIR");
 constexpr unsigned kComparisonFormBits = kCompareForm | kSnapshotForm | kWaitForm;
-const std::string kJobsNeeds = "--jobs needs a count of threads from 1 to " +
-                               std::to_string(kMaxJobs);
 
 const std::vector<OptionSpec> kOptions = {
-    {"--help", "", OptionValue::None, kEveryForm, "", 0, "", "", HelpSection::None, "",
-     [](std::string_view, OptionValues&, std::string&) { return true; }},
-    {"--version", "", OptionValue::None, kEveryForm, "", 0, "", "", HelpSection::None, "",
-     [](std::string_view, OptionValues&, std::string&) { return true; }},
+    {"--help", "", OptionValue::None, kEveryForm, "", 0, kNoText, kNoText, HelpSection::None,
+     kNoText, [](std::string_view, OptionValues&, std::string&) { return true; }},
+    {"--version", "", OptionValue::None, kEveryForm, "", 0, kNoText, kNoText, HelpSection::None,
+     kNoText, [](std::string_view, OptionValues&, std::string&) { return true; }},
     {"--device", "DEV", OptionValue::Required,
      kWindowForm | kSnapshotForm | kLogoForm | kServeForm | kWaitForm | kFindForm, "", 0,
-     "the window, snapshot, logo, wait, find and serve",
-     "--device needs a value (usb, usb:N, sim, a device path or rfc2217://HOST:PORT)",
+     TrNoop("OptionForms", "the window, snapshot, logo, wait, find and serve"),
+     TrNoop("CommandLine",
+            "--device needs a value (usb, usb:N, sim, a device path or rfc2217://HOST:PORT)"),
      HelpSection::EveryForm,
-     "the device (DEV below; default usb): for the window,\n"
-     "snapshot, logo, wait, find and serve",
+     TrNoop("CommandLine", "the device (DEV below; default usb): for the window,\n"
+                           "snapshot, logo, wait, find and serve"),
      TakeDevice},
-    {"--verbose", "", OptionValue::None, kEveryForm, "", 0, "", "", HelpSection::EveryForm,
-     "each step of the link on standard error: open, reset, line\n"
-     "settings, baud rate, time-outs, queue drains, close, each\n"
-     "with its result",
+    {"--verbose", "", OptionValue::None, kEveryForm, "", 0, kNoText, kNoText,
+     HelpSection::EveryForm,
+     TrNoop("CommandLine", "each step of the link on standard error: open, reset, line\n"
+                           "settings, baud rate, time-outs, queue drains, close, each\n"
+                           "with its result"),
      [](std::string_view, OptionValues& v, std::string&) { return v.verbose = true; }},
-    {"--from-menu", "", OptionValue::None, kWindowForm, "", 0, "the window", "",
-     HelpSection::Window,
-     "keep Settings.txt in ${XDG_CONFIG_HOME:-~/.config}/ravik-display/\n"
-     "(made when missing) instead of the current directory; the\n"
-     "desktop menu entry starts the window so",
+    {"--from-menu", "", OptionValue::None, kWindowForm, "", 0, TrNoop("OptionForms", "the window"),
+     kNoText, HelpSection::Window,
+     TrNoop("CommandLine", "keep Settings.txt in ${XDG_CONFIG_HOME:-~/.config}/ravik-display/\n"
+                           "(made when missing) instead of the current directory; the\n"
+                           "desktop menu entry starts the window so"),
      [](std::string_view, OptionValues& v, std::string&) { return v.fromMenu = true; }},
-    {"--repeat", "N", OptionValue::Required, kSnapshotForm, "", 0, "snapshot",
-     "--repeat needs a count (0 or more; 0 repeats until interrupted)", HelpSection::Snapshot,
-     "take N captures (0: until Ctrl+C); FILE then holds {n}, the\n"
-     "capture's number zero-padded to the width of N, and/or {ts},\n"
-     "its time as YYYYMMDD-HHMMSS (a taken {ts} name gets -2, -3, ...)",
+    {"--repeat", "N", OptionValue::Required, kSnapshotForm, "", 0,
+     TrNoop("OptionForms", "snapshot"),
+     TrNoop("CommandLine", "--repeat needs a count (0 or more; 0 repeats until interrupted)"),
+     HelpSection::Snapshot,
+     TrNoop("CommandLine", "take N captures (0: until Ctrl+C); FILE then holds {n}, the\n"
+                           "capture's number zero-padded to the width of N, and/or {ts},\n"
+                           "its time as YYYYMMDD-HHMMSS (a taken {ts} name gets -2, -3, ...)"),
      TakeRepeat},
     {"--interval", "SECONDS", OptionValue::Required, kSnapshotForm | kWaitForm, "--repeat",
-     kSnapshotForm, "snapshot --repeat and wait",
-     "--interval needs a number of seconds from 0 to 86400", HelpSection::Snapshot,
-     "from the start of one capture to the next (default 1; for\n"
-     "wait 0, one after the other; 0.5 works)",
+     kSnapshotForm, TrNoop("OptionForms", "snapshot --repeat and wait"),
+     TrNoop("CommandLine", "--interval needs a number of seconds from 0 to 86400"),
+     HelpSection::Snapshot,
+     TrNoop("CommandLine", "from the start of one capture to the next (default 1; for\n"
+                           "wait 0, one after the other; 0.5 works)"),
      TakeInterval},
-    {"--stable", "[N]", OptionValue::Optional, kSnapshotForm, "", 0, "snapshot", kStableNeeds,
+    {"--stable",
+     "[N]",
+     OptionValue::Optional,
+     kSnapshotForm,
+     "",
+     0,
+     TrNoop("OptionForms", "snapshot"),
+     {TrNoop("CommandLine", "--stable takes a count of frames from 2 to %1"), kMaxStableFrames},
      HelpSection::Snapshot,
-     "capture until two frames in a row are the same, at most N\n"
-     "(default 5); a screen that never settles gets exit status 5,\n"
-     "its last frame written",
+     TrNoop("CommandLine", "capture until two frames in a row are the same, at most N\n"
+                           "(default 5); a screen that never settles gets exit status 5,\n"
+                           "its last frame written"),
      TakeStable},
-    {"--retries", "N", OptionValue::Required, kSnapshotForm, "", 0, "snapshot", kRetriesNeeds,
+    {"--retries",
+     "N",
+     OptionValue::Required,
+     kSnapshotForm,
+     "",
+     0,
+     TrNoop("OptionForms", "snapshot"),
+     {TrNoop("CommandLine", "--retries needs a count from 0 to %1"), kMaxRetries},
      HelpSection::Snapshot,
-     "try a failed transfer again over a fresh link up to N times\n"
-     "(default 0)",
+     TrNoop("CommandLine", "try a failed transfer again over a fresh link up to N times\n"
+                           "(default 0)"),
      [](std::string_view value, OptionValues& v, std::string&) {
          return TakeWhole(value, 0, kMaxRetries, v.retries);
      }},
-    {"--expect", "REFERENCE", OptionValue::Required, kSnapshotForm, "", 0, "snapshot",
-     "--expect needs the reference picture's file name", HelpSection::Snapshot,
-     "after writing FILE, compare the frame with REFERENCE, as\n"
-     "compare does (its options below apply)",
+    {"--expect", "REFERENCE", OptionValue::Required, kSnapshotForm, "", 0,
+     TrNoop("OptionForms", "snapshot"),
+     TrNoop("CommandLine", "--expect needs the reference picture's file name"),
+     HelpSection::Snapshot,
+     TrNoop("CommandLine", "after writing FILE, compare the frame with REFERENCE, as\n"
+                           "compare does (its options below apply)"),
      [](std::string_view value, OptionValues& v, std::string&) {
          return TakeName(value, v.expectFile);
      }},
     {"--format", "FMT", OptionValue::Required, kSnapshotForm | kLogoForm, "--dry-run", kLogoForm,
-     "snapshot and logo --dry-run", "--format needs bmp, png or rgb555", HelpSection::Snapshot,
-     "bmp, png or rgb555, where FILE's name does not say (- for\n"
-     "standard output is a bitmap unless --format says otherwise)",
+     TrNoop("OptionForms", "snapshot and logo --dry-run"),
+     TrNoop("CommandLine", "--format needs bmp, png or rgb555"), HelpSection::Snapshot,
+     TrNoop("CommandLine", "bmp, png or rgb555, where FILE's name does not say (- for\n"
+                           "standard output is a bitmap unless --format says otherwise)"),
      TakeFormat},
-    {"--scale", "N", OptionValue::Required, kSnapshotForm | kLogoForm, "--dry-run", kLogoForm,
-     "snapshot and logo --dry-run", kScaleNeeds, HelpSection::Snapshot,
-     "write the picture N times larger (1-16), each pixel a square",
+    {"--scale",
+     "N",
+     OptionValue::Required,
+     kSnapshotForm | kLogoForm,
+     "--dry-run",
+     kLogoForm,
+     TrNoop("OptionForms", "snapshot and logo --dry-run"),
+     {TrNoop("CommandLine", "--scale needs a whole number from 1 to %1"), kMaxScale},
+     HelpSection::Snapshot,
+     TrNoop("CommandLine", "write the picture N times larger (1-16), each pixel a square"),
      [](std::string_view value, OptionValues& v, std::string&) {
          return TakeWhole(value, 1, kMaxScale, v.scale);
      }},
-    {"--tolerance", "N", OptionValue::Required, kComparisonFormBits | kFindForm, "--expect",
-     kSnapshotForm, "compare, wait, find and snapshot --expect", kToleranceNeeds,
+    {"--tolerance",
+     "N",
+     OptionValue::Required,
+     kComparisonFormBits | kFindForm,
+     "--expect",
+     kSnapshotForm,
+     TrNoop("OptionForms", "compare, wait, find and snapshot --expect"),
+     {TrNoop("CommandLine", "--tolerance needs a number of device levels from 0 to %1"),
+      kMaxTolerance},
      HelpSection::Compare,
-     "per-channel difference allowed, in device levels (0-31;\n"
-     "default 0): pictures compare as the device's 5 bits a channel",
+     TrNoop("CommandLine", "per-channel difference allowed, in device levels (0-31;\n"
+                           "default 0): pictures compare as the device's 5 bits a channel"),
      [](std::string_view value, OptionValues& v, std::string&) {
          return TakeWhole(value, 0, kMaxTolerance, v.limits.tolerance);
      }},
     {"--max-diff-pixels", "N", OptionValue::Required, kComparisonFormBits, "--expect",
-     kSnapshotForm, kComparisonForms, "--max-diff-pixels needs a count of pixels (0 or more)",
-     HelpSection::Compare, "differing pixels allowed (default 0)",
+     kSnapshotForm, kComparisonForms,
+     TrNoop("CommandLine", "--max-diff-pixels needs a count of pixels (0 or more)"),
+     HelpSection::Compare, TrNoop("CommandLine", "differing pixels allowed (default 0)"),
      [](std::string_view value, OptionValues& v, std::string&) {
          return TakeWhole(value, 0, std::numeric_limits<long>::max(), v.limits.maxDiffPixels);
      }},
     {"--mask", "MASK", OptionValue::Required, kCompareForm | kSnapshotForm, "--expect",
-     kSnapshotForm, kComparisonForms, "--mask needs a picture file name", HelpSection::Compare,
-     "a picture of the reference's size; its black pixels are not\n"
-     "compared",
+     kSnapshotForm, kComparisonForms, TrNoop("CommandLine", "--mask needs a picture file name"),
+     HelpSection::Compare,
+     TrNoop("CommandLine", "a picture of the reference's size; its black pixels are not\n"
+                           "compared"),
      [](std::string_view value, OptionValues& v, std::string&) {
          return TakeName(value, v.maskFile);
      }},
     {"--diff", "DIFF", OptionValue::Required, kComparisonFormBits, "--expect", kSnapshotForm,
-     kComparisonForms, "--diff needs a file name for the picture of differences",
-     HelpSection::Compare, "write the picture dimmed, differing pixels in full red",
+     kComparisonForms,
+     TrNoop("CommandLine", "--diff needs a file name for the picture of differences"),
+     HelpSection::Compare,
+     TrNoop("CommandLine", "write the picture dimmed, differing pixels in full red"),
      [](std::string_view value, OptionValues& v, std::string&) {
          return TakeName(value, v.diffFile);
      }},
     {"--update", "", OptionValue::None, kCompareForm | kSnapshotForm, "--expect", kSnapshotForm,
-     kComparisonForms, "", HelpSection::Compare,
-     "write the reference when it is missing or differs; for two\n"
-     "directories, take every actual picture as its reference",
+     kComparisonForms, kNoText, HelpSection::Compare,
+     TrNoop("CommandLine", "write the reference when it is missing or differs; for two\n"
+                           "directories, take every actual picture as its reference"),
      [](std::string_view, OptionValues& v, std::string&) { return v.update = true; }},
-    {"--report", "DIR", OptionValue::Required, kCompareForm, "", 0, "compare REFDIR ACTDIR",
-     "--report needs the name of a folder for the report", HelpSection::Compare,
-     "for two directories: write DIR/index.html, each pair that is\n"
-     "not equal side by side, overlaid, blinking and as the\n"
-     "difference; it opens from the file system",
+    {"--report", "DIR", OptionValue::Required, kCompareForm, "", 0, kDirectoriesForm,
+     TrNoop("CommandLine", "--report needs the name of a folder for the report"),
+     HelpSection::Compare,
+     TrNoop("CommandLine", "for two directories: write DIR/index.html, each pair that is\n"
+                           "not equal side by side, overlaid, blinking and as the\n"
+                           "difference; it opens from the file system"),
      [](std::string_view value, OptionValues& v, std::string&) {
          return TakeName(value, v.reportDir);
      }},
-    {"--jobs", "N", OptionValue::Required, kCompareForm, "", 0, "compare REFDIR ACTDIR", kJobsNeeds,
+    {"--jobs",
+     "N",
+     OptionValue::Required,
+     kCompareForm,
+     "",
+     0,
+     kDirectoriesForm,
+     {TrNoop("CommandLine", "--jobs needs a count of threads from 1 to %1"), kMaxJobs},
      HelpSection::Compare,
-     "for two directories: pairs compared at once (default: the\n"
-     "cores this process may use)",
+     TrNoop("CommandLine", "for two directories: pairs compared at once (default: the\n"
+                           "cores this process may use)"),
      [](std::string_view value, OptionValues& v, std::string&) {
          return TakeWhole(value, 1, kMaxJobs, v.jobs);
      }},
-    {"--timeout", "SECONDS", OptionValue::Required, kWaitForm, "", 0, "wait",
-     "--timeout needs a number of seconds from 0 to 86400", HelpSection::Wait,
-     "how long to wait for one of the references (default 10)",
+    {"--timeout", "SECONDS", OptionValue::Required, kWaitForm, "", 0, TrNoop("OptionForms", "wait"),
+     TrNoop("CommandLine", "--timeout needs a number of seconds from 0 to 86400"),
+     HelpSection::Wait,
+     TrNoop("CommandLine", "how long to wait for one of the references (default 10)"),
      [](std::string_view value, OptionValues& v, std::string&) {
          return (v.timeout = ParseIntervalSeconds(value)).has_value();
      }},
-    {"--save", "FILE", OptionValue::Required, kWaitForm, "", 0, "wait",
-     "--save needs a file name for the last frame", HelpSection::Wait,
-     "write the last frame (the one that matched) to FILE, in the\n"
-     "format its name says",
+    {"--save", "FILE", OptionValue::Required, kWaitForm, "", 0, TrNoop("OptionForms", "wait"),
+     TrNoop("CommandLine", "--save needs a file name for the last frame"), HelpSection::Wait,
+     TrNoop("CommandLine", "write the last frame (the one that matched) to FILE, in the\n"
+                           "format its name says"),
      [](std::string_view value, OptionValues& v, std::string&) {
          return TakeName(value, v.saveFile);
      }},
-    {"--region", "X,Y,W,H", OptionValue::Required, kFindForm, "", 0, "find",
-     "--region needs X,Y,W,H: the left and top, width and height in pixels", HelpSection::Find,
-     "look for the template only in this part of the screen",
+    {"--region", "X,Y,W,H", OptionValue::Required, kFindForm, "", 0, TrNoop("OptionForms", "find"),
+     TrNoop("CommandLine", "--region needs X,Y,W,H: the left and top, width and height in pixels"),
+     HelpSection::Find,
+     TrNoop("CommandLine", "look for the template only in this part of the screen"),
      [](std::string_view value, OptionValues& v, std::string&) {
          v.regionText = std::string(value);
          return (v.region = ParseRegion(value)).has_value();
      }},
-    {"--all", "", OptionValue::None, kFindForm, "", 0, "find", "", HelpSection::Find,
-     "every place the template is (none overlapping another), not\n"
-     "only the best",
+    {"--all", "", OptionValue::None, kFindForm, "", 0, TrNoop("OptionForms", "find"), kNoText,
+     HelpSection::Find,
+     TrNoop("CommandLine", "every place the template is (none overlapping another), not\n"
+                           "only the best"),
      [](std::string_view, OptionValues& v, std::string&) { return v.all = true; }},
     {"--json", "", OptionValue::None, kResultForms, "", 0,
-     "snapshot, logo, compare, wait, find and devices", "", HelpSection::Results,
-     "one JSON object of the result on standard output, also on\n"
-     "failure; the lines for people go to standard error",
+     TrNoop("OptionForms", "snapshot, logo, compare, wait, find and devices"), kNoText,
+     HelpSection::Results,
+     TrNoop("CommandLine", "one JSON object of the result on standard output, also on\n"
+                           "failure; the lines for people go to standard error"),
      [](std::string_view, OptionValues& v, std::string&) { return v.json = true; }},
     {"--junit", "FILE", OptionValue::Required, kCompareForm | kSnapshotForm | kWaitForm | kFindForm,
-     "--expect", kSnapshotForm, "compare, wait, find and snapshot --expect",
-     "--junit needs a file name for the JUnit XML report", HelpSection::Results,
-     "write a JUnit XML test suite to FILE: a test case a\n"
-     "comparison, the pictures attached",
+     "--expect", kSnapshotForm, TrNoop("OptionForms", "compare, wait, find and snapshot --expect"),
+     TrNoop("CommandLine", "--junit needs a file name for the JUnit XML report"),
+     HelpSection::Results,
+     TrNoop("CommandLine", "write a JUnit XML test suite to FILE: a test case a\n"
+                           "comparison, the pictures attached"),
      [](std::string_view value, OptionValues& v, std::string&) {
          return TakeName(value, v.junitFile);
      }},
-    {"--listen", "HOST:PORT", OptionValue::Required, kServeForm, "", 0, "serve",
-     "--listen needs HOST:PORT, such as 127.0.0.1:8080", HelpSection::Serve,
-     "where to listen (default 127.0.0.1:8080; port 0: any free\n"
-     "port, the first line on standard output says which)",
+    {"--listen", "HOST:PORT", OptionValue::Required, kServeForm, "", 0,
+     TrNoop("OptionForms", "serve"),
+     TrNoop("CommandLine", "--listen needs HOST:PORT, such as 127.0.0.1:8080"), HelpSection::Serve,
+     TrNoop("CommandLine", "where to listen (default 127.0.0.1:8080; port 0: any free\n"
+                           "port, the first line on standard output says which)"),
      [](std::string_view value, OptionValues& v, std::string&) {
          return TakeName(value, v.listen);
      }},
-    {"--token-file", "FILE", OptionValue::Required, kServeForm, "", 0, "serve",
-     "--token-file needs the name of a file that holds the token", HelpSection::Serve,
-     "ask every request for the bearer token in FILE; needed for\n"
-     "an address other than loopback",
+    {"--token-file", "FILE", OptionValue::Required, kServeForm, "", 0,
+     TrNoop("OptionForms", "serve"),
+     TrNoop("CommandLine", "--token-file needs the name of a file that holds the token"),
+     HelpSection::Serve,
+     TrNoop("CommandLine", "ask every request for the bearer token in FILE; needed for\n"
+                           "an address other than loopback"),
      [](std::string_view value, OptionValues& v, std::string&) {
          return TakeName(value, v.tokenFile);
      }},
-    {"--allow-logo", "", OptionValue::None, kServeForm, "", 0, "serve", "", HelpSection::Serve,
-     "accept POST /logo, which programs the start-up picture",
+    {"--allow-logo", "", OptionValue::None, kServeForm, "", 0, TrNoop("OptionForms", "serve"),
+     kNoText, HelpSection::Serve,
+     TrNoop("CommandLine", "accept POST /logo, which programs the start-up picture"),
      [](std::string_view, OptionValues& v, std::string&) { return v.allowLogo = true; }},
-    {"--fit", "", OptionValue::None, kLogoForm, "", 0, "logo", "", HelpSection::Logo,
-     "scale the picture to fit 640 x 480 keeping its aspect ratio,\n"
-     "centred on white (a picture of another size needs --fit or\n"
-     "--crop)",
+    {"--fit", "", OptionValue::None, kLogoForm, "", 0, TrNoop("OptionForms", "logo"), kNoText,
+     HelpSection::Logo,
+     TrNoop("CommandLine", "scale the picture to fit 640 x 480 keeping its aspect ratio,\n"
+                           "centred on white (a picture of another size needs --fit or\n"
+                           "--crop)"),
      [](std::string_view, OptionValues& v, std::string& error) {
          return TakeLogoSizing(v, v.fit, error);
      }},
-    {"--crop", "", OptionValue::None, kLogoForm, "", 0, "logo", "", HelpSection::Logo,
-     "send the picture's top-left 640 x 480 corner as it is, white\n"
-     "where a smaller picture ends",
+    {"--crop", "", OptionValue::None, kLogoForm, "", 0, TrNoop("OptionForms", "logo"), kNoText,
+     HelpSection::Logo,
+     TrNoop("CommandLine", "send the picture's top-left 640 x 480 corner as it is, white\n"
+                           "where a smaller picture ends"),
      [](std::string_view, OptionValues& v, std::string& error) {
          return TakeLogoSizing(v, v.crop, error);
      }},
-    {"--dither", "", OptionValue::None, kLogoForm, "", 0, "logo", "", HelpSection::Logo,
-     "Floyd-Steinberg dithering to the device's 5 bits a channel\n"
-     "(without it the low bits are dropped)",
+    {"--dither", "", OptionValue::None, kLogoForm, "", 0, TrNoop("OptionForms", "logo"), kNoText,
+     HelpSection::Logo,
+     TrNoop("CommandLine", "Floyd-Steinberg dithering to the device's 5 bits a channel\n"
+                           "(without it the low bits are dropped)"),
      [](std::string_view, OptionValues& v, std::string&) { return v.dither = true; }},
-    {"--dry-run", "OUT", OptionValue::Required, kLogoForm, "", 0, "logo",
-     "--dry-run needs a file name (or - for standard output)", HelpSection::Logo,
-     "open no link: write OUT (its format by its extension, as FILE\n"
-     "of snapshot; - for standard output) as the exact 640 x 480\n"
-     "frame the device would receive; --format and --scale apply",
+    {"--dry-run", "OUT", OptionValue::Required, kLogoForm, "", 0, TrNoop("OptionForms", "logo"),
+     TrNoop("CommandLine", "--dry-run needs a file name (or - for standard output)"),
+     HelpSection::Logo,
+     TrNoop("CommandLine", "open no link: write OUT (its format by its extension, as FILE\n"
+                           "of snapshot; - for standard output) as the exact 640 x 480\n"
+                           "frame the device would receive; --format and --scale apply"),
      [](std::string_view value, OptionValues& v, std::string&) {
          return TakeName(value, v.dryRunFile);
      }},
@@ -286,19 +337,20 @@ const std::vector<OptionSpec> kOptions = {
 
 struct Section {
     HelpSection section;
-    std::string_view heading;
+    TrText heading;
 };
 
 constexpr Section kSections[] = {
-    {HelpSection::EveryForm, "options of the window and every command:"},
-    {HelpSection::Results, "results for programs:"},
-    {HelpSection::Window, "window options:"},
-    {HelpSection::Snapshot, "snapshot options:"},
-    {HelpSection::Compare, "compare options (compare, wait, snapshot --expect):"},
-    {HelpSection::Wait, "wait options:"},
-    {HelpSection::Find, "find options:"},
-    {HelpSection::Serve, "serve options:"},
-    {HelpSection::Logo, "logo options:"},
+    {HelpSection::EveryForm, TrNoop("CommandLine", "options of the window and every command:")},
+    {HelpSection::Results, TrNoop("CommandLine", "results for programs:")},
+    {HelpSection::Window, TrNoop("CommandLine", "window options:")},
+    {HelpSection::Snapshot, TrNoop("CommandLine", "snapshot options:")},
+    {HelpSection::Compare,
+     TrNoop("CommandLine", "compare options (compare, wait, snapshot --expect):")},
+    {HelpSection::Wait, TrNoop("CommandLine", "wait options:")},
+    {HelpSection::Find, TrNoop("CommandLine", "find options:")},
+    {HelpSection::Serve, TrNoop("CommandLine", "serve options:")},
+    {HelpSection::Logo, TrNoop("CommandLine", "logo options:")},
 };
 
 std::string HelpRow(const OptionSpec& option)
@@ -310,7 +362,7 @@ std::string HelpRow(const OptionSpec& option)
         row += "\n" + std::string(kHelpColumn, ' ');
     else
         row.resize(kHelpColumn, ' ');
-    for (const char c : option.help) {
+    for (const char c : Tr(option.help)) {
         row += c;
         if (c == '\n')
             row += std::string(kHelpColumn, ' ');
@@ -368,6 +420,11 @@ const OptionSpec* FindOption(std::string_view name)
     return nullptr;
 }
 
+std::string NeedsLine(const OptionSpec& option)
+{
+    return Fill(Tr(option.needs.text), {std::to_string(option.needs.upTo)});
+}
+
 std::string OptionsHelp(unsigned form)
 {
     std::string text;
@@ -377,7 +434,7 @@ std::string OptionsHelp(unsigned form)
             if (option.section == section.section && (option.forms & form) != 0)
                 rows += HelpRow(option);
         if (!rows.empty())
-            text += std::string(section.heading) + "\n" + rows;
+            text += Tr(section.heading) + "\n" + rows;
     }
     return text;
 }

@@ -7,6 +7,7 @@
 #include "PictureComparison.h"
 #include "SnapshotOutput.h"
 #include "TemplateSearch.h"
+#include "Translate.h"
 
 #include <chrono>
 #include <optional>
@@ -90,6 +91,20 @@ enum class HelpSection {
     Logo
 };
 
+// The words for the option table's texts: one context for the whole command line.
+inline constexpr char kCommandLineContext[] = "CommandLine";
+
+// The usage line for a value that is missing or wrong, with %1 the largest value allowed where
+// it names one.
+struct NeedsText {
+    constexpr NeedsText(TrText text_, long upTo_ = 0) : text(text_), upTo(upTo_) {}
+    TrText text;
+    long upTo;
+};
+
+// An option that has no such text (a flag needs no value; --help has no row of its own).
+inline constexpr TrText kNoText{kCommandLineContext, ""};
+
 struct OptionSpec {
     std::string_view name;         // "--repeat"
     std::string_view placeholder;  // "N" in --help; empty for a flag
@@ -98,18 +113,21 @@ struct OptionSpec {
     // Another option it needs in some of its forms: --interval needs --repeat in snapshot.
     std::string_view needsOption;
     unsigned needsOptionIn;
-    std::string_view belongsTo;  // the forms in words: "snapshot", "compare and snapshot --expect"
-    std::string_view needs;      // the usage line for a value that is missing or wrong
+    TrText belongsTo;  // the forms in words: "snapshot", "compare and snapshot --expect"
+    NeedsText needs;   // the usage line for a value that is missing or wrong
     HelpSection section;
-    std::string_view help;  // its lines in --help
-    // Takes the value (empty for a flag); false, with `problem` (`needs` unless it says
-    // otherwise), when the value will not do.
+    TrText help;  // its lines in --help, in the language shown
+    // Takes the value (empty for a flag); false when the value will not do, with `problem` set
+    // when there is more to say than `needs`.
     bool (*take)(std::string_view value, OptionValues& values, std::string& problem);
 };
 
 std::span<const OptionSpec> Options();
 // The option named exactly `name`, or null.
 const OptionSpec* FindOption(std::string_view name);
+
+// The usage line of `option` for a value that is missing or wrong, in the language shown.
+std::string NeedsLine(const OptionSpec& option);
 
 // The options' rows of --help: each section's heading, then the section's options; with `form`
 // only the options of that form.

@@ -11,41 +11,61 @@
 namespace ravik {
 namespace {
 
-// Reports one step of the link for --verbose, `what` followed by its result; the text is made
-// only when someone wants it. Returns whether the step succeeded.
-template <typename What>
-bool Step(const LinkContext& link, FT_STATUS status, What what, std::string_view success = "ok")
+constexpr TrText kStepDone = TrNoop("LinkSteps", "ok");
+
+// A step's text that takes no values, made when it is shown.
+auto Named(TrText text)
 {
-    if (link.StepsWanted()) {
-        std::string line = "link: " + std::string(what()) + ": ";
-        if (status == FT_OK) {
-            line += success;
-        } else {
-            line += "failed (status " + std::to_string(status);
-            const std::string detail = link.Failure().detail;
-            if (!detail.empty())
-                line += "; " + detail;
-            line += ")";
-        }
-        link.ReportStep(line);
-    }
+    return [text] { return Tr(text); };
+}
+
+// What a step that failed gives, with the device's status and the reason noted, if any.
+std::string StepFailure(const LinkContext& link, FT_STATUS status)
+{
+    const std::string detail = link.Failure().detail;
+    const std::string code = std::to_string(status);
+    return detail.empty() ? Fill(Tr("LinkSteps", "failed (status %1)"), {code})
+                          : Fill(Tr("LinkSteps", "failed (status %1; %2)"), {code, detail});
+}
+
+// Reports one step of the link for --verbose, `what` followed by its result; the text is made
+// only when someone wants it. `what` and `success` give the text in the language shown.
+// Returns whether the step succeeded.
+template <typename What, typename Success>
+bool Step(const LinkContext& link, FT_STATUS status, What what, Success success)
+{
+    if (link.StepsWanted())
+        link.ReportStep(Fill(Tr("LinkSteps", "link: %1: %2"),
+                             {what(), status == FT_OK ? success() : StepFailure(link, status)}));
     return status == FT_OK;
+}
+
+template <typename What>
+bool Step(const LinkContext& link, FT_STATUS status, What what)
+{
+    return Step(link, status, what, Named(kStepDone));
 }
 
 constexpr std::string_view kStoppedDetail = "stopped";
 
 std::string StopBitsText(std::uint8_t code)
 {
-    return code == FT_STOP_BITS_1   ? "1 stop bit"
-           : code == FT_STOP_BITS_2 ? "2 stop bits"
-                                    : "stop bits code " + std::to_string(code);
+    return code == FT_STOP_BITS_1 ? Tr("LinkSteps", "1 stop bit")
+           : code == FT_STOP_BITS_2
+               ? Tr("LinkSteps", "2 stop bits")
+               : Fill(Tr("LinkSteps", "stop bits code %1"), {std::to_string(code)});
 }
 
 std::string ParityText(std::uint8_t code)
 {
-    static constexpr const char* kNames[] = {"no parity", "odd parity", "even parity",
-                                             "mark parity", "space parity"};
-    return code < std::size(kNames) ? kNames[code] : "parity code " + std::to_string(code);
+    static constexpr TrText kNames[] = {TrNoop("LinkSteps", "no parity"),
+                                        TrNoop("LinkSteps", "odd parity"),
+                                        TrNoop("LinkSteps", "even parity"),
+                                        TrNoop("LinkSteps", "mark parity"),
+                                        TrNoop("LinkSteps", "space parity")};
+    return code < std::size(kNames)
+               ? Tr(kNames[code])
+               : Fill(Tr("LinkSteps", "parity code %1"), {std::to_string(code)});
 }
 
 }  // namespace
@@ -58,28 +78,29 @@ bool TSerialPort::Open(std::int32_t baudRate, std::int32_t readTimeoutMs, std::u
     error_ = 0;
     if (link_.StopRequested()) {
         link_.NoteFailure(LinkFailureKind::Stopped, std::string(kStoppedDetail));
-        return Step(link_, FT_OTHER_ERROR, [] { return "open"; });
+        return Step(link_, FT_OTHER_ERROR, Named(TrNoop("LinkSteps", "open")));
     }
     DWORD count = 0;
     const FT_STATUS listed = FT_ListDevices(link_, &count, nullptr, FT_LIST_NUMBER_ONLY);
-    if (!Step(
-            link_, listed, [] { return "list devices"; }, std::to_string(count) + " found"))
+    if (!Step(link_, listed, Named(TrNoop("LinkSteps", "list devices")),
+              [count] { return Fill(Tr("LinkSteps", "%1 found"), {std::to_string(count)}); }))
         return false;
-    if (!Step(link_, FT_Open(link_, 0, &handle_), [] { return "open device 0"; }))
+    if (!Step(link_, FT_Open(link_, 0, &handle_), Named(TrNoop("LinkSteps", "open device 0"))))
         return false;
-    if (!Step(link_, FT_ResetDevice(handle_), [] { return "reset"; }))
+    if (!Step(link_, FT_ResetDevice(handle_), Named(TrNoop("LinkSteps", "reset"))))
         return false;
     if (!Step(link_, FT_SetDataCharacteristics(handle_, FT_BITS_8, stopBits, parity), [&] {
-            return "line settings 8 data bits, " + StopBitsText(stopBits) + ", " +
-                   ParityText(parity);
+            return Fill(Tr("LinkSteps", "line settings 8 data bits, %1, %2"),
+                        {StopBitsText(stopBits), ParityText(parity)});
         }))
         return false;
     if (!Step(link_, FT_SetTimeouts(handle_, static_cast<ULONG>(readTimeoutMs), 0), [&] {
-            return "time-outs read " + std::to_string(readTimeoutMs) + " ms, write none";
+            return Fill(Tr("LinkSteps", "time-outs read %1 ms, write none"),
+                        {std::to_string(readTimeoutMs)});
         }))
         return false;
     return Step(link_, FT_SetBaudRate(handle_, static_cast<ULONG>(baudRate)),
-                [&] { return "baud rate " + std::to_string(baudRate); });
+                [&] { return Fill(Tr("LinkSteps", "baud rate %1"), {std::to_string(baudRate)}); });
 }
 
 void TSerialPort::UseBackend(std::shared_ptr<LinkBackend> backend)
@@ -93,7 +114,7 @@ std::int32_t TSerialPort::Close()
     if (!handle_)
         return 0;
     const FT_STATUS status = FT_Close(handle_);
-    Step(link_, status, [] { return "close"; });
+    Step(link_, status, Named(TrNoop("LinkSteps", "close")));
     handle_ = nullptr;
     if (status != FT_OK)
         error_ = PORT_ERR_NOT_OPEN;
@@ -223,24 +244,25 @@ bool InitConnect(TSerialPort& port, std::int32_t baudRate, std::int32_t readTime
     if (!port.Open(baudRate, readTimeoutMs, stopBits, parity))
         return FailConnect(port, messages, Tr("Uart", "InitConnect: Не удается создать порт!"));
     if (!WaitForTransmitQueue(port)) {
-        link.NoteFailure(LinkFailureKind::Other, std::string(kTransmitQueueStuck));
-        Step(link, FT_IO_ERROR, [] { return "drain the transmit queue"; });
+        link.NoteFailure(LinkFailureKind::Other, Tr(kTransmitQueueStuck));
+        Step(link, FT_IO_ERROR, Named(TrNoop("LinkSteps", "drain the transmit queue")));
         return FailConnect(port, messages,
                            Tr("Uart", "InitConnect: Не удается очистить очередь передачи!"));
     }
-    Step(
-        link, port.LastError() == 0 ? FT_OK : FT_IO_ERROR,
-        [] { return "drain the transmit queue"; }, "empty");
+    Step(link, port.LastError() == 0 ? FT_OK : FT_IO_ERROR,
+         Named(TrNoop("LinkSteps", "drain the transmit queue")),
+         Named(TrNoop("LinkSteps", "empty")));
     int droppedCount = 0;
     if (!DropReceivedBytes(port, droppedCount)) {
-        link.NoteFailure(LinkFailureKind::Other, std::string(kDeviceKeepsSending));
-        Step(link, FT_IO_ERROR, [] { return "drop received bytes"; });
+        link.NoteFailure(LinkFailureKind::Other, Tr(kDeviceKeepsSending));
+        Step(link, FT_IO_ERROR, Named(TrNoop("LinkSteps", "drop received bytes")));
         return FailConnect(port, messages,
                            Tr("Uart", "InitConnect: Не удается очистить очередь приема!"));
     }
-    Step(
-        link, port.LastError() == 0 ? FT_OK : FT_IO_ERROR, [] { return "drop received bytes"; },
-        std::to_string(droppedCount) + " dropped");
+    Step(link, port.LastError() == 0 ? FT_OK : FT_IO_ERROR,
+         Named(TrNoop("LinkSteps", "drop received bytes")), [droppedCount] {
+             return Fill(Tr("LinkSteps", "%1 dropped"), {std::to_string(droppedCount)});
+         });
     return true;
 }
 

@@ -2,6 +2,611 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
+    <name>BackendChoice</name>
+    <message>
+        <source>&apos;%1&apos; is not a form of usb; use usb, usb:N, usb:BUS-PORT (such as usb:1-2.4) or usb:SERIAL (see ravik-display devices)</source>
+        <translation>&apos;%1&apos; is not a form of usb; use usb, usb:N, usb:BUS-PORT (such as usb:1-2.4) or usb:SERIAL (see ravik-display devices)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a network address; use rfc2217://HOST:PORT (an IPv6 address in brackets, a port from 1 to 65535)</source>
+        <translation>&apos;%1&apos; is not a network address; use rfc2217://HOST:PORT (an IPv6 address in brackets, a port from 1 to 65535)</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>the window</source>
+        <translation>the window</translation>
+    </message>
+    <message>
+        <source>capture the screen into FILE</source>
+        <translation>capture the screen into FILE</translation>
+    </message>
+    <message>
+        <source>program FILE as the start-up picture</source>
+        <translation>program FILE as the start-up picture</translation>
+    </message>
+    <message>
+        <source>check a picture against a reference
+(REFDIR ACTDIR: every picture of a directory)</source>
+        <translation>check a picture against a reference
+(REFDIR ACTDIR: every picture of a directory)</translation>
+    </message>
+    <message>
+        <source>snapshots until the screen matches one</source>
+        <translation>take snapshots until the screen
+matches one of the references</translation>
+    </message>
+    <message>
+        <source>where TEMPLATE is on the screen</source>
+        <translation>where TEMPLATE is on the screen</translation>
+    </message>
+    <message>
+        <source>list the FTDI devices the usb backend sees</source>
+        <translation>list the FTDI devices the usb backend sees</translation>
+    </message>
+    <message>
+        <source>share the device over HTTP: the
+frame, a video stream, a web page</source>
+        <translation>share the device over HTTP: the
+frame, a video stream, a web page</translation>
+    </message>
+    <message>
+        <source>ravik-display: %1; try &apos;ravik-display --help&apos;</source>
+        <translation>ravik-display: %1; try &apos;ravik-display --help&apos;</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>unknown option &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos; (did you mean %2?)</source>
+        <translation>unknown option &apos;%1&apos; (did you mean %2?)</translation>
+    </message>
+    <message>
+        <source>unknown command &apos;%1&apos; (did you mean &apos;ravik-display snapshot %1&apos;?)</source>
+        <translation>unknown command &apos;%1&apos; (did you mean &apos;ravik-display snapshot %1&apos;?)</translation>
+    </message>
+    <message>
+        <source>unknown command &apos;%1&apos;</source>
+        <translation>unknown command &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>unknown command &apos;%1&apos; (did you mean %2?)</source>
+        <translation>unknown command &apos;%1&apos; (did you mean %2?)</translation>
+    </message>
+    <message>
+        <source>%1 is given twice; give it once</source>
+        <translation>%1 is given twice; give it once</translation>
+    </message>
+    <message>
+        <source>%1 takes no value</source>
+        <translation>%1 takes no value</translation>
+    </message>
+    <message>
+        <source>%1 belongs to %2</source>
+        <translation>%1 works only with %2</translation>
+    </message>
+    <message>
+        <source>%1 needs %2</source>
+        <translation>%1 needs %2</translation>
+    </message>
+    <message>
+        <source>devices takes no arguments</source>
+        <translation>devices takes no arguments</translation>
+    </message>
+    <message>
+        <source>serve takes no arguments, only options</source>
+        <translation>serve takes no arguments, only options</translation>
+    </message>
+    <message>
+        <source>compare takes REFERENCE and ACTUAL, two picture files (or two directories)</source>
+        <translation>compare takes REFERENCE and ACTUAL, two picture files (or two directories)</translation>
+    </message>
+    <message>
+        <source>wait needs at least one REFERENCE</source>
+        <translation>wait needs at least one REFERENCE</translation>
+    </message>
+    <message>
+        <source>find takes TEMPLATE and, when not from the device, SCREEN</source>
+        <translation>find takes TEMPLATE and, to look in a picture instead of on the device, SCREEN</translation>
+    </message>
+    <message>
+        <source>missing FILE for %1</source>
+        <translation>missing FILE for %1</translation>
+    </message>
+    <message>
+        <source>too many arguments for %1</source>
+        <translation>too many arguments for %1</translation>
+    </message>
+    <message>
+        <source>FILE is empty; give a file name (or - for standard output or input)</source>
+        <translation>FILE is empty; give a file name (or - for standard output or input)</translation>
+    </message>
+    <message>
+        <source>--device has no effect with --dry-run, which opens no link</source>
+        <translation>--device has no effect with --dry-run, which opens no link</translation>
+    </message>
+    <message>
+        <source>--json gives its result on standard output; write the picture to a file</source>
+        <translation>--json gives its result on standard output; write the picture to a file</translation>
+    </message>
+    <message>
+        <source>--junit and --save need a file name</source>
+        <translation>--junit and --save need a file name</translation>
+    </message>
+    <message>
+        <source>find looks on SCREEN or on the device; drop SCREEN or --device</source>
+        <translation>find looks on SCREEN or on the device; drop SCREEN or --device</translation>
+    </message>
+    <message>
+        <source>compare takes two picture files or two directories, not one of each</source>
+        <translation>compare takes two picture files or two directories, not one of each</translation>
+    </message>
+    <message>
+        <source>--mask and --diff are for two pictures; with directories --report DIR holds the difference pictures</source>
+        <translation>--mask and --diff are for two pictures; with directories --report DIR holds the difference pictures</translation>
+    </message>
+    <message>
+        <source>--report and --jobs are for two directories</source>
+        <translation>--report and --jobs are for two directories</translation>
+    </message>
+    <message>
+        <source>--diff needs a file name: standard output carries the result line</source>
+        <translation>--diff needs a file name: standard output carries the result line</translation>
+    </message>
+    <message>
+        <source>with --repeat, FILE needs {n} or {ts}, so that no capture replaces another</source>
+        <translation>with --repeat, FILE needs {n} or {ts}, so that no capture replaces another</translation>
+    </message>
+    <message>
+        <source>--expect checks one capture; drop --repeat</source>
+        <translation>--expect checks one capture; drop --repeat</translation>
+    </message>
+    <message>
+        <source>a .rgb555 file holds the frame as it is; drop --scale</source>
+        <translation>a .rgb555 file holds the frame as it is; drop --scale</translation>
+    </message>
+    <message>
+        <source>--update writes the reference, which cannot be standard input; give its file name</source>
+        <translation>--update writes the reference, which cannot be standard input; give its file name</translation>
+    </message>
+    <message>
+        <source>only one picture can come from standard input (-); give the others&apos; file names</source>
+        <translation>only one picture can come from standard input (-); give the others&apos; file names</translation>
+    </message>
+    <message>
+        <source>ravik-display: cannot write to standard output; check what reads it</source>
+        <translation>ravik-display: cannot write to standard output; check what reads it</translation>
+    </message>
+    <message>
+        <source>ravik-display: cannot write to standard output: %1; check what reads it</source>
+        <translation>ravik-display: cannot write to standard output: %1; check what reads it</translation>
+    </message>
+    <message>
+        <source>ravik-display: %1; choose another name or folder for --junit</source>
+        <translation>ravik-display: %1; choose another name or folder for --junit</translation>
+    </message>
+    <message>
+        <source>ravik-display: cannot write the result to standard output: %1; check what reads it</source>
+        <translation>ravik-display: cannot write the result to standard output: %1; check what reads it</translation>
+    </message>
+    <message>
+        <source>ravik-display: cannot write the result to standard output; check what reads it</source>
+        <translation>ravik-display: cannot write the result to standard output; check what reads it</translation>
+    </message>
+    <message>
+        <source>there is no device &apos;%1&apos; (did you mean --device %2?)</source>
+        <translation>there is no device &apos;%1&apos; (did you mean --device %2?)</translation>
+    </message>
+    <message>
+        <source>ravik-display: no display: set DISPLAY, or use snapshot, logo or devices</source>
+        <translation>ravik-display: no display: set DISPLAY, or use snapshot, logo or devices</translation>
+    </message>
+    <message>
+        <source>Usage:</source>
+        <translation>Usage:</translation>
+    </message>
+    <message>
+        <source>The device, the files and the exit statuses: ravik-display --help</source>
+        <translation>The device, the files and the exit statuses: ravik-display --help</translation>
+    </message>
+    <message>
+        <source>  ravik-display COMMAND --help                 the options of one command
+  ravik-display --help | --version
+</source>
+        <translation>  ravik-display COMMAND --help                 the options of one command
+  ravik-display --help | --version
+</translation>
+    </message>
+    <message>
+        <source>DEV, the device:
+  usb                 the first FTDI device (the default)
+  usb:N               device N as devices lists them
+  usb:BUS-PORT[.PORT...]
+                      the device on that USB port, e.g. usb:1-2.4
+  usb:SERIAL          the device with that serial number
+  sim                 the simulated display
+  PATH                a serial device path (/dev/ttyUSB0) or a pseudo-terminal
+  rfc2217://HOST:PORT
+                      a serial port on another machine behind ser2net
+</source>
+        <translation>DEV, the device:
+  usb                 the first FTDI device (the default)
+  usb:N               device N as devices lists them
+  usb:BUS-PORT[.PORT...]
+                      the device on that USB port, e.g. usb:1-2.4
+  usb:SERIAL          the device with that serial number
+  sim                 the simulated display
+  PATH                a serial device path (/dev/ttyUSB0) or a pseudo-terminal
+  rfc2217://HOST:PORT
+                      a serial port on another machine behind ser2net
+</translation>
+    </message>
+    <message>
+        <source>FILE:
+  for snapshot, the format its extension names (.bmp or none: the exact bitmap;
+  .png with sBIT 5/5/5 and the capture&apos;s time, program, device and frame SHA-256;
+  .rgb555, the raw frame of 640 x 480 little-endian device words; .jpg, .ppm, ...),
+  or - for a bitmap on standard output (not a terminal); for logo and compare any
+  picture Qt reads, known by its content, or a .rgb555 frame, or - for standard
+  input (REFERENCE, ACTUAL, MASK and FILE alike; one of them at a time).
+</source>
+        <translation>FILE:
+  for snapshot, the format its extension names (.bmp or none: the exact bitmap;
+  .png with sBIT 5/5/5 and the capture&apos;s time, program, device and frame SHA-256;
+  .rgb555, the raw frame of 640 x 480 little-endian device words; .jpg, .ppm, ...),
+  or - for a bitmap on standard output (not a terminal); for logo and compare any
+  picture Qt reads, known by its content, or a .rgb555 frame, or - for standard
+  input (REFERENCE, ACTUAL, MASK and FILE alike; one of them at a time).
+</translation>
+    </message>
+    <message>
+        <source>Exit status:
+  0                   success
+  1                   the link could not be opened
+  2                   the transfer failed
+  3                   a file could not be read or written
+  4                   the picture differs from the reference (a pair differs or
+                      is missing), wait timed out, or find found nothing
+  5                   the screen did not settle (--stable)
+  64                  a usage error
+  130                 stopped by Ctrl+C
+  143                 stopped by SIGTERM
+  129, 131            stopped by SIGHUP (the terminal closed), SIGQUIT
+</source>
+        <translation>Exit status:
+  0                   success
+  1                   the link could not be opened
+  2                   the transfer failed
+  3                   a file could not be read or written
+  4                   the picture differs from the reference (a pair differs or
+                      is missing), wait timed out, or find found nothing
+  5                   the screen did not settle (--stable)
+  64                  a usage error
+  130                 stopped by Ctrl+C
+  143                 stopped by SIGTERM
+  129, 131            stopped by SIGHUP (the terminal closed), SIGQUIT
+</translation>
+    </message>
+    <message>
+        <source>standard output is a terminal; redirect it, as in &apos;&gt; shot.bmp&apos; or &apos;| viewer&apos;</source>
+        <translation>standard output is a terminal; redirect it, as in &apos;&gt; shot.bmp&apos; or &apos;| viewer&apos;</translation>
+    </message>
+    <message>
+        <source>the window is not started from here</source>
+        <translation>the window is not started from here</translation>
+    </message>
+    <message>
+        <source>--fit and --crop say different things; give one of them</source>
+        <translation>--fit and --crop say different things; give one of them</translation>
+    </message>
+    <message>
+        <source>--device needs a value (usb, usb:N, sim, a device path or rfc2217://HOST:PORT)</source>
+        <translation>--device needs a value (usb, usb:N, sim, a device path or rfc2217://HOST:PORT)</translation>
+    </message>
+    <message>
+        <source>the device (DEV below; default usb): for the window,
+snapshot, logo, wait, find and serve</source>
+        <translation>the device (DEV below; default usb): for the window,
+snapshot, logo, wait, find and serve</translation>
+    </message>
+    <message>
+        <source>each step of the link on standard error: open, reset, line
+settings, baud rate, time-outs, queue drains, close, each
+with its result</source>
+        <translation>each step of the link on standard error: open, reset, line
+settings, baud rate, time-outs, queue drains, close, each
+with its result</translation>
+    </message>
+    <message>
+        <source>keep Settings.txt in ${XDG_CONFIG_HOME:-~/.config}/ravik-display/
+(made when missing) instead of the current directory; the
+desktop menu entry starts the window so</source>
+        <translation>keep Settings.txt in ${XDG_CONFIG_HOME:-~/.config}/ravik-display/
+(made when missing) instead of the current directory, as the
+window started from the desktop menu does</translation>
+    </message>
+    <message>
+        <source>--repeat needs a count (0 or more; 0 repeats until interrupted)</source>
+        <translation>--repeat needs a count (0 or more; 0 repeats until interrupted)</translation>
+    </message>
+    <message>
+        <source>take N captures (0: until Ctrl+C); FILE then holds {n}, the
+capture&apos;s number zero-padded to the width of N, and/or {ts},
+its time as YYYYMMDD-HHMMSS (a taken {ts} name gets -2, -3, ...)</source>
+        <translation>take N captures (0: until Ctrl+C); FILE then holds {n}, the
+capture&apos;s number zero-padded to the width of N, and/or {ts},
+its time as YYYYMMDD-HHMMSS (a taken {ts} name gets -2, -3, ...)</translation>
+    </message>
+    <message>
+        <source>--interval needs a number of seconds from 0 to 86400</source>
+        <translation>--interval needs a number of seconds from 0 to 86400</translation>
+    </message>
+    <message>
+        <source>from the start of one capture to the next (default 1; for
+wait 0, one after the other; 0.5 works)</source>
+        <translation>from the start of one capture to the next (default 1; for
+wait 0, one after the other; 0.5 works)</translation>
+    </message>
+    <message>
+        <source>--stable takes a count of frames from 2 to %1</source>
+        <translation>--stable takes a count of frames from 2 to %1</translation>
+    </message>
+    <message>
+        <source>capture until two frames in a row are the same, at most N
+(default 5); a screen that never settles gets exit status 5,
+its last frame written</source>
+        <translation>capture until two frames in a row are the same, at most N
+(default 5); a screen that never settles gets exit status 5,
+its last frame written</translation>
+    </message>
+    <message>
+        <source>--retries needs a count from 0 to %1</source>
+        <translation>--retries needs a count from 0 to %1</translation>
+    </message>
+    <message>
+        <source>try a failed transfer again over a fresh link up to N times
+(default 0)</source>
+        <translation>try a failed transfer again over a fresh link up to N times
+(default 0)</translation>
+    </message>
+    <message>
+        <source>--expect needs the reference picture&apos;s file name</source>
+        <translation>--expect needs the reference picture&apos;s file name</translation>
+    </message>
+    <message>
+        <source>after writing FILE, compare the frame with REFERENCE, as
+compare does (its options below apply)</source>
+        <translation>after writing FILE, compare the frame with REFERENCE, as
+compare does (its options below apply)</translation>
+    </message>
+    <message>
+        <source>--format needs bmp, png or rgb555</source>
+        <translation>--format needs bmp, png or rgb555</translation>
+    </message>
+    <message>
+        <source>bmp, png or rgb555, where FILE&apos;s name does not say (- for
+standard output is a bitmap unless --format says otherwise)</source>
+        <translation>bmp, png or rgb555, where FILE&apos;s name does not say (- for
+standard output is a bitmap unless --format says otherwise)</translation>
+    </message>
+    <message>
+        <source>--scale needs a whole number from 1 to %1</source>
+        <translation>--scale needs a whole number from 1 to %1</translation>
+    </message>
+    <message>
+        <source>write the picture N times larger (1-16), each pixel a square</source>
+        <translation>write the picture N times larger (1-16), each pixel a square</translation>
+    </message>
+    <message>
+        <source>--tolerance needs a number of device levels from 0 to %1</source>
+        <translation>--tolerance needs a number of device levels from 0 to %1</translation>
+    </message>
+    <message>
+        <source>per-channel difference allowed, in device levels (0-31;
+default 0): pictures compare as the device&apos;s 5 bits a channel</source>
+        <translation>per-channel difference allowed, in device levels (0-31;
+default 0): pictures are compared at the device&apos;s 5 bits
+per channel</translation>
+    </message>
+    <message>
+        <source>--max-diff-pixels needs a count of pixels (0 or more)</source>
+        <translation>--max-diff-pixels needs a count of pixels (0 or more)</translation>
+    </message>
+    <message>
+        <source>differing pixels allowed (default 0)</source>
+        <translation>differing pixels allowed (default 0)</translation>
+    </message>
+    <message>
+        <source>--mask needs a picture file name</source>
+        <translation>--mask needs a picture file name</translation>
+    </message>
+    <message>
+        <source>a picture of the reference&apos;s size; its black pixels are not
+compared</source>
+        <translation>a picture of the reference&apos;s size; its black pixels are not
+compared</translation>
+    </message>
+    <message>
+        <source>--diff needs a file name for the picture of differences</source>
+        <translation>--diff needs a file name for the picture of differences</translation>
+    </message>
+    <message>
+        <source>write the picture dimmed, differing pixels in full red</source>
+        <translation>write the picture dimmed, with the differing pixels in full
+red</translation>
+    </message>
+    <message>
+        <source>write the reference when it is missing or differs; for two
+directories, take every actual picture as its reference</source>
+        <translation>write the reference when it is missing or differs; for two
+directories, take every actual picture as its reference</translation>
+    </message>
+    <message>
+        <source>--report needs the name of a folder for the report</source>
+        <translation>--report needs the name of a folder for the report</translation>
+    </message>
+    <message>
+        <source>for two directories: write DIR/index.html, each pair that is
+not equal side by side, overlaid, blinking and as the
+difference; it opens from the file system</source>
+        <translation>for two directories: write DIR/index.html, each pair that is
+not equal side by side, overlaid, blinking and as the
+difference; it opens from the file system</translation>
+    </message>
+    <message>
+        <source>--jobs needs a count of threads from 1 to %1</source>
+        <translation>--jobs needs a count of threads from 1 to %1</translation>
+    </message>
+    <message>
+        <source>for two directories: pairs compared at once (default: the
+cores this process may use)</source>
+        <translation>for two directories: how many pairs to compare at once
+(default: as many as the cores this process may use)</translation>
+    </message>
+    <message>
+        <source>--timeout needs a number of seconds from 0 to 86400</source>
+        <translation>--timeout needs a number of seconds from 0 to 86400</translation>
+    </message>
+    <message>
+        <source>how long to wait for one of the references (default 10)</source>
+        <translation>how long to wait for one of the references (default 10)</translation>
+    </message>
+    <message>
+        <source>--save needs a file name for the last frame</source>
+        <translation>--save needs a file name for the last frame</translation>
+    </message>
+    <message>
+        <source>write the last frame (the one that matched) to FILE, in the
+format its name says</source>
+        <translation>write the last frame (the one that matched) to FILE, in the
+format its name says</translation>
+    </message>
+    <message>
+        <source>--region needs X,Y,W,H: the left and top, width and height in pixels</source>
+        <translation>--region needs X,Y,W,H: the left and top, width and height in pixels</translation>
+    </message>
+    <message>
+        <source>look for the template only in this part of the screen</source>
+        <translation>look for the template only in this part of the screen</translation>
+    </message>
+    <message>
+        <source>every place the template is (none overlapping another), not
+only the best</source>
+        <translation>every place the template is (none overlapping another), not
+only the best</translation>
+    </message>
+    <message>
+        <source>one JSON object of the result on standard output, also on
+failure; the lines for people go to standard error</source>
+        <translation>one JSON object of the result on standard output, also on
+failure; the lines for people go to standard error</translation>
+    </message>
+    <message>
+        <source>--junit needs a file name for the JUnit XML report</source>
+        <translation>--junit needs a file name for the JUnit XML report</translation>
+    </message>
+    <message>
+        <source>write a JUnit XML test suite to FILE: a test case a
+comparison, the pictures attached</source>
+        <translation>write a JUnit XML test suite to FILE: one test case per
+comparison, with the pictures attached</translation>
+    </message>
+    <message>
+        <source>--listen needs HOST:PORT, such as 127.0.0.1:8080</source>
+        <translation>--listen needs HOST:PORT, such as 127.0.0.1:8080</translation>
+    </message>
+    <message>
+        <source>where to listen (default 127.0.0.1:8080; port 0: any free
+port, the first line on standard output says which)</source>
+        <translation>where to listen (default 127.0.0.1:8080; port 0: any free
+port, the first line on standard output says which)</translation>
+    </message>
+    <message>
+        <source>--token-file needs the name of a file that holds the token</source>
+        <translation>--token-file needs the name of a file that holds the token</translation>
+    </message>
+    <message>
+        <source>ask every request for the bearer token in FILE; needed for
+an address other than loopback</source>
+        <translation>ask every request for the bearer token in FILE; needed for
+an address other than loopback</translation>
+    </message>
+    <message>
+        <source>accept POST /logo, which programs the start-up picture</source>
+        <translation>accept POST /logo, which programs the start-up picture</translation>
+    </message>
+    <message>
+        <source>scale the picture to fit 640 x 480 keeping its aspect ratio,
+centred on white (a picture of another size needs --fit or
+--crop)</source>
+        <translation>scale the picture to fit 640 x 480 keeping its aspect ratio,
+centred on white (a picture of another size needs --fit or
+--crop)</translation>
+    </message>
+    <message>
+        <source>send the picture&apos;s top-left 640 x 480 corner as it is, white
+where a smaller picture ends</source>
+        <translation>send the picture&apos;s top-left 640 x 480 corner as it is, white
+where a smaller picture ends</translation>
+    </message>
+    <message>
+        <source>Floyd-Steinberg dithering to the device&apos;s 5 bits a channel
+(without it the low bits are dropped)</source>
+        <translation>Floyd-Steinberg dithering to the device&apos;s 5 bits per channel
+(without it the low bits are dropped)</translation>
+    </message>
+    <message>
+        <source>--dry-run needs a file name (or - for standard output)</source>
+        <translation>--dry-run needs a file name (or - for standard output)</translation>
+    </message>
+    <message>
+        <source>open no link: write OUT (its format by its extension, as FILE
+of snapshot; - for standard output) as the exact 640 x 480
+frame the device would receive; --format and --scale apply</source>
+        <translation>open no link: write OUT (its format by its extension, as FILE
+of snapshot; - for standard output) as the exact 640 x 480
+frame the device would receive; --format and --scale apply</translation>
+    </message>
+    <message>
+        <source>options of the window and every command:</source>
+        <translation>options of the window and every command:</translation>
+    </message>
+    <message>
+        <source>results for programs:</source>
+        <translation>results for programs:</translation>
+    </message>
+    <message>
+        <source>window options:</source>
+        <translation>window options:</translation>
+    </message>
+    <message>
+        <source>snapshot options:</source>
+        <translation>snapshot options:</translation>
+    </message>
+    <message>
+        <source>compare options (compare, wait, snapshot --expect):</source>
+        <translation>compare options (compare, wait, snapshot --expect):</translation>
+    </message>
+    <message>
+        <source>wait options:</source>
+        <translation>wait options:</translation>
+    </message>
+    <message>
+        <source>find options:</source>
+        <translation>find options:</translation>
+    </message>
+    <message>
+        <source>serve options:</source>
+        <translation>serve options:</translation>
+    </message>
+    <message>
+        <source>logo options:</source>
+        <translation>logo options:</translation>
+    </message>
+</context>
+<context>
     <name>CommandTexts</name>
     <message>
         <source>Stopped by %1: the link is closed and no file was written; run the command again to take the snapshot.</source>
@@ -49,6 +654,65 @@
     <message>
         <source>ravik-display: --update would write the reference %1 in a form that loses colours, so it would never match; name it .png, .bmp or .rgb555</source>
         <translation>ravik-display: --update would write the reference %1 in a form that loses colours, so it would never match; name it .png, .bmp or .rgb555</translation>
+    </message>
+</context>
+<context>
+    <name>DevicesCommand</name>
+    <message>
+        <source>index</source>
+        <translation>index</translation>
+    </message>
+    <message>
+        <source>serial</source>
+        <translation>serial</translation>
+    </message>
+    <message>
+        <source>description</source>
+        <translation>description</translation>
+    </message>
+    <message>
+        <source>port</source>
+        <translation>port</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>access</source>
+        <translation>access</translation>
+    </message>
+    <message>
+        <source>yes</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>Device %1 has no serial number: choose it by its port, --device usb:%2.</source>
+        <translation>Device %1 has no serial number: choose it by its port, --device usb:%2.</translation>
+    </message>
+    <message>
+        <source>Device %1 cannot be opened by this user (%2): install the udev rule (see the README), then unplug and replug it.</source>
+        <translation>Device %1 cannot be opened by this user (%2): install the udev rule (see the README), then unplug and replug it.</translation>
+    </message>
+    <message>
+        <source>The USB devices could not be listed (%1); check that this machine&apos;s USB works, or try --device sim.</source>
+        <translation>The USB devices could not be listed (%1); check that this machine&apos;s USB works, or try --device sim.</translation>
+    </message>
+    <message>
+        <source>No FTDI device found: plug the display in, or try --device sim.</source>
+        <translation>No FTDI device found: plug the display in, or try --device sim.</translation>
+    </message>
+    <message>
+        <source>ravik-display: cannot write the table to standard output; check what reads it</source>
+        <translation>ravik-display: cannot write the table to standard output; check what reads it</translation>
+    </message>
+    <message>
+        <source>ravik-display: cannot write the table to standard output: %1; check what reads it</source>
+        <translation>ravik-display: cannot write the table to standard output: %1; check what reads it</translation>
     </message>
 </context>
 <context>
@@ -150,6 +814,113 @@
     </message>
 </context>
 <context>
+    <name>LinkSteps</name>
+    <message>
+        <source>ok</source>
+        <translation>ok</translation>
+    </message>
+    <message>
+        <source>failed (status %1)</source>
+        <translation>failed (status %1)</translation>
+    </message>
+    <message>
+        <source>failed (status %1; %2)</source>
+        <translation>failed (status %1; %2)</translation>
+    </message>
+    <message>
+        <source>link: %1: %2</source>
+        <translation>link: %1: %2</translation>
+    </message>
+    <message>
+        <source>1 stop bit</source>
+        <translation>1 stop bit</translation>
+    </message>
+    <message>
+        <source>2 stop bits</source>
+        <translation>2 stop bits</translation>
+    </message>
+    <message>
+        <source>stop bits code %1</source>
+        <translation>stop bits code %1</translation>
+    </message>
+    <message>
+        <source>no parity</source>
+        <translation>no parity</translation>
+    </message>
+    <message>
+        <source>odd parity</source>
+        <translation>odd parity</translation>
+    </message>
+    <message>
+        <source>even parity</source>
+        <translation>even parity</translation>
+    </message>
+    <message>
+        <source>mark parity</source>
+        <translation>mark parity</translation>
+    </message>
+    <message>
+        <source>space parity</source>
+        <translation>space parity</translation>
+    </message>
+    <message>
+        <source>parity code %1</source>
+        <translation>parity code %1</translation>
+    </message>
+    <message>
+        <source>open</source>
+        <translation>open</translation>
+    </message>
+    <message>
+        <source>list devices</source>
+        <translation>list devices</translation>
+    </message>
+    <message>
+        <source>%1 found</source>
+        <translation>%1 found</translation>
+    </message>
+    <message>
+        <source>open device 0</source>
+        <translation>open device 0</translation>
+    </message>
+    <message>
+        <source>reset</source>
+        <translation>reset</translation>
+    </message>
+    <message>
+        <source>line settings 8 data bits, %1, %2</source>
+        <translation>line settings 8 data bits, %1, %2</translation>
+    </message>
+    <message>
+        <source>time-outs read %1 ms, write none</source>
+        <translation>time-outs read %1 ms, write none</translation>
+    </message>
+    <message>
+        <source>baud rate %1</source>
+        <translation>baud rate %1</translation>
+    </message>
+    <message>
+        <source>close</source>
+        <translation>close</translation>
+    </message>
+    <message>
+        <source>drain the transmit queue</source>
+        <translation>drain the transmit queue</translation>
+    </message>
+    <message>
+        <source>empty</source>
+        <translation>empty</translation>
+    </message>
+    <message>
+        <source>drop received bytes</source>
+        <translation>drop received bytes</translation>
+    </message>
+    <message>
+        <source>%1 dropped</source>
+        <translation>%1 dropped</translation>
+    </message>
+</context>
+<context>
     <name>Needle</name>
     <message>
         <source>%1 does not exist; check its name</source>
@@ -210,6 +981,61 @@
     <message>
         <source>%1: area %2 (x %3, y %4, %5 x %6) reaches outside the picture %7, which is %8 x %9; correct the area</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OptionForms</name>
+    <message>
+        <source>compare, wait and snapshot --expect</source>
+        <translation>compare, wait and snapshot --expect</translation>
+    </message>
+    <message>
+        <source>compare REFDIR ACTDIR</source>
+        <translation>compare REFDIR ACTDIR</translation>
+    </message>
+    <message>
+        <source>the window, snapshot, logo, wait, find and serve</source>
+        <translation>the window, snapshot, logo, wait, find and serve</translation>
+    </message>
+    <message>
+        <source>the window</source>
+        <translation>the window</translation>
+    </message>
+    <message>
+        <source>snapshot</source>
+        <translation>snapshot</translation>
+    </message>
+    <message>
+        <source>snapshot --repeat and wait</source>
+        <translation>snapshot --repeat and wait</translation>
+    </message>
+    <message>
+        <source>snapshot and logo --dry-run</source>
+        <translation>snapshot and logo --dry-run</translation>
+    </message>
+    <message>
+        <source>compare, wait, find and snapshot --expect</source>
+        <translation>compare, wait, find and snapshot --expect</translation>
+    </message>
+    <message>
+        <source>wait</source>
+        <translation>wait</translation>
+    </message>
+    <message>
+        <source>find</source>
+        <translation>find</translation>
+    </message>
+    <message>
+        <source>snapshot, logo, compare, wait, find and devices</source>
+        <translation>snapshot, logo, compare, wait, find and devices</translation>
+    </message>
+    <message>
+        <source>serve</source>
+        <translation>serve</translation>
+    </message>
+    <message>
+        <source>logo</source>
+        <translation>logo</translation>
     </message>
 </context>
 <context>
@@ -573,6 +1399,17 @@
     </message>
 </context>
 <context>
+    <name>SnapshotOutput</name>
+    <message>
+        <source>no picture format is known for that extension; use .bmp, .png, .rgb555, .jpg, .ppm or no extension</source>
+        <translation>no picture format is known for that extension; use .bmp, .png, .rgb555, .jpg, .ppm or no extension</translation>
+    </message>
+    <message>
+        <source>the name %1 says %2 but --format says %3; drop one of them</source>
+        <translation>the name %1 says %2 but --format says %3; drop one of them</translation>
+    </message>
+</context>
+<context>
     <name>TMainForm</name>
     <message>
         <source>Снимок</source>
@@ -698,6 +1535,25 @@
     <message>
         <source>InitConnect: Не удается очистить очередь приема!</source>
         <translation>InitConnect: Cannot empty the receive queue!</translation>
+    </message>
+    <message>
+        <source>the bytes sent to the device do not leave</source>
+        <translation>the bytes sent to the device do not leave</translation>
+    </message>
+    <message>
+        <source>the device keeps sending and never stops</source>
+        <translation>the device keeps sending and never stops</translation>
+    </message>
+</context>
+<context>
+    <name>UsbBackend</name>
+    <message>
+        <source>libftdi could not start libusb</source>
+        <translation>libftdi could not start libusb</translation>
+    </message>
+    <message>
+        <source>no FTDI device matches</source>
+        <translation>no FTDI device matches</translation>
     </message>
 </context>
 <context>
@@ -847,38 +1703,253 @@
     </message>
 </context>
 <context>
+    <name>WindowStop</name>
+    <message>
+        <source>Stopped by %1: the window is closed and the link with it; start ravik-display again to go on.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stopped by %1: the window is closed and the start-up picture was not programmed; start ravik-display again to program it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ravik-display-sim</name>
     <message>
         <source>it is a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>it is a folder</translation>
     </message>
     <message>
         <source>it is longer than one frame</source>
-        <translation type="unfinished"></translation>
+        <translation>it is longer than one frame</translation>
     </message>
     <message>
         <source>it is larger than 16 MiB</source>
-        <translation type="unfinished"></translation>
+        <translation>it is larger than 16 MiB</translation>
     </message>
     <message>
         <source>it is not a frame of 614,400 bytes</source>
-        <translation type="unfinished"></translation>
+        <translation>it is not a frame of 614,400 bytes</translation>
     </message>
     <message>
         <source>it is not a 24- or 32-bit bitmap</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>give a 24- or 32-bit bitmap or a .rgb555 frame of 614,400 bytes</source>
-        <translation type="unfinished"></translation>
+        <translation>it is not a 24- or 32-bit bitmap</translation>
     </message>
     <message>
         <source>something other than a link is there</source>
-        <translation type="unfinished"></translation>
+        <translation>something other than a link is there</translation>
     </message>
     <message>
-        <source>give a new name in a folder you can write</source>
-        <translation type="unfinished"></translation>
+        <source>ravik-display-sim: cannot write %1: %2</source>
+        <translation>ravik-display-sim: cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>the device cannot be opened (its path refuses every open)</source>
+        <translation>the device cannot be opened (its path refuses every open)</translation>
+    </message>
+    <message>
+        <source>the device never answers</source>
+        <translation>the device never answers</translation>
+    </message>
+    <message>
+        <source>this byte instead of &apos;4&apos; after a request</source>
+        <translation>this byte instead of &apos;4&apos; after a request</translation>
+    </message>
+    <message>
+        <source>this byte instead of the closing &apos;4&apos;</source>
+        <translation>this byte instead of the closing &apos;4&apos;</translation>
+    </message>
+    <message>
+        <source>this group&apos;s sum is off by one</source>
+        <translation>this group&apos;s sum is off by one</translation>
+    </message>
+    <message>
+        <source>this group lacks its last bytes (see short-missing)</source>
+        <translation>this group lacks its last bytes (see short-missing)</translation>
+    </message>
+    <message>
+        <source>bytes short-group leaves out (default 2)</source>
+        <translation>bytes short-group leaves out (default 2)</translation>
+    </message>
+    <message>
+        <source>this group stalls for --pause-ms (see pause-after)</source>
+        <translation>this group stalls for --pause-ms (see pause-after)</translation>
+    </message>
+    <message>
+        <source>bytes of pause-group sent before the stall (default 4000)</source>
+        <translation>bytes of pause-group sent before the stall (default 4000)</translation>
+    </message>
+    <message>
+        <source>fall silent once this group is sent or received</source>
+        <translation>fall silent once this group is sent or received</translation>
+    </message>
+    <message>
+        <source>fall silent instead of asking for this upload packet</source>
+        <translation>fall silent instead of asking for this upload packet</translation>
+    </message>
+    <message>
+        <source>ask for this packet with wrong-go-ahead-byte</source>
+        <translation>ask for this packet with wrong-go-ahead-byte</translation>
+    </message>
+    <message>
+        <source>the byte sent instead of &apos;G&apos; (default 0)</source>
+        <translation>the byte sent instead of &apos;G&apos; (default 0)</translation>
+    </message>
+    <message>
+        <source>bytes waiting for the host when it opens the line</source>
+        <translation>bytes waiting for the host when it opens the line</translation>
+    </message>
+    <message>
+        <source>--fault %1 takes no value</source>
+        <translation>--fault %1 takes no value</translation>
+    </message>
+    <message>
+        <source>--fault %1=%2 needs a number from %3 to %4</source>
+        <translation>--fault %1=%2 needs a number from %3 to %4</translation>
+    </message>
+    <message>
+        <source>--fault %1 cannot happen here: closing a pseudo-terminal always succeeds</source>
+        <translation>--fault %1 cannot happen here: closing a pseudo-terminal always succeeds</translation>
+    </message>
+    <message>
+        <source>unknown fault &apos;%1&apos;</source>
+        <translation>unknown fault &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>%1 needs a number of at least %2</source>
+        <translation>%1 needs a number of at least %2</translation>
+    </message>
+    <message>
+        <source>cannot write %1 %2 (%3); give a file in a folder you can write</source>
+        <translation>cannot write %1 %2 (%3); give a file in a folder you can write</translation>
+    </message>
+    <message>
+        <source>Usage: ravik-display-sim [OPTION]...
+Serves the simulated Ravik display on a pseudo-terminal. The first line on standard
+output is the terminal&apos;s path; open it like a serial port, e.g.
+  ravik-display snapshot --device /dev/pts/N shot.bmp
+The device answers its protocol only at 8,000,000 baud and the 3-byte command only
+at 2,400 baud; bytes at any other rate are logged as noise.
+</source>
+        <translation>Usage: ravik-display-sim [OPTION]...
+Serves the simulated Ravik display on a pseudo-terminal. The first line on standard
+output is the terminal&apos;s path; open it like a serial port, e.g.
+  ravik-display snapshot --device /dev/pts/N shot.bmp
+The device answers its protocol only at 8,000,000 baud and the 3-byte command only
+at 2,400 baud; bytes at any other rate are logged as noise.
+</translation>
+    </message>
+    <message>
+        <source>  --screen FILE     what the screen shows: a 24- or 32-bit BMP (other sizes: its
+                    top-left corner, white elsewhere) or a .rgb555 frame (the
+                    device&apos;s words as they are); default a test pattern
+  --changing N      a screen still changing: after each of the first N frames sent,
+                    one 64 x 64 square of it is inverted (another each time), so
+                    frame N + 1 and every later one are the same
+  --logo-out FILE   write each start-up picture received as a 640 x 480 BMP
+  --pace            hold the wire to 10 bits a byte at the rate in force
+  --pause-ms MS     how long a pause-group stall lasts (default 500, longer than
+                    the host&apos;s 300 ms snapshot time-out)
+  --fault KIND[=N]  make the device misbehave (repeatable); KIND is one of:
+</source>
+        <translation>  --screen FILE     what the screen shows: a 24- or 32-bit BMP (other sizes: its
+                    top-left corner, white elsewhere) or a .rgb555 frame (the
+                    device&apos;s words as they are); default a test pattern
+  --changing N      a screen still changing: after each of the first N frames sent,
+                    one 64 x 64 square of it is inverted (another each time), so
+                    frame N + 1 and every later one are the same
+  --logo-out FILE   write each start-up picture received as a 640 x 480 BMP
+  --pace            hold the wire to 10 bits a byte at the rate in force
+  --pause-ms MS     how long a pause-group stall lasts (default 500, longer than
+                    the host&apos;s 300 ms snapshot time-out)
+  --fault KIND[=N]  make the device misbehave (repeatable); KIND is one of:
+</translation>
+    </message>
+    <message>
+        <source>                    GROUP counts from 0, PACKET from 1; BYTE is 0-255 (0x.. allowed)
+  --faulty-links N  the faults hold for the first N links the host opens; from the
+                    next one on the device behaves (default: they always hold)
+  --link PATH       also make PATH a symbolic link to the pseudo-terminal, a name
+                    that stays the same from run to run (an old link there is
+                    replaced, nothing else is); removed at exit
+  --log FILE        the counters and the latest bytes each way (at least the last
+                    whole exchange) as JSON, rewritten after each exchange and on
+                    exit; it stays a few megabytes however long the run
+  --exit-after N    serve N exchanges (snapshots, uploads, 2,400-baud commands),
+                    answer no request after them, and exit
+  --help            this text
+  --version         the program&apos;s version
+</source>
+        <translation>                    GROUP counts from 0, PACKET from 1; BYTE is 0-255 (0x.. allowed)
+  --faulty-links N  the faults hold for the first N links the host opens; from the
+                    next one on the device behaves (default: they always hold)
+  --link PATH       also make PATH a symbolic link to the pseudo-terminal, a name
+                    that stays the same from run to run (an old link there is
+                    replaced, nothing else is); removed at exit
+  --log FILE        the counters and the latest bytes each way (at least the last
+                    whole exchange) as JSON, rewritten after each exchange and on
+                    exit; it stays a few megabytes however long the run
+  --exit-after N    serve N exchanges (snapshots, uploads, 2,400-baud commands),
+                    answer no request after them, and exit
+  --help            this text
+  --version         the program&apos;s version
+</translation>
+    </message>
+    <message>
+        <source>The device starts its protocol afresh whenever a client opens the line. A pseudo-
+terminal does not report opens, so an open is noticed when the client claims the
+line with TIOCEXCL (the emulator then releases that claim, so the next client can
+open it after this one closes). Line settings are no sign of an open, since a client
+also puts back the ones it found when it closes; a client that makes no claim is
+served all the same, as on one long link. The pending fault&apos;s bytes are sent when
+the open is noticed; over a pseudo-terminal they can land before the client&apos;s reset
+(which drops them) or after its drain (before the first answer).
+Signals INT, TERM and HUP end the emulator after writing the log.
+</source>
+        <translation>The device starts its protocol afresh whenever a client opens the line. A pseudo-
+terminal does not report opens, so an open is noticed when the client claims the
+line with TIOCEXCL (the emulator then releases that claim, so the next client can
+open it after this one closes). Line settings are no sign of an open, since a client
+also puts back the ones it found when it closes; a client that makes no claim is
+served all the same, as on one long link. The pending fault&apos;s bytes are sent when
+the open is noticed; over a pseudo-terminal they can land before the client&apos;s reset
+(which drops them) or after its drain (before the first answer).
+Signals INT, TERM and HUP end the emulator after writing the log.
+</translation>
+    </message>
+    <message>
+        <source>Exit status: 0 when ended by a signal or --exit-after, 1 the pseudo-terminal failed,
+3 the --screen file is not a readable bitmap, 64 a usage error (also a --log or
+--logo-out file that cannot be written).
+</source>
+        <translation>Exit status: 0 when ended by a signal or --exit-after, 1 the pseudo-terminal failed,
+3 the --screen file is not a readable bitmap, 64 a usage error (also a --log or
+--logo-out file that cannot be written).
+</translation>
+    </message>
+    <message>
+        <source>%1 needs a value</source>
+        <translation>%1 needs a value</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>unknown option &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>ravik-display-sim: cannot lock %1</source>
+        <translation>ravik-display-sim: cannot lock %1</translation>
+    </message>
+    <message>
+        <source>ravik-display-sim: %1; try &apos;ravik-display-sim --help&apos;</source>
+        <translation>ravik-display-sim: %1; try &apos;ravik-display-sim --help&apos;</translation>
+    </message>
+    <message>
+        <source>ravik-display-sim: %1: %2; give a 24- or 32-bit bitmap or a .rgb555 frame of 614,400 bytes</source>
+        <translation>ravik-display-sim: %1: %2; give a 24- or 32-bit bitmap or a .rgb555 frame of 614,400 bytes</translation>
+    </message>
+    <message>
+        <source>ravik-display-sim: cannot make --link %1 (%2); give a new name in a folder you can write</source>
+        <translation>ravik-display-sim: cannot make --link %1 (%2); give a new name in a folder you can write</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "BitmapFile.h"
 
+#include <array>
 #include <bit>
 #include <optional>
 
@@ -34,12 +35,10 @@ std::size_t RowStride(int width, int bytesPerPixel)
     return (static_cast<std::size_t>(width) * bytesPerPixel + 3) & ~std::size_t{3};
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> EncodeBitmap24(int width, int height, const RowReader& readRow)
+// The header of a 24-bit bitmap and room for its rows, zeros (the rows' padding stays so).
+std::vector<std::uint8_t> EmptyBitmap24(int width, int height)
 {
-    const std::size_t stride = RowStride(width, 3);
-    const std::size_t imageBytes = stride * static_cast<std::size_t>(height);
+    const std::size_t imageBytes = RowStride(width, 3) * static_cast<std::size_t>(height);
     std::vector<std::uint8_t> out(kBitmapHeaderBytes + imageBytes, 0);
     out[0] = 'B';
     out[1] = 'M';
@@ -51,7 +50,15 @@ std::vector<std::uint8_t> EncodeBitmap24(int width, int height, const RowReader&
     Put16(out, 26, 1);
     Put16(out, 28, 24);
     Put32(out, 34, static_cast<std::uint32_t>(imageBytes));
+    return out;
+}
 
+}  // namespace
+
+std::vector<std::uint8_t> EncodeBitmap24(int width, int height, const RowReader& readRow)
+{
+    std::vector<std::uint8_t> out = EmptyBitmap24(width, height);
+    const std::size_t stride = RowStride(width, 3);
     std::vector<Colour> row(static_cast<std::size_t>(width));
     for (int y = 0; y < height; ++y) {
         readRow(y, row);
@@ -60,6 +67,27 @@ std::vector<std::uint8_t> EncodeBitmap24(int width, int height, const RowReader&
             *p++ = static_cast<std::uint8_t>(c >> 16);  // blue
             *p++ = static_cast<std::uint8_t>(c >> 8);   // green
             *p++ = static_cast<std::uint8_t>(c);        // red
+        }
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> EncodeBitmap24(const Frame& picture)
+{
+    const int width = picture.Width();
+    const int height = picture.Height();
+    std::vector<std::uint8_t> out = EmptyBitmap24(width, height);
+    const std::size_t stride = RowStride(width, 3);
+    // Each 5-bit channel widened to 8 bits as DeviceToColor widens it.
+    std::array<std::uint8_t, 32> widened{};
+    for (std::uint32_t v = 0; v < widened.size(); ++v)
+        widened[v] = static_cast<std::uint8_t>(DeviceToColor(static_cast<std::uint16_t>(v)));
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* p = out.data() + kBitmapHeaderBytes + stride * (height - 1 - y);
+        for (const std::uint16_t word : picture.Row(y)) {
+            *p++ = widened[(word >> 10) & 31u];  // blue
+            *p++ = widened[(word >> 5) & 31u];   // green
+            *p++ = widened[word & 31u];          // red
         }
     }
     return out;
@@ -171,6 +199,16 @@ bool DecodeBitmap(std::span<const std::uint8_t> file, DecodedBitmap& out)
         }
     }
     return true;
+}
+
+bool IsPlainBitmap24(std::span<const std::uint8_t> head)
+{
+    if (head.size() < kBitmapHeaderBytes || head[0] != 'B' || head[1] != 'M')
+        return false;
+    const auto width = static_cast<std::int32_t>(Get32(head, 18));
+    const auto height = static_cast<std::int32_t>(Get32(head, 22));
+    return Get32(head, 14) >= 40 && Get16(head, 28) == 24 && Get32(head, 30) == kNoCompression &&
+           width > 0 && width <= 32768 && height != 0 && height <= 32768 && height >= -32768;
 }
 
 }  // namespace ravik

@@ -4,6 +4,7 @@
 // the rows bottom first, each pixel blue, green, red, each row padded to 4 bytes. A 640 x 480
 // picture gives 921,654 bytes.
 
+#include "Frame.h"
 #include "FrameFormat.h"
 
 #include <cstdint>
@@ -18,6 +19,8 @@ inline constexpr int kBitmapHeaderBytes = 54;
 // `readRow(y, row)` fills `row` (width colour values) with row y, top row being 0.
 using RowReader = std::function<void(int y, std::span<Colour> row)>;
 std::vector<std::uint8_t> EncodeBitmap24(int width, int height, const RowReader& readRow);
+// The same for a picture in the device's words (DeviceToColor), straight from its rows.
+std::vector<std::uint8_t> EncodeBitmap24(const Frame& picture);
 
 struct DecodedBitmap {
     int width = 0;
@@ -28,5 +31,10 @@ struct DecodedBitmap {
 // are given by masks (BI_BITFIELDS; each mask one run of bits, none overlapping). False for
 // anything else, masks on a 24-bit file included.
 bool DecodeBitmap(std::span<const std::uint8_t> file, DecodedBitmap& out);
+
+// Whether `head` (the file's first kBitmapHeaderBytes at least) begins the form this program
+// writes: an uncompressed 24-bit bitmap of a size DecodeBitmap takes, whose colours no reader
+// can take differently (no alpha, no masks, no palette).
+bool IsPlainBitmap24(std::span<const std::uint8_t> head);
 
 }  // namespace ravik

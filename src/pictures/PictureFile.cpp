@@ -4,6 +4,7 @@
 #include "BitmapFile.h"
 #include "ImageSurface.h"
 #include "PictureTexts.h"
+#include "PngFile.h"
 #include "Rgb555File.h"
 #include "ShownText.h"
 #include "UniqueFd.h"
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 namespace ravik {
@@ -198,6 +200,64 @@ QImage ToPictureFormat(const QImage& image)
     return opaque;
 }
 
+std::span<const std::uint8_t> BytesOf(const QByteArray& bytes)
+{
+    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+            static_cast<std::size_t>(bytes.size())};
+}
+
+// The most pixels a picture may be decoded with, as Qt's readers are limited.
+std::uint64_t LargestDecodedPixels()
+{
+    constexpr std::uint64_t kBytesPerPixel = 4;
+    const int megabytes = QImageReader::allocationLimit();
+    return megabytes > 0 ? (std::uint64_t(megabytes) << 20) / kBytesPerPixel
+                         : std::numeric_limits<std::uint64_t>::max();
+}
+
+PictureOutcome OutcomeOf(const PngOutcome& png)
+{
+    const QSize size(png.width, png.height);
+    switch (png.problem) {
+    case PngProblem::None: return {PictureProblem::None, size, {}};
+    case PngProblem::TooLarge: return {PictureProblem::TooLarge, size, {}};
+    case PngProblem::NotPng:
+    case PngProblem::Damaged: break;
+    }
+    return {PictureProblem::Invalid, size, {}};
+}
+
+// The decoded pixels as a QImage that owns them, without a copy.
+QImage ImageOf(RgbaPicture&& decoded)
+{
+    auto* pixels = new std::vector<std::uint32_t>(std::move(decoded.pixels));
+    return QImage(
+        reinterpret_cast<uchar*>(pixels->data()), decoded.width, decoded.height,
+        static_cast<qsizetype>(decoded.width) * 4,
+        decoded.transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32,
+        [](void* held) { delete static_cast<std::vector<std::uint32_t>*>(held); }, pixels);
+}
+
+// A PNG through our own reader, which says nothing on standard error; otherwise as
+// DecodePicture does with Qt's readers.
+PictureOutcome DecodePngPicture(const QByteArray& bytes, QImage& picture)
+{
+    RgbaPicture decoded;
+    const PictureOutcome outcome =
+        OutcomeOf(DecodePng(BytesOf(bytes), decoded, LargestDecodedPixels()));
+    if (outcome)
+        picture = ToPictureFormat(ImageOf(std::move(decoded)));
+    return outcome;
+}
+
+// Whether a PNG is to be decoded scaled down to fit `fitInto`.
+bool PngToBeScaled(const QByteArray& bytes, QSize fitInto)
+{
+    const PngOutcome size = PngSize(BytesOf(bytes));
+    return fitInto.isValid() && size &&
+           (size.width > fitInto.width() || size.height > fitInto.height());
+}
+
 }  // namespace
 
 QStringList PictureFileExtensions()
@@ -271,10 +331,18 @@ PictureOutcome DecodePicture(const QByteArray& bytes, const PictureDecoding& how
 {
     if (bytes.isEmpty())
         return {PictureProblem::Empty, {}, {}};
+    const bool byContent = how.format.isEmpty();
+    if ((byContent && HasPngSignature(BytesOf(bytes))) || how.format == "png") {
+        if (!PngToBeScaled(bytes, how.fitInto))
+            return DecodePngPicture(bytes, picture);
+        // Qt's reader scales a PNG as it decodes it, in a way of its own: it is kept for that,
+        // once our reader has found the file whole, so libpng has nothing to say.
+        if (const PngOutcome checked = CheckPng(BytesOf(bytes)); !checked)
+            return OutcomeOf(checked);
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    const bool byContent = how.format.isEmpty();
     QImageReader reader(&buffer, byContent ? how.formatHint : how.format);
     reader.setAutoDetectImageFormat(byContent);
     reader.setAutoTransform(false);
@@ -367,6 +435,15 @@ bool LoadByContent(const std::string& path, bool fit, bool fitTaken, Picture& pi
         outcome = {PictureProblem::TooLong, {}, {}};
     if (outcome && rawFrame && !ReadRgb555(bytes, picture))
         outcome = {PictureProblem::Invalid, {}, {}};
+    if constexpr (std::is_same_v<Picture, Frame>) {
+        // A PNG comes straight into the device's words.
+        if (outcome && !rawFrame && HasPngSignature(BytesOf(bytes))) {
+            outcome = OutcomeOf(DecodePngFrame(BytesOf(bytes), picture, LargestDecodedPixels()));
+            if (!outcome)
+                reason = Described(outcome, ShownName(path), false);
+            return bool(outcome);
+        }
+    }
     if (outcome && !rawFrame) {
         PictureDecoding byContent;
         byContent.formatHint =

@@ -1,10 +1,22 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "Rgb555File.h"
 
+#include <bit>
+
 namespace ravik {
+
+std::span<const std::uint8_t> Rgb555BytesInPlace(const Frame& frame)
+{
+    if constexpr (std::endian::native != std::endian::little)
+        return {};
+    const std::span<const std::uint16_t> words = frame.Words();
+    return {reinterpret_cast<const std::uint8_t*>(words.data()), words.size_bytes()};
+}
 
 std::vector<std::uint8_t> EncodeRgb555(const Frame& frame)
 {
+    if (const std::span<const std::uint8_t> bytes = Rgb555BytesInPlace(frame); !bytes.empty())
+        return {bytes.begin(), bytes.end()};
     const std::span<const std::uint16_t> words = frame.Words();
     std::vector<std::uint8_t> bytes(words.size() * 2);
     for (std::size_t i = 0; i < words.size(); ++i)

@@ -16,6 +16,9 @@ inline constexpr std::size_t kRgb555FileBytes = kFrameWordCount * 2;  // 614,400
 
 // The file's bytes for a 640 x 480 frame.
 std::vector<std::uint8_t> EncodeRgb555(const Frame& frame);
+// The same bytes without a copy where the processor keeps words least significant byte first:
+// the frame's own memory, valid while the frame lives and is left alone. Empty elsewhere.
+std::span<const std::uint8_t> Rgb555BytesInPlace(const Frame& frame);
 
 // The frame, or false when `file` is not exactly 614,400 bytes.
 bool DecodeRgb555(std::span<const std::uint8_t> file, Frame& frame);

@@ -7,6 +7,7 @@
 #include "PictureFileCore.h"
 #include "PngFile.h"
 #include "Rgb555File.h"
+#include "Translate.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -35,6 +36,17 @@ bool SameLetters(std::string_view a, std::string_view b)
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
+}
+
+// A captured picture's bytes under exactly `path`; the user's text in `error` on failure.
+bool SaveCapturedBytes(const std::string& path, std::span<const std::uint8_t> bytes,
+                       std::string& error)
+{
+    QString saveError;
+    if (SaveFileBytes(path, bytes, saveError, CrashSafety::Consistent))
+        return true;
+    error = saveError.toStdString();
+    return false;
 }
 
 }  // namespace
@@ -75,18 +87,19 @@ std::optional<OutputFormat> OutputFormatOf(const std::string& file,
     if (!named && !QFileInfo(path).suffix().isEmpty()) {
         const std::optional<QByteArray> written = OutputFormatFor(path);
         if (!written) {
-            error = "no picture format is known for that extension; use .bmp, .png, .rgb555, "
-                    ".jpg, .ppm or no extension";
+            error = Tr("SnapshotOutput", "no picture format is known for that extension; use "
+                                         ".bmp, .png, .rgb555, .jpg, .ppm or no extension");
             return std::nullopt;
         }
         qtFormat = *written;
     }
     const bool nameSays = named || !qtFormat.isEmpty();
     if (nameSays && chosen && named != chosen) {
-        error = "the name " + file + " says " +
-                (named ? std::string(PictureFormatName(*named)) : qtFormat.toStdString()) +
-                " but --format says " + std::string(PictureFormatName(*chosen)) +
-                "; drop one of them";
+        const std::string namedFormat = named ? std::string(PictureFormatName(*named))
+                                              : qtFormat.toStdString();
+        error = Fill(Tr("SnapshotOutput", "the name %1 says %2 but --format says %3; drop one of "
+                                          "them"),
+                     {file, namedFormat, PictureFormatName(*chosen)});
         return std::nullopt;
     }
     if (!qtFormat.isEmpty())
@@ -108,11 +121,7 @@ bool EncodeSnapshot(const Frame& frame, const OutputShape& shape, const CaptureR
     const Frame scaledCopy = shape.scale > 1 ? ScalePicture(frame, shape.scale) : Frame(0, 0);
     const Frame& picture = shape.scale > 1 ? scaledCopy : frame;
     if (shape.format == PictureFormat::Bmp) {
-        bytes =
-            EncodeBitmap24(picture.Width(), picture.Height(), [&](int y, std::span<Colour> row) {
-                const std::span<const std::uint16_t> words = picture.Row(y);
-                std::transform(words.begin(), words.end(), row.begin(), DeviceToColor);
-            });
+        bytes = EncodeBitmap24(picture);
         return true;
     }
     PngContent content = record ? CapturePngContent(frame, *record) : PngContent{};
@@ -124,17 +133,15 @@ bool WritePictureFile(const std::string& file, const Frame& frame, const OutputF
                       int scale, const CaptureRecord* record, std::string& error)
 {
     const std::string& path = file;
-    QString saveError;
+    if (format.ours == PictureFormat::Rgb555 && scale == 1 && frame.IsScreenSized())
+        if (const std::span<const std::uint8_t> bytes = Rgb555BytesInPlace(frame); !bytes.empty())
+            return SaveCapturedBytes(path, bytes, error);
     if (format.ours) {
         std::vector<std::uint8_t> bytes;
-        if (!EncodeSnapshot(frame, {*format.ours, scale}, record, bytes, error))
-            return false;
-        if (!SaveFileBytes(path, bytes, saveError, CrashSafety::Consistent)) {
-            error = saveError.toStdString();
-            return false;
-        }
-        return true;
+        return EncodeSnapshot(frame, {*format.ours, scale}, record, bytes, error) &&
+               SaveCapturedBytes(path, bytes, error);
     }
+    QString saveError;
     const QImage image = PictureOfFrame(ScalePicture(frame, scale));
     if (!SaveEncodedFile(path, image, format.qtFormat, saveError)) {
         error = saveError.toStdString();
@@ -150,14 +157,8 @@ bool WriteViewedPicture(const std::string& file, const Frame& picture, const Out
         return WritePictureFile(file, picture, format, 1, nullptr, error);
     std::vector<std::uint8_t> bytes;
     OutputShape shape{PictureFormat::Png, 1, true};
-    if (!EncodeSnapshot(picture, shape, nullptr, bytes, error))
-        return false;
-    QString saveError;
-    if (!SaveFileBytes(file, bytes, saveError, CrashSafety::Consistent)) {
-        error = saveError.toStdString();
-        return false;
-    }
-    return true;
+    return EncodeSnapshot(picture, shape, nullptr, bytes, error) &&
+           SaveCapturedBytes(file, bytes, error);
 }
 
 }  // namespace ravik

@@ -412,6 +412,17 @@ TEST(LogoCommand, UnreadablePictureIsAFileError)
         ASSERT_TRUE(picture.save(&buffer, "JPG"));
         std::ofstream(cutJpeg, std::ios::binary).write(jpeg.constData(), jpeg.size() / 2);
     }
+    // libpng's own "libpng error: ..." line must not come before ours.
+    const std::string cutPng = (dir / "cut.png").string();
+    {
+        QImage picture(kScreenWidth, kScreenHeight, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(picture.save(&buffer, "PNG"));
+        std::ofstream(cutPng, std::ios::binary).write(png.constData(), png.size() / 2);
+    }
     struct Case {
         std::string file;
         std::string reason;
@@ -425,6 +436,8 @@ TEST(LogoCommand, UnreadablePictureIsAFileError)
                                          "sent; use a complete picture file"},
              Case{cutJpeg, cutJpeg + " is damaged or cut short, so only part of it would be "
                                      "sent; use a complete picture file"},
+             Case{cutPng, cutPng + " is damaged or cut short, so only part of it would be "
+                                   "sent; use a complete picture file"},
          }) {
         const ProcessResult run =
             RunDisplay({"logo", "--device", (dir / "no-such-tty").string(), c.file});

@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace ravik;
@@ -91,6 +93,25 @@ TEST(BitmapFile, OddWidthsArePaddedAndDecodeBack)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             EXPECT_EQ(decoded.pixels[y * width + x], colourAt(x, y));
+}
+
+// A frame written straight from its words is the file its colours give, bit 15 ignored, rows
+// padded: the whole screen with every word, and small odd sizes.
+TEST(BitmapFile, FrameOfWordsGivesTheFileItsColoursGive)
+{
+    for (const auto& [width, height] : {std::pair{kScreenWidth, kScreenHeight}, std::pair{3, 2},
+                                        std::pair{1, 1}, std::pair{5, 3}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        Frame frame(width, height);
+        std::uint16_t word = 0x9ABC;  // bit 15 set at first
+        for (std::uint16_t& w : frame.Words())
+            w = word = static_cast<std::uint16_t>(word * 31 + 7);
+        const auto fromColours = EncodeBitmap24(width, height, [&](int y, std::span<Colour> row) {
+            for (int x = 0; x < width; ++x)
+                row[x] = DeviceToColor(frame.Word(x, y));
+        });
+        EXPECT_EQ(EncodeBitmap24(frame), fromColours);
+    }
 }
 
 TEST(BitmapFile, RejectsTruncatedAndForeignFiles)
