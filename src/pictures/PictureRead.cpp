@@ -30,7 +30,31 @@ constexpr char kRgb555Extension[] = "rgb555";
 // Whether the program's own readers or the toolkit's know a picture that begins with `head`.
 bool SomeReaderKnows(const QByteArray& head)
 {
-    return HasPngSignature(BytesOf(head)) || SomeToolkitReaderKnows(head);
+    return HasPngSignature(BytesOf(head)) || IsPlainBitmap24(BytesOf(head)) ||
+           SomeToolkitReaderKnows(head);
+}
+
+// A plain 24-bit bitmap straight into the device's words; one cut short is Invalid, as a picture
+// with a black rest would be wrong.
+PictureOutcome DecodePlainBitmap(std::span<const std::uint8_t> bytes, Frame& frame)
+{
+    const auto field = [&bytes](std::size_t at) {
+        return static_cast<std::int32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                         static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+    };
+    const int width = field(18);
+    const int height = std::abs(field(22));
+    const QSize size(width, height);
+    if (std::uint64_t(width) * std::uint64_t(height) > kLargestPngPixels)
+        return {PictureProblem::TooLarge, size, {}};
+    DecodedBitmap decoded;
+    if (!DecodeBitmap(bytes, decoded))
+        return {PictureProblem::Invalid, size, {}};
+    Frame read(decoded.width, decoded.height);
+    std::transform(decoded.pixels.begin(), decoded.pixels.end(), read.Words().begin(),
+                   ColorToDevice);
+    frame = std::move(read);
+    return {PictureProblem::None, size, {}};
 }
 
 }  // namespace
@@ -159,10 +183,12 @@ bool LoadFrameByContent(const std::string& path, Frame& frame, QString& reason)
     if (outcome && rawFrame && !DecodeRgb555(BytesOf(bytes), frame))
         outcome = {PictureProblem::Invalid, {}, {}};
     if (outcome && !rawFrame) {
-        // A PNG comes straight into the device's words.
+        // A PNG and the plain bitmaps this program writes come straight into the device's words.
         const std::span<const std::uint8_t> file = BytesOf(bytes);
         if (HasPngSignature(file))
             outcome = OutcomeOf(DecodePngFrame(file, frame, kLargestPngPixels));
+        else if (IsPlainBitmap24(file))
+            outcome = DecodePlainBitmap(file, frame);
         else
             outcome = DecodeFrameWithToolkit(bytes, path, frame);
     }
