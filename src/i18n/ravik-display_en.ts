@@ -34,8 +34,8 @@
     </message>
     <message>
         <source>snapshots until the screen matches one</source>
-        <translation>snapshots until the screen matches
-one of the references</translation>
+        <translation>take snapshots until the screen
+matches one of the references</translation>
     </message>
     <message>
         <source>where TEMPLATE is on the screen</source>
@@ -1536,6 +1536,25 @@ frame the device would receive; --format and --scale apply</translation>
         <source>InitConnect: Не удается очистить очередь приема!</source>
         <translation>InitConnect: Cannot empty the receive queue!</translation>
     </message>
+    <message>
+        <source>the bytes sent to the device do not leave</source>
+        <translation>the bytes sent to the device do not leave</translation>
+    </message>
+    <message>
+        <source>the device keeps sending and never stops</source>
+        <translation>the device keeps sending and never stops</translation>
+    </message>
+</context>
+<context>
+    <name>UsbBackend</name>
+    <message>
+        <source>libftdi could not start libusb</source>
+        <translation>libftdi could not start libusb</translation>
+    </message>
+    <message>
+        <source>no FTDI device matches</source>
+        <translation>no FTDI device matches</translation>
+    </message>
 </context>
 <context>
     <name>WindowPermission</name>
@@ -1681,6 +1700,17 @@ frame the device would receive; --format and --scale apply</translation>
     <message>
         <source>выключите и снова включите его, затем нажмите «Снимок» снова</source>
         <translation>switch it off and on again, then press Snapshot again</translation>
+    </message>
+</context>
+<context>
+    <name>WindowStop</name>
+    <message>
+        <source>Stopped by %1: the window is closed and the link with it; start ravik-display again to go on.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stopped by %1: the window is closed and the start-up picture was not programmed; start ravik-display again to program it.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

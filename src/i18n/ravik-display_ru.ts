@@ -1544,6 +1544,25 @@ frame the device would receive; --format and --scale apply</source>
         <source>InitConnect: Не удается очистить очередь приема!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>the bytes sent to the device do not leave</source>
+        <translation>байты, отправленные устройству, не уходят</translation>
+    </message>
+    <message>
+        <source>the device keeps sending and never stops</source>
+        <translation>устройство всё шлёт и не останавливается</translation>
+    </message>
+</context>
+<context>
+    <name>UsbBackend</name>
+    <message>
+        <source>libftdi could not start libusb</source>
+        <translation>libftdi не удалось запустить libusb</translation>
+    </message>
+    <message>
+        <source>no FTDI device matches</source>
+        <translation>ни одно устройство FTDI не подходит</translation>
+    </message>
 </context>
 <context>
     <name>WindowPermission</name>
@@ -1689,6 +1708,17 @@ frame the device would receive; --format and --scale apply</source>
     <message>
         <source>выключите и снова включите его, затем нажмите «Снимок» снова</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WindowStop</name>
+    <message>
+        <source>Stopped by %1: the window is closed and the link with it; start ravik-display again to go on.</source>
+        <translation>Остановлено по %1: окно закрыто, связь тоже; запустите ravik-display снова, чтобы продолжить.</translation>
+    </message>
+    <message>
+        <source>Stopped by %1: the window is closed and the start-up picture was not programmed; start ravik-display again to program it.</source>
+        <translation>Остановлено по %1: окно закрыто, заставка не записана; запустите ravik-display снова, чтобы записать её.</translation>
     </message>
 </context>
 <context>
