@@ -69,5 +69,5 @@ clean:
 # bench/RESULTS.md (bench/run-benchmarks). Never part of `make check`.
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
-	cmake --build build-bench -j $(JOBS) --target bench-frame bench-save bench-compare bench-usb-buffer bench-usb-snapshot bench-startup bench-core-snapshot bench-floor-client ravik-display ravik-display-cli ravik-display-full ravik-display-sim
+	cmake --build build-bench -j $(JOBS) --target bench-frame bench-save bench-compare bench-usb-buffer bench-usb-snapshot bench-startup bench-core-snapshot bench-floor-client bench-syscall-clock ravik-display ravik-display-cli ravik-display-full ravik-display-sim
 	bench/run-benchmarks build-bench

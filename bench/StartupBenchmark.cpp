@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 // Start-up of the real program: from exec of `ravik-display --device <pty>` (offscreen
-// platform) until its window is shown and the picture area painted, and the window's peak
-// memory (VmHWM) after one snapshot taken with ScreenButton. The program runs unchanged; the
-// probe preloaded into it (StartupProbe.cpp) reports the moment of the first paint and the
-// memory. The device is the emulator on a pseudo-terminal, unpaced, started once here.
+// platform) until its window is shown and the picture area painted, the same against the whole
+// program started itself (as the desktop entry does), and the window's peak memory (VmHWM)
+// after one snapshot taken with ScreenButton. The program runs unchanged; the probe loaded into
+// the window's process (StartupProbe.cpp, through StartupProbeLoader.cpp) reports the moment of
+// the first paint and the memory. The device is the emulator on a pseudo-terminal, unpaced,
+// started once here.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +16,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -154,13 +157,48 @@ std::string DisplayPath()
     return other && *other ? other : RAVIK_DISPLAY_PATH;
 }
 
-std::optional<Child> StartWindow(bool snapshot, const std::string& dir)
+// The whole program that `ravik-display` starts for the window, or another build's given in
+// RAVIK_BENCH_WHOLE_PROGRAM.
+std::string WholeProgramPath()
 {
-    return Spawn({DisplayPath(), "--device", TheEmulator().pty},
-                 {"QT_QPA_PLATFORM=offscreen", "LD_PRELOAD=" RAVIK_PROBE_PATH,
+    const char* other = std::getenv("RAVIK_BENCH_WHOLE_PROGRAM");
+    return other && *other ? other : RAVIK_WHOLE_PROGRAM_PATH;
+}
+
+std::optional<Child> StartWindow(bool snapshot, const std::string& dir,
+                                 const std::string& program = DisplayPath())
+{
+    return Spawn({program, "--device", TheEmulator().pty},
+                 {"QT_QPA_PLATFORM=offscreen", "LD_PRELOAD=" RAVIK_PROBE_LOADER_PATH,
+                  "RAVIK_PROBE_PATH=" RAVIK_PROBE_PATH,
                   "RAVIK_PROBE_FD=" + std::to_string(kProbeFd),
                   std::string("RAVIK_PROBE_SNAPSHOT=") + (snapshot ? "1" : "0")},
                  kProbeFd, dir, true);
+}
+
+// Nanoseconds from exec of `program` to the end of the picture area's first paint; nothing
+// when it did not paint.
+std::optional<long long> TimeToFirstPaint(const std::string& program, const std::string& dir)
+{
+    const long long start = MonotonicNs();
+    auto child = StartWindow(false, dir, program);
+    if (!child)
+        return std::nullopt;
+    std::istringstream line(ReadLine(child->out));
+    std::string word;
+    long long painted = 0;
+    line >> word >> painted;
+    Reap(*child);
+    if (word != "painted")
+        return std::nullopt;
+    return painted - start;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 // Time from exec to the first paint pass of the picture area having ended.
@@ -170,24 +208,50 @@ void BM_StartupToPicturePainted(benchmark::State& state)
         return state.SkipWithError("the emulator did not start");
     const TemporaryDirectory dir;
     for (auto _ : state) {
-        const long long start = MonotonicNs();
-        auto child = StartWindow(false, dir.path);
-        if (!child)
-            return state.SkipWithError("cannot start ravik-display");
-        std::istringstream line(ReadLine(child->out));
-        std::string word;
-        long long painted = 0;
-        line >> word >> painted;
-        Reap(*child);
-        if (word != "painted")
+        const std::optional<long long> painted = TimeToFirstPaint(DisplayPath(), dir.path);
+        if (!painted)
             return state.SkipWithError("the window reported no paint");
-        state.SetIterationTime(static_cast<double>(painted - start) * 1e-9);
+        state.SetIterationTime(static_cast<double>(*painted) * 1e-9);
     }
 }
 BENCHMARK(BM_StartupToPicturePainted)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+
+// The window started as from a terminal (`ravik-display`, which becomes the whole program)
+// against the whole program started itself, as the desktop entry does: in turn, A B B A, so a
+// drift of the machine's speed falls on both. Counters: each one's median and their ratio.
+void BM_WindowFromTheCommandAgainstTheWholeProgram(benchmark::State& state)
+{
+    if (TheEmulator().pty.empty())
+        return state.SkipWithError("the emulator did not start");
+    const TemporaryDirectory dir;
+    std::vector<double> command, whole, ratios;
+    int turn = 0;
+    for (auto _ : state) {
+        const bool commandFirst = turn++ % 2 == 0;
+        std::optional<long long> first =
+            TimeToFirstPaint(commandFirst ? DisplayPath() : WholeProgramPath(), dir.path);
+        std::optional<long long> second =
+            TimeToFirstPaint(commandFirst ? WholeProgramPath() : DisplayPath(), dir.path);
+        if (!first || !second)
+            return state.SkipWithError("the window reported no paint");
+        const double viaCommand = static_cast<double>(commandFirst ? *first : *second) * 1e-6;
+        const double direct = static_cast<double>(commandFirst ? *second : *first) * 1e-6;
+        command.push_back(viaCommand);
+        whole.push_back(direct);
+        ratios.push_back(viaCommand / direct);
+        state.SetIterationTime(viaCommand * 1e-3);
+    }
+    state.counters["commandMs"] = Median(command);
+    state.counters["wholeMs"] = Median(whole);
+    state.counters["ratio"] = Median(ratios);
+}
+BENCHMARK(BM_WindowFromTheCommandAgainstTheWholeProgram)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(21);
 
 // Peak resident memory of the window process after one snapshot over the pseudo-terminal.
 void BM_WindowPeakRssAfterSnapshot(benchmark::State& state)

@@ -19,9 +19,15 @@ silent   ravik-display snapshot against a device that never answers: how long th
          takes to give up, against the snapshot's read time-out of 300 ms.
 
     emulator_bench.py BUILD_DIR [--runs N] [--json FILE] [--only paced|unpaced|startup|silent] [--probe]
+                      [--against OTHER_BUILD_DIR] [--fresh-names]
 
 --probe also runs bench-core-snapshot in each turn: the same link path and bitmap in a
 program that loads no Qt library, to show what start-up costs.
+--against runs another build's ravik-display in each turn as well (paced and unpaced, "before"),
+so a change is measured against the old program on the same machine in the same minutes.
+--fresh-names gives each turn's pictures new names, as a test farm names its captures; by
+default each client replaces its picture of the turn before (an old file's content is synced
+before it is replaced, so that costs one sync a snapshot more).
 """
 
 import argparse
@@ -88,11 +94,16 @@ def paced_run(sim, command, workdir, name):
     return {"wall_s": wall, "wire_s": wire, "bytes": moved, "ratio": wall / wire}
 
 
-def clients(build, workdir):
+def clients(build, workdir, against=None):
     """Each client as a function of the device path, by name."""
     bench = os.path.join(build, "bench")
     display = os.path.join(build, "ravik-display")
+    before = os.path.join(against or build, "ravik-display")
     return {
+        "before": lambda pty: [before, "snapshot", "--device", pty,
+                               os.path.join(workdir, "before.bmp")],
+        "before_rgb555": lambda pty: [before, "snapshot", "--device", pty,
+                                      os.path.join(workdir, "before.rgb555")],
         "ours": lambda pty: [display, "snapshot", "--device", pty,
                              os.path.join(workdir, "ours.bmp")],
         "ours_rgb555": lambda pty: [display, "snapshot", "--device", pty,
@@ -105,12 +116,21 @@ def clients(build, workdir):
     }
 
 
-def paced(build, runs, workdir, probe=False):
+def turn_folder(workdir, turn, fresh):
+    """Where a turn's pictures go: one folder for all turns, or a new one each."""
+    if not fresh:
+        return workdir
+    folder = os.path.join(workdir, f"turn-{turn}")
+    os.makedirs(folder, exist_ok=True)
+    return folder
+
+
+def paced(build, runs, workdir, probe=False, against=None, fresh=False):
     sim = os.path.join(build, "ravik-display-sim")
-    command = clients(build, workdir)
-    names = ["ours", "floor"] + (["probe"] if probe else [])
+    names = ["ours", "floor"] + (["probe"] if probe else []) + (["before"] if against else [])
     rows = {name: [] for name in names}
     for run in range(runs):
+        command = clients(build, turn_folder(workdir, run, fresh), against)
         for name in names:
             rows[name].append(paced_run(sim, command[name], workdir, f"{name}-{run}"))
     pairs = [o["wall_s"] / f["wall_s"] for o, f in zip(rows["ours"], rows["floor"])]
@@ -125,24 +145,33 @@ def paced(build, runs, workdir, probe=False):
     if probe:
         result["probe_runs"] = rows["probe"]
         result["probe_median_ratio"] = statistics.median(r["ratio"] for r in rows["probe"])
+    if against:
+        before = [b["wall_s"] / f["wall_s"] for b, f in zip(rows["before"], rows["floor"])]
+        result["before_runs"] = rows["before"]
+        result["before_median_ratio"] = statistics.median(r["ratio"] for r in rows["before"])
+        result["median_before_over_floor"] = statistics.median(before)
     return result
 
 
-def unpaced(build, runs, workdir, probe=False):
+def unpaced(build, runs, workdir, probe=False, against=None, fresh=False):
     sim = os.path.join(build, "ravik-display-sim")
-    command = clients(build, workdir)
-    names = ["ours", "ours_rgb555", "floor", "script"] + (["probe"] if probe else [])
+    names = (["ours", "ours_rgb555", "floor", "script"] + (["probe"] if probe else []) +
+             (["before", "before_rgb555"] if against else []))
     times = {name: [] for name in names}
     emulator = Emulator(sim, [])
+    folder = workdir
     try:
+        command = clients(build, workdir, against)
         for name in names:              # one warm-up each: page cache, emulator
             timed(command[name](emulator.pty))
-        for _ in range(runs):
+        for run in range(runs):
+            folder = turn_folder(workdir, run, fresh)
+            command = clients(build, folder, against)
             for name in names:
                 times[name].append(timed(command[name](emulator.pty)))
     finally:
         emulator.stop()
-    if not filecmp.cmp(os.path.join(workdir, "ours.bmp"), os.path.join(workdir, "script.bmp"),
+    if not filecmp.cmp(os.path.join(folder, "ours.bmp"), os.path.join(folder, "script.bmp"),
                        shallow=False):
         raise RuntimeError("the two clients wrote different bitmaps")
     median = {name: statistics.median(values) for name, values in times.items()}
@@ -156,6 +185,9 @@ def unpaced(build, runs, workdir, probe=False):
     if probe:
         result["median_probe_s"] = median["probe"]
         result["probe_ratio_of_medians"] = median["script"] / median["probe"]
+    if against:
+        result["before_ratio_of_medians"] = median["script"] / median["before"]
+        result["before_rgb555_over_floor"] = median["before_rgb555"] / median["floor"]
     return result
 
 
@@ -222,6 +254,11 @@ def print_paced(p):
         print("  the same path loading no Qt (bench-core-snapshot): ratios to the wire " +
               ", ".join(f"{r['ratio']:.4f}" for r in p["probe_runs"]) +
               f"; median {p['probe_median_ratio']:.4f}")
+    if "before_runs" in p:
+        print("  the other build (--against), in the same turns: ratios to the wire " +
+              ", ".join(f"{r['ratio']:.4f}" for r in p["before_runs"]) +
+              f"; median {p['before_median_ratio']:.4f}, over the floor "
+              f"{p['median_before_over_floor']:.4f}")
 
 
 def print_unpaced(u):
@@ -229,12 +266,15 @@ def print_unpaced(u):
     print("unpaced, one emulator, in turn: A = ravik-display into .bmp, R = into .rgb555, "
           "F = the floor client, B = ravik_snapshot.py; same bitmap A and B: yes")
     for name, label in (("ours", "A"), ("ours_rgb555", "R"), ("floor", "F"), ("script", "B"),
-                        ("probe", "P")):
+                        ("probe", "P"), ("before", "A'"), ("before_rgb555", "R'")):
         if name in u["times_s"]:
             print(f"  {label} ms: " + ", ".join(f"{t * 1000:.1f}" for t in u["times_s"][name]) +
                   f"; median {m[name] * 1000:.1f}")
     print(f"  B/A {u['ratio_of_medians']:.1f}x (target >= 10x); R/F "
           f"{u['rgb555_over_floor']:.2f} (target <= 1.5)")
+    if "before_ratio_of_medians" in u:
+        print(f"  the other build (A', R'): B/A' {u['before_ratio_of_medians']:.1f}x; R'/F "
+              f"{u['before_rgb555_over_floor']:.2f}")
 
 
 def main():
@@ -245,14 +285,20 @@ def main():
     parser.add_argument("--only", choices=["paced", "unpaced", "startup", "silent"])
     parser.add_argument("--probe", action="store_true",
                         help="paced: also run bench-core-snapshot (no Qt loaded), alternating")
+    parser.add_argument("--against", metavar="OTHER_BUILD",
+                        help="also run this build's ravik-display in each turn (before/after)")
+    parser.add_argument("--fresh-names", action="store_true",
+                        help="new picture names each turn instead of replacing the last ones")
     args = parser.parse_args()
     results = {}
     with tempfile.TemporaryDirectory(prefix="ravik-bench-") as workdir:
         if args.only in (None, "paced"):
-            results["paced"] = paced(args.build, args.runs, workdir, args.probe)
+            results["paced"] = paced(args.build, args.runs, workdir, args.probe, args.against,
+                                     args.fresh_names)
             print_paced(results["paced"])
         if args.only in (None, "unpaced"):
-            results["unpaced"] = unpaced(args.build, args.runs, workdir, args.probe)
+            results["unpaced"] = unpaced(args.build, args.runs, workdir, args.probe, args.against,
+                                         args.fresh_names)
             print_unpaced(results["unpaced"])
         if args.only in (None, "startup"):
             results["startup"] = startup(args.build, args.runs)

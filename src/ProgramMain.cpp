@@ -34,11 +34,15 @@ int main(int argc, char** argv)
             std::cerr << ravik::NoDisplayLine() << '\n';
             return ravik::kExitNoDisplay;
         }
+        // Ctrl+C, SIGTERM, SIGHUP and SIGQUIT close the window the way a user does; held before
+        // the backend or Qt starts any thread, so each thread inherits the hold.
+        const ravik::SignalStop signalStop;
         ravik::Port.UseBackend(ravik::ChooseBackend(ravik::DeviceOf(*invocation)));
         if (invocation->verbose)
             ravik::Port.SetStepSink([](std::string_view line) { std::cerr << line << std::endl; });
         return ravik::RunMainWindow(argc, argv, invocation->fromMenu,
-                                    std::string(ravik::DeviceOf(*invocation)));
+                                    std::string(ravik::DeviceOf(*invocation)),
+                                    signalStop.Request());
     }
     QCoreApplication application(argc, argv);
     ravik::InstallTranslators();

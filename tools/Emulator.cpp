@@ -5,6 +5,7 @@
 #include "ClockTime.h"
 #include "FileWriter.h"
 #include "FrameFormat.h"
+#include "Translate.h"
 #include "WireTime.h"
 
 #include <fcntl.h>
@@ -217,8 +218,9 @@ void Emulator::SaveNewStartupPicture()
             std::transform(source, source + kScreenWidth, row.begin(), DeviceToColor);
         });
     if (const WriteOutcome written = WriteWholeFile(options_.logoOutFile, file); !written)
-        std::cerr << "ravik-display-sim: cannot write " << options_.logoOutFile << ": "
-                  << written.reason << '\n';
+        std::cerr << Fill(Tr("ravik-display-sim", "ravik-display-sim: cannot write %1: %2"),
+                          {options_.logoOutFile, written.reason})
+                  << '\n';
 }
 
 // The whole frame is queued by the time it counts as sent, so a change never tears a frame.
@@ -249,7 +251,8 @@ bool Emulator::WriteLog()
     const WriteOutcome written = WriteWholeFile(options_.logFile, report);
     if (written)
         return true;
-    std::cerr << "ravik-display-sim: cannot write " << options_.logFile << ": " << written.reason
+    std::cerr << Fill(Tr("ravik-display-sim", "ravik-display-sim: cannot write %1: %2"),
+                      {options_.logFile, written.reason})
               << '\n';
     return false;
 }

@@ -3,6 +3,7 @@
 
 #include "FrameFormat.h"
 #include "NumberText.h"
+#include "Translate.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,7 +33,7 @@ std::optional<long> ParseNumber(std::string_view text)
 struct FaultKind {
     std::string_view name;
     std::string_view argument;  // empty: the fault takes no value
-    std::string_view description;
+    TrText description;
     long min;
     long max;
     std::function<void(FaultPlan&, long)> apply;
@@ -41,35 +42,47 @@ struct FaultKind {
 const std::vector<FaultKind>& FaultKinds()
 {
     static const std::vector<FaultKind> kinds = {
-        {"absent", "", "the device cannot be opened (its path refuses every open)", 0, 0,
-         [](FaultPlan& f, long) { f.absent = true; }},
-        {"silent", "", "the device never answers", 0, 0,
+        {"absent", "",
+         TrNoop("ravik-display-sim", "the device cannot be opened (its path refuses every open)"),
+         0, 0, [](FaultPlan& f, long) { f.absent = true; }},
+        {"silent", "", TrNoop("ravik-display-sim", "the device never answers"), 0, 0,
          [](FaultPlan& f, long) { f.silent = true; }},
-        {"first-answer", "BYTE", "this byte instead of '4' after a request", 0, 255,
+        {"first-answer", "BYTE",
+         TrNoop("ravik-display-sim", "this byte instead of '4' after a request"), 0, 255,
          [](FaultPlan& f, long v) { f.firstAnswer = static_cast<std::uint8_t>(v); }},
-        {"closing-answer", "BYTE", "this byte instead of the closing '4'", 0, 255,
+        {"closing-answer", "BYTE",
+         TrNoop("ravik-display-sim", "this byte instead of the closing '4'"), 0, 255,
          [](FaultPlan& f, long v) { f.closingAnswer = static_cast<std::uint8_t>(v); }},
-        {"bad-sum", "GROUP", "this group's sum is off by one", 0, kGroupCount - 1,
-         [](FaultPlan& f, long v) { f.badSumGroup = static_cast<int>(v); }},
-        {"short-group", "GROUP", "this group lacks its last bytes (see short-missing)", 0,
+        {"bad-sum", "GROUP", TrNoop("ravik-display-sim", "this group's sum is off by one"), 0,
+         kGroupCount - 1, [](FaultPlan& f, long v) { f.badSumGroup = static_cast<int>(v); }},
+        {"short-group", "GROUP",
+         TrNoop("ravik-display-sim", "this group lacks its last bytes (see short-missing)"), 0,
          kGroupCount - 1, [](FaultPlan& f, long v) { f.shortGroup = static_cast<int>(v); }},
-        {"short-missing", "BYTES", "bytes short-group leaves out (default 2)", 1, kGroupBytes,
+        {"short-missing", "BYTES",
+         TrNoop("ravik-display-sim", "bytes short-group leaves out (default 2)"), 1, kGroupBytes,
          [](FaultPlan& f, long v) { f.shortGroupMissing = static_cast<int>(v); }},
-        {"pause-group", "GROUP", "this group stalls for --pause-ms (see pause-after)", 0,
+        {"pause-group", "GROUP",
+         TrNoop("ravik-display-sim", "this group stalls for --pause-ms (see pause-after)"), 0,
          kGroupCount - 1, [](FaultPlan& f, long v) { f.pauseGroup = static_cast<int>(v); }},
-        {"pause-after", "BYTES", "bytes of pause-group sent before the stall (default 4000)", 0,
-         kGroupBytes + kSumBytes - 1,
+        {"pause-after", "BYTES",
+         TrNoop("ravik-display-sim", "bytes of pause-group sent before the stall (default 4000)"),
+         0, kGroupBytes + kSumBytes - 1,
          [](FaultPlan& f, long v) { f.pauseAfterBytes = static_cast<int>(v); }},
-        {"stop-after", "GROUP", "fall silent once this group is sent or received", 0,
+        {"stop-after", "GROUP",
+         TrNoop("ravik-display-sim", "fall silent once this group is sent or received"), 0,
          kGroupCount - 1, [](FaultPlan& f, long v) { f.stopAfterGroup = static_cast<int>(v); }},
-        {"no-go-ahead", "PACKET", "fall silent instead of asking for this upload packet", 1,
+        {"no-go-ahead", "PACKET",
+         TrNoop("ravik-display-sim", "fall silent instead of asking for this upload packet"), 1,
          kGroupCount, [](FaultPlan& f, long v) { f.noGoAheadPacket = static_cast<int>(v); }},
-        {"wrong-go-ahead", "PACKET", "ask for this packet with wrong-go-ahead-byte", 1, kGroupCount,
-         [](FaultPlan& f, long v) { f.wrongGoAheadPacket = static_cast<int>(v); }},
-        {"wrong-go-ahead-byte", "BYTE", "the byte sent instead of 'G' (default 0)", 0, 255,
+        {"wrong-go-ahead", "PACKET",
+         TrNoop("ravik-display-sim", "ask for this packet with wrong-go-ahead-byte"), 1,
+         kGroupCount, [](FaultPlan& f, long v) { f.wrongGoAheadPacket = static_cast<int>(v); }},
+        {"wrong-go-ahead-byte", "BYTE",
+         TrNoop("ravik-display-sim", "the byte sent instead of 'G' (default 0)"), 0, 255,
          [](FaultPlan& f, long v) { f.wrongGoAheadByte = static_cast<std::uint8_t>(v); }},
-        {"pending", "BYTES", "bytes waiting for the host when it opens the line", 1, 1 << 20,
-         [](FaultPlan& f, long v) { f.pendingBytes = static_cast<std::size_t>(v); }},
+        {"pending", "BYTES",
+         TrNoop("ravik-display-sim", "bytes waiting for the host when it opens the line"), 1,
+         1 << 20, [](FaultPlan& f, long v) { f.pendingBytes = static_cast<std::size_t>(v); }},
     };
     return kinds;
 }
@@ -83,7 +96,7 @@ bool ApplyFault(std::string_view spec, FaultPlan& faults, std::string& error)
             continue;
         if (kind.argument.empty()) {
             if (eq != std::string_view::npos) {
-                error = "--fault " + std::string(name) + " takes no value";
+                error = Fill(Tr("ravik-display-sim", "--fault %1 takes no value"), {name});
                 return false;
             }
             kind.apply(faults, 0);
@@ -92,19 +105,19 @@ bool ApplyFault(std::string_view spec, FaultPlan& faults, std::string& error)
         const std::optional<long> value =
             eq == std::string_view::npos ? std::nullopt : ParseNumber(spec.substr(eq + 1));
         if (!value || *value < kind.min || *value > kind.max) {
-            error = "--fault " + std::string(name) + "=" + std::string(kind.argument) +
-                    " needs a number from " + std::to_string(kind.min) + " to " +
-                    std::to_string(kind.max);
+            error = Fill(Tr("ravik-display-sim", "--fault %1=%2 needs a number from %3 to %4"),
+                         {name, kind.argument, std::to_string(kind.min), std::to_string(kind.max)});
             return false;
         }
         kind.apply(faults, *value);
         return true;
     }
     if (name == kInProcessOnlyFault)
-        error = "--fault " + std::string(name) +
-                " cannot happen here: closing a pseudo-terminal always succeeds";
+        error = Fill(Tr("ravik-display-sim",
+                        "--fault %1 cannot happen here: closing a pseudo-terminal always succeeds"),
+                     {name});
     else
-        error = "unknown fault '" + std::string(name) + "'";
+        error = Fill(Tr("ravik-display-sim", "unknown fault '%1'"), {name});
     return false;
 }
 
@@ -142,7 +155,8 @@ bool ParseCount(std::string_view option, std::string_view text, int min, int& ou
 {
     const std::optional<long> value = ParseNumber(text);
     if (!value || *value < min || *value > 1'000'000'000) {
-        error = std::string(option) + " needs a number of at least " + std::to_string(min);
+        error = Fill(Tr("ravik-display-sim", "%1 needs a number of at least %2"),
+                     {option, std::to_string(min)});
         return false;
     }
     out = static_cast<int>(*value);
@@ -162,8 +176,9 @@ bool CheckOutputFiles(const EmulatorOptions& options, std::string& error)
             continue;
         const std::string reason = WhyNotWritable(*path);
         if (!reason.empty()) {
-            error = "cannot write " + std::string(option) + " " + *path + " (" + reason +
-                    "); give a file in a folder you can write";
+            error = Fill(Tr("ravik-display-sim",
+                            "cannot write %1 %2 (%3); give a file in a folder you can write"),
+                         {option, *path, reason});
             return false;
         }
     }
@@ -173,58 +188,67 @@ bool CheckOutputFiles(const EmulatorOptions& options, std::string& error)
 std::string EmulatorUsage()
 {
     std::string text =
-        "Usage: ravik-display-sim [OPTION]...\n"
-        "Serves the simulated Ravik display on a pseudo-terminal. The first line on standard\n"
-        "output is the terminal's path; open it like a serial port, e.g.\n"
-        "  ravik-display snapshot --device /dev/pts/N shot.bmp\n"
-        "The device answers its protocol only at 8,000,000 baud and the 3-byte command only\n"
-        "at 2,400 baud; bytes at any other rate are logged as noise.\n"
-        "\n"
-        "  --screen FILE     what the screen shows: a 24- or 32-bit BMP (other sizes: its\n"
-        "                    top-left corner, white elsewhere) or a .rgb555 frame (the\n"
-        "                    device's words as they are); default a test pattern\n"
-        "  --changing N      a screen still changing: after each of the first N frames sent,\n"
-        "                    one 64 x 64 square of it is inverted (another each time), so\n"
-        "                    frame N + 1 and every later one are the same\n"
-        "  --logo-out FILE   write each start-up picture received as a 640 x 480 BMP\n"
-        "  --pace            hold the wire to 10 bits a byte at the rate in force\n"
-        "  --pause-ms MS     how long a pause-group stall lasts (default 500, longer than\n"
-        "                    the host's 300 ms snapshot time-out)\n"
-        "  --fault KIND[=N]  make the device misbehave (repeatable); KIND is one of:\n";
+        Tr("ravik-display-sim",
+           "Usage: ravik-display-sim [OPTION]...\n"
+           "Serves the simulated Ravik display on a pseudo-terminal. The first line on standard\n"
+           "output is the terminal's path; open it like a serial port, e.g.\n"
+           "  ravik-display snapshot --device /dev/pts/N shot.bmp\n"
+           "The device answers its protocol only at 8,000,000 baud and the 3-byte command only\n"
+           "at 2,400 baud; bytes at any other rate are logged as noise.\n");
+    text += "\n";
+    text += Tr("ravik-display-sim",
+               "  --screen FILE     what the screen shows: a 24- or 32-bit BMP (other sizes: its\n"
+               "                    top-left corner, white elsewhere) or a .rgb555 frame (the\n"
+               "                    device's words as they are); default a test pattern\n"
+               "  --changing N      a screen still changing: after each of the first N frames "
+               "sent,\n"
+               "                    one 64 x 64 square of it is inverted (another each time), so\n"
+               "                    frame N + 1 and every later one are the same\n"
+               "  --logo-out FILE   write each start-up picture received as a 640 x 480 BMP\n"
+               "  --pace            hold the wire to 10 bits a byte at the rate in force\n"
+               "  --pause-ms MS     how long a pause-group stall lasts (default 500, longer than\n"
+               "                    the host's 300 ms snapshot time-out)\n"
+               "  --fault KIND[=N]  make the device misbehave (repeatable); KIND is one of:\n");
     for (const FaultKind& kind : FaultKinds()) {
         std::string line = "      " + std::string(kind.name);
         if (!kind.argument.empty())
             line += "=" + std::string(kind.argument);
         line.resize(std::max<std::size_t>(line.size() + 1, 33), ' ');
-        text += line + std::string(kind.description) + "\n";
+        text += line + Tr(kind.description) + "\n";
     }
-    text += "                    GROUP counts from 0, PACKET from 1; BYTE is 0-255 (0x.. allowed)\n"
-            "  --faulty-links N  the faults hold for the first N links the host opens; from the\n"
-            "                    next one on the device behaves (default: they always hold)\n"
-            "  --link PATH       also make PATH a symbolic link to the pseudo-terminal, a name\n"
-            "                    that stays the same from run to run (an old link there is\n"
-            "                    replaced, nothing else is); removed at exit\n"
-            "  --log FILE        the counters and the latest bytes each way (at least the last\n"
-            "                    whole exchange) as JSON, rewritten after each exchange and on\n"
-            "                    exit; it stays a few megabytes however long the run\n"
-            "  --exit-after N    serve N exchanges (snapshots, uploads, 2,400-baud commands),\n"
-            "                    answer no request after them, and exit\n"
-            "  --help            this text\n"
-            "  --version         the program's version\n"
-            "\n"
-            "The device starts its protocol afresh whenever a client opens the line. A pseudo-\n"
-            "terminal does not report opens, so an open is noticed when the client claims the\n"
-            "line with TIOCEXCL (the emulator then releases that claim, so the next client can\n"
-            "open it after this one closes). Line settings are no sign of an open, since a client\n"
-            "also puts back the ones it found when it closes; a client that makes no claim is\n"
-            "served all the same, as on one long link. The pending fault's bytes are sent when\n"
-            "the open is noticed; over a pseudo-terminal they can land before the client's reset\n"
-            "(which drops them) or after its drain (before the first answer).\n"
-            "Signals INT, TERM and HUP end the emulator after writing the log.\n"
-            "\n"
-            "Exit status: 0 when ended by a signal or --exit-after, 1 the pseudo-terminal failed,\n"
-            "3 the --screen file is not a readable bitmap, 64 a usage error (also a --log or\n"
-            "--logo-out file that cannot be written).\n";
+    text +=
+        Tr("ravik-display-sim",
+           "                    GROUP counts from 0, PACKET from 1; BYTE is 0-255 (0x.. allowed)\n"
+           "  --faulty-links N  the faults hold for the first N links the host opens; from the\n"
+           "                    next one on the device behaves (default: they always hold)\n"
+           "  --link PATH       also make PATH a symbolic link to the pseudo-terminal, a name\n"
+           "                    that stays the same from run to run (an old link there is\n"
+           "                    replaced, nothing else is); removed at exit\n"
+           "  --log FILE        the counters and the latest bytes each way (at least the last\n"
+           "                    whole exchange) as JSON, rewritten after each exchange and on\n"
+           "                    exit; it stays a few megabytes however long the run\n"
+           "  --exit-after N    serve N exchanges (snapshots, uploads, 2,400-baud commands),\n"
+           "                    answer no request after them, and exit\n"
+           "  --help            this text\n"
+           "  --version         the program's version\n");
+    text += "\n";
+    text +=
+        Tr("ravik-display-sim",
+           "The device starts its protocol afresh whenever a client opens the line. A pseudo-\n"
+           "terminal does not report opens, so an open is noticed when the client claims the\n"
+           "line with TIOCEXCL (the emulator then releases that claim, so the next client can\n"
+           "open it after this one closes). Line settings are no sign of an open, since a client\n"
+           "also puts back the ones it found when it closes; a client that makes no claim is\n"
+           "served all the same, as on one long link. The pending fault's bytes are sent when\n"
+           "the open is noticed; over a pseudo-terminal they can land before the client's reset\n"
+           "(which drops them) or after its drain (before the first answer).\n"
+           "Signals INT, TERM and HUP end the emulator after writing the log.\n");
+    text += "\n";
+    text +=
+        Tr("ravik-display-sim",
+           "Exit status: 0 when ended by a signal or --exit-after, 1 the pseudo-terminal failed,\n"
+           "3 the --screen file is not a readable bitmap, 64 a usage error (also a --log or\n"
+           "--logo-out file that cannot be written).\n");
     return text;
 }
 
@@ -236,7 +260,7 @@ std::optional<EmulatorOptions> ParseEmulatorOptions(const std::vector<std::strin
         const std::string& arg = args[i];
         const auto value = [&]() -> std::optional<std::string> {
             if (i + 1 == args.size() || args[i + 1].empty()) {
-                error = arg + " needs a value";
+                error = Fill(Tr("ravik-display-sim", "%1 needs a value"), {arg});
                 return std::nullopt;
             }
             return args[++i];
@@ -272,7 +296,7 @@ std::optional<EmulatorOptions> ParseEmulatorOptions(const std::vector<std::strin
             else if (arg == "--changing" && !ParseCount(arg, *v, 0, options.changingFrames, error))
                 return std::nullopt;
         } else {
-            error = "unknown option '" + arg + "'";
+            error = Fill(Tr("ravik-display-sim", "unknown option '%1'"), {arg});
             return std::nullopt;
         }
     }

@@ -6,6 +6,7 @@
 #include "Emulator.h"
 #include "EmulatorOptions.h"
 #include "FrameFormat.h"
+#include "Language.h"
 #include "PtyLine.h"
 #include "Rgb555File.h"
 #include "SimDisplay.h"
@@ -141,7 +142,10 @@ std::string LoadScreen(const std::string& path, ravik::sim::SimDisplay& display)
 int ServeAbsentDevice(ravik::sim::PtyLine& line, ravik::sim::Emulator& emulator)
 {
     if (!line.LockSlave()) {
-        std::cerr << "ravik-display-sim: cannot lock " << line.SlavePath() << '\n';
+        std::cerr << ravik::Fill(ravik::Tr("ravik-display-sim",
+                                           "ravik-display-sim: cannot lock %1"),
+                                 {line.SlavePath()})
+                  << '\n';
         return 1;
     }
     std::cout << line.SlavePath() << std::endl;
@@ -200,12 +204,17 @@ private:
 
 int main(int argc, char** argv)
 {
+    // Every text in the language the locale asks for; the C locale keeps the source's.
+    ravik::UseUserLanguage();
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     const std::optional<ravik::sim::EmulatorOptions> options =
         ravik::sim::ParseEmulatorOptions(args, error);
     if (!options) {
-        std::cerr << "ravik-display-sim: " << error << "; try 'ravik-display-sim --help'\n";
+        std::cerr << ravik::Fill(ravik::Tr("ravik-display-sim",
+                                           "ravik-display-sim: %1; try 'ravik-display-sim --help'"),
+                                 {error})
+                  << '\n';
         return 64;
     }
     if (options->help) {
@@ -225,10 +234,10 @@ int main(int argc, char** argv)
     display.Faults() = options->faults;
     if (!options->screenFile.empty()) {
         if (const std::string reason = LoadScreen(options->screenFile, display); !reason.empty()) {
-            std::cerr << "ravik-display-sim: " << options->screenFile << ": " << reason << "; "
-                      << ravik::Tr("ravik-display-sim",
-                                   "give a 24- or 32-bit bitmap or a .rgb555 frame of 614,400 "
-                                   "bytes")
+            std::cerr << ravik::Fill(ravik::Tr("ravik-display-sim",
+                                               "ravik-display-sim: %1: %2; give a 24- or 32-bit "
+                                               "bitmap or a .rgb555 frame of 614,400 bytes"),
+                                     {options->screenFile, reason})
                       << '\n';
             return 3;
         }
@@ -247,9 +256,10 @@ int main(int argc, char** argv)
     if (!options->linkPath.empty()) {
         link.emplace(options->linkPath, line.SlavePath());
         if (const std::string reason = link->Make(); !reason.empty()) {
-            std::cerr << "ravik-display-sim: cannot make --link " << options->linkPath << " ("
-                      << reason << "); "
-                      << ravik::Tr("ravik-display-sim", "give a new name in a folder you can write")
+            std::cerr << ravik::Fill(ravik::Tr("ravik-display-sim",
+                                               "ravik-display-sim: cannot make --link %1 (%2); "
+                                               "give a new name in a folder you can write"),
+                                     {options->linkPath, reason})
                       << '\n';
             return 64;
         }

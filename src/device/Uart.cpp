@@ -244,7 +244,7 @@ bool InitConnect(TSerialPort& port, std::int32_t baudRate, std::int32_t readTime
     if (!port.Open(baudRate, readTimeoutMs, stopBits, parity))
         return FailConnect(port, messages, Tr("Uart", "InitConnect: Не удается создать порт!"));
     if (!WaitForTransmitQueue(port)) {
-        link.NoteFailure(LinkFailureKind::Other, std::string(kTransmitQueueStuck));
+        link.NoteFailure(LinkFailureKind::Other, Tr(kTransmitQueueStuck));
         Step(link, FT_IO_ERROR, Named(TrNoop("LinkSteps", "drain the transmit queue")));
         return FailConnect(port, messages,
                            Tr("Uart", "InitConnect: Не удается очистить очередь передачи!"));
@@ -254,7 +254,7 @@ bool InitConnect(TSerialPort& port, std::int32_t baudRate, std::int32_t readTime
          Named(TrNoop("LinkSteps", "empty")));
     int droppedCount = 0;
     if (!DropReceivedBytes(port, droppedCount)) {
-        link.NoteFailure(LinkFailureKind::Other, std::string(kDeviceKeepsSending));
+        link.NoteFailure(LinkFailureKind::Other, Tr(kDeviceKeepsSending));
         Step(link, FT_IO_ERROR, Named(TrNoop("LinkSteps", "drop received bytes")));
         return FailConnect(port, messages,
                            Tr("Uart", "InitConnect: Не удается очистить очередь приема!"));

@@ -6,6 +6,7 @@
 #include "Ftd2xx.h"
 #include "LinkContext.h"
 #include "MessageList.h"
+#include "Translate.h"
 
 #include <cstdint>
 #include <memory>
@@ -83,8 +84,10 @@ inline constexpr std::int32_t kCommandReadTimeoutMs = 1'000;
 // received byte. On failure appends one line and leaves the port closed. Each wait is bounded:
 // a queue that never drains, or a device that never stops sending, fails the link with a
 // LinkFailure of kind Other and one of the details below.
-inline constexpr std::string_view kTransmitQueueStuck = "the bytes sent to the device do not leave";
-inline constexpr std::string_view kDeviceKeepsSending = "the device keeps sending and never stops";
+inline constexpr TrText kTransmitQueueStuck =
+    TrNoop("Uart", "the bytes sent to the device do not leave");
+inline constexpr TrText kDeviceKeepsSending =
+    TrNoop("Uart", "the device keeps sending and never stops");
 bool InitConnect(TSerialPort& port, std::int32_t baudRate, std::int32_t readTimeoutMs,
                  std::uint8_t stopBits, std::uint8_t parity, MessageList& messages);
 

@@ -9,6 +9,7 @@
 
 #include "LinkBackend.h"
 #include "LinkContext.h"
+#include "Translate.h"
 #include "UsbDevices.h"
 #include "UsbReadBuffer.h"
 
@@ -90,7 +91,8 @@ FtdiContext NewContext(LinkContext& link)
 {
     FtdiContext context(ftdi_new());
     if (!context)
-        link.NoteFailure(LinkFailureKind::Other, "libftdi could not start libusb");
+        link.NoteFailure(LinkFailureKind::Other,
+                         Tr("UsbBackend", "libftdi could not start libusb"));
     return context;
 }
 
@@ -606,7 +608,7 @@ public:
         if (!listing || index < 0)
             return nullptr;
         if (static_cast<std::size_t>(index) >= listing->picked.size()) {
-            link.NoteFailure(LinkFailureKind::NoDevice, "no FTDI device matches");
+            link.NoteFailure(LinkFailureKind::NoDevice, Tr("UsbBackend", "no FTDI device matches"));
             return nullptr;
         }
         libusb_device* device = listing->picked[static_cast<std::size_t>(index)];

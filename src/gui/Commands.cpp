@@ -47,6 +47,8 @@ void LetPendingMessagesRun()
 bool liveViewRunning = false;
 bool liveViewStopRequested = false;
 
+bool logoProgrammingStopped = false;
+
 // Marks live view as running for one run, and shows it on its menu entry.
 class LiveViewRun {
 public:
@@ -219,7 +221,15 @@ void LogoProgButtonClick(TMainForm& form)
     LetPendingMessagesRun();
 
     const ImageSurface surface(form.Image->Picture());
-    ProgramLogo(Port, surface, form.Messages(), &form.Progress());
+    if (ProgramLogo(Port, surface, form.Messages(), &form.Progress()) !=
+            DeviceCommandResult::Done &&
+        Port.StopRequested())
+        logoProgrammingStopped = true;
+}
+
+bool LogoProgrammingStopped()
+{
+    return logoProgrammingStopped;
 }
 
 bool LiveViewRunning()

@@ -31,6 +31,10 @@ void LogoOpenButtonClick(TMainForm& form);
 // Loads the chosen start-up picture and programs it into the device.
 void LogoProgButtonClick(TMainForm& form);
 
+// True once a stop request (Ctrl+C, SIGTERM: the window's port stopped) ended the start-up
+// picture's programming before the device had it.
+bool LogoProgrammingStopped();
+
 // Live view (F5 and the picture area's menu entry): snapshots one after another, each frame
 // drawn as it comes, until this is called again, a snapshot fails ("Error 1!" / "Error 2!") or
 // the window closes; it stops after the frame under way. It is a device command like a click on

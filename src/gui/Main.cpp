@@ -320,10 +320,24 @@ bool TMainForm::FormClose(QString& error)
     return WriteSettingsFile(SettingsPath, Settings, error);
 }
 
+QString TMainForm::CloseForStop()
+{
+    closingForStop_ = true;
+    stopSettingsError_.clear();
+    close();
+    return stopSettingsError_;
+}
+
 void TMainForm::closeEvent(QCloseEvent* event)
 {
     QString error;
     if (FormClose(error)) {
+        event->accept();
+        return;
+    }
+    if (closingForStop_) {
+        // Nobody is there to answer: the window goes, the reason is told on standard error.
+        stopSettingsError_ = error;
         event->accept();
         return;
     }

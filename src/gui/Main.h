@@ -80,6 +80,9 @@ public:
     bool Activated() const { return activated_; }
     // Writes the settings file; on failure returns false with the user's text in `error`.
     bool FormClose(QString& error);
+    // Closes the window without asking anything: the settings written as at any close. Returns
+    // why they could not be written, or nothing when they could.
+    QString CloseForStop();
 
 protected:
     bool event(QEvent* event) override;
@@ -101,6 +104,8 @@ private:
     std::unique_ptr<QtUserDialogs> qtDialogs_;
     UserDialogs* dialogs_ = nullptr;
     bool activated_ = false;
+    bool closingForStop_ = false;
+    QString stopSettingsError_;
 };
 
 }  // namespace ravik

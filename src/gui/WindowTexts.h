@@ -31,6 +31,15 @@ inline constexpr TrText kNotSaved = TrNoop("TMainForm", "Не сохранено
 inline constexpr TrText kCloseWithoutSaving = TrNoop("TMainForm", "Закрыть без сохранения");
 inline constexpr TrText kKeepWindowOpen = TrNoop("TMainForm", "Не закрывать");
 
+// Standard error's line when Ctrl+C, SIGTERM, SIGHUP or SIGQUIT ended the window; %1 names the
+// signal, as the command line's lines do.
+inline constexpr TrText kWindowStopped =
+    TrNoop("WindowStop", "Stopped by %1: the window is closed and the link with it; start "
+                         "ravik-display again to go on.");
+inline constexpr TrText kWindowLogoStopped =
+    TrNoop("WindowStop", "Stopped by %1: the window is closed and the start-up picture was not "
+                         "programmed; start ravik-display again to program it.");
+
 // Why a snapshot failed, as the window says it under "Error 1!" or "Error 2!": what to do there.
 inline constexpr TrText kWindowCheckNetwork =
     TrNoop("WindowReason", "проверьте узел и порт устройства и что там запущен ser2net");

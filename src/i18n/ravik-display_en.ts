@@ -34,8 +34,8 @@
     </message>
     <message>
         <source>snapshots until the screen matches one</source>
-        <translation>snapshots until the screen matches
-one of the references</translation>
+        <translation>take snapshots until the screen
+matches one of the references</translation>
     </message>
     <message>
         <source>where TEMPLATE is on the screen</source>
@@ -1536,6 +1536,25 @@ frame the device would receive; --format and --scale apply</translation>
         <source>InitConnect: Не удается очистить очередь приема!</source>
         <translation>InitConnect: Cannot empty the receive queue!</translation>
     </message>
+    <message>
+        <source>the bytes sent to the device do not leave</source>
+        <translation>the bytes sent to the device do not leave</translation>
+    </message>
+    <message>
+        <source>the device keeps sending and never stops</source>
+        <translation>the device keeps sending and never stops</translation>
+    </message>
+</context>
+<context>
+    <name>UsbBackend</name>
+    <message>
+        <source>libftdi could not start libusb</source>
+        <translation>libftdi could not start libusb</translation>
+    </message>
+    <message>
+        <source>no FTDI device matches</source>
+        <translation>no FTDI device matches</translation>
+    </message>
 </context>
 <context>
     <name>WindowPermission</name>
@@ -1684,38 +1703,253 @@ frame the device would receive; --format and --scale apply</translation>
     </message>
 </context>
 <context>
+    <name>WindowStop</name>
+    <message>
+        <source>Stopped by %1: the window is closed and the link with it; start ravik-display again to go on.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stopped by %1: the window is closed and the start-up picture was not programmed; start ravik-display again to program it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ravik-display-sim</name>
     <message>
         <source>it is a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>it is a folder</translation>
     </message>
     <message>
         <source>it is longer than one frame</source>
-        <translation type="unfinished"></translation>
+        <translation>it is longer than one frame</translation>
     </message>
     <message>
         <source>it is larger than 16 MiB</source>
-        <translation type="unfinished"></translation>
+        <translation>it is larger than 16 MiB</translation>
     </message>
     <message>
         <source>it is not a frame of 614,400 bytes</source>
-        <translation type="unfinished"></translation>
+        <translation>it is not a frame of 614,400 bytes</translation>
     </message>
     <message>
         <source>it is not a 24- or 32-bit bitmap</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>give a 24- or 32-bit bitmap or a .rgb555 frame of 614,400 bytes</source>
-        <translation type="unfinished"></translation>
+        <translation>it is not a 24- or 32-bit bitmap</translation>
     </message>
     <message>
         <source>something other than a link is there</source>
-        <translation type="unfinished"></translation>
+        <translation>something other than a link is there</translation>
     </message>
     <message>
-        <source>give a new name in a folder you can write</source>
-        <translation type="unfinished"></translation>
+        <source>ravik-display-sim: cannot write %1: %2</source>
+        <translation>ravik-display-sim: cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>the device cannot be opened (its path refuses every open)</source>
+        <translation>the device cannot be opened (its path refuses every open)</translation>
+    </message>
+    <message>
+        <source>the device never answers</source>
+        <translation>the device never answers</translation>
+    </message>
+    <message>
+        <source>this byte instead of &apos;4&apos; after a request</source>
+        <translation>this byte instead of &apos;4&apos; after a request</translation>
+    </message>
+    <message>
+        <source>this byte instead of the closing &apos;4&apos;</source>
+        <translation>this byte instead of the closing &apos;4&apos;</translation>
+    </message>
+    <message>
+        <source>this group&apos;s sum is off by one</source>
+        <translation>this group&apos;s sum is off by one</translation>
+    </message>
+    <message>
+        <source>this group lacks its last bytes (see short-missing)</source>
+        <translation>this group lacks its last bytes (see short-missing)</translation>
+    </message>
+    <message>
+        <source>bytes short-group leaves out (default 2)</source>
+        <translation>bytes short-group leaves out (default 2)</translation>
+    </message>
+    <message>
+        <source>this group stalls for --pause-ms (see pause-after)</source>
+        <translation>this group stalls for --pause-ms (see pause-after)</translation>
+    </message>
+    <message>
+        <source>bytes of pause-group sent before the stall (default 4000)</source>
+        <translation>bytes of pause-group sent before the stall (default 4000)</translation>
+    </message>
+    <message>
+        <source>fall silent once this group is sent or received</source>
+        <translation>fall silent once this group is sent or received</translation>
+    </message>
+    <message>
+        <source>fall silent instead of asking for this upload packet</source>
+        <translation>fall silent instead of asking for this upload packet</translation>
+    </message>
+    <message>
+        <source>ask for this packet with wrong-go-ahead-byte</source>
+        <translation>ask for this packet with wrong-go-ahead-byte</translation>
+    </message>
+    <message>
+        <source>the byte sent instead of &apos;G&apos; (default 0)</source>
+        <translation>the byte sent instead of &apos;G&apos; (default 0)</translation>
+    </message>
+    <message>
+        <source>bytes waiting for the host when it opens the line</source>
+        <translation>bytes waiting for the host when it opens the line</translation>
+    </message>
+    <message>
+        <source>--fault %1 takes no value</source>
+        <translation>--fault %1 takes no value</translation>
+    </message>
+    <message>
+        <source>--fault %1=%2 needs a number from %3 to %4</source>
+        <translation>--fault %1=%2 needs a number from %3 to %4</translation>
+    </message>
+    <message>
+        <source>--fault %1 cannot happen here: closing a pseudo-terminal always succeeds</source>
+        <translation>--fault %1 cannot happen here: closing a pseudo-terminal always succeeds</translation>
+    </message>
+    <message>
+        <source>unknown fault &apos;%1&apos;</source>
+        <translation>unknown fault &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>%1 needs a number of at least %2</source>
+        <translation>%1 needs a number of at least %2</translation>
+    </message>
+    <message>
+        <source>cannot write %1 %2 (%3); give a file in a folder you can write</source>
+        <translation>cannot write %1 %2 (%3); give a file in a folder you can write</translation>
+    </message>
+    <message>
+        <source>Usage: ravik-display-sim [OPTION]...
+Serves the simulated Ravik display on a pseudo-terminal. The first line on standard
+output is the terminal&apos;s path; open it like a serial port, e.g.
+  ravik-display snapshot --device /dev/pts/N shot.bmp
+The device answers its protocol only at 8,000,000 baud and the 3-byte command only
+at 2,400 baud; bytes at any other rate are logged as noise.
+</source>
+        <translation>Usage: ravik-display-sim [OPTION]...
+Serves the simulated Ravik display on a pseudo-terminal. The first line on standard
+output is the terminal&apos;s path; open it like a serial port, e.g.
+  ravik-display snapshot --device /dev/pts/N shot.bmp
+The device answers its protocol only at 8,000,000 baud and the 3-byte command only
+at 2,400 baud; bytes at any other rate are logged as noise.
+</translation>
+    </message>
+    <message>
+        <source>  --screen FILE     what the screen shows: a 24- or 32-bit BMP (other sizes: its
+                    top-left corner, white elsewhere) or a .rgb555 frame (the
+                    device&apos;s words as they are); default a test pattern
+  --changing N      a screen still changing: after each of the first N frames sent,
+                    one 64 x 64 square of it is inverted (another each time), so
+                    frame N + 1 and every later one are the same
+  --logo-out FILE   write each start-up picture received as a 640 x 480 BMP
+  --pace            hold the wire to 10 bits a byte at the rate in force
+  --pause-ms MS     how long a pause-group stall lasts (default 500, longer than
+                    the host&apos;s 300 ms snapshot time-out)
+  --fault KIND[=N]  make the device misbehave (repeatable); KIND is one of:
+</source>
+        <translation>  --screen FILE     what the screen shows: a 24- or 32-bit BMP (other sizes: its
+                    top-left corner, white elsewhere) or a .rgb555 frame (the
+                    device&apos;s words as they are); default a test pattern
+  --changing N      a screen still changing: after each of the first N frames sent,
+                    one 64 x 64 square of it is inverted (another each time), so
+                    frame N + 1 and every later one are the same
+  --logo-out FILE   write each start-up picture received as a 640 x 480 BMP
+  --pace            hold the wire to 10 bits a byte at the rate in force
+  --pause-ms MS     how long a pause-group stall lasts (default 500, longer than
+                    the host&apos;s 300 ms snapshot time-out)
+  --fault KIND[=N]  make the device misbehave (repeatable); KIND is one of:
+</translation>
+    </message>
+    <message>
+        <source>                    GROUP counts from 0, PACKET from 1; BYTE is 0-255 (0x.. allowed)
+  --faulty-links N  the faults hold for the first N links the host opens; from the
+                    next one on the device behaves (default: they always hold)
+  --link PATH       also make PATH a symbolic link to the pseudo-terminal, a name
+                    that stays the same from run to run (an old link there is
+                    replaced, nothing else is); removed at exit
+  --log FILE        the counters and the latest bytes each way (at least the last
+                    whole exchange) as JSON, rewritten after each exchange and on
+                    exit; it stays a few megabytes however long the run
+  --exit-after N    serve N exchanges (snapshots, uploads, 2,400-baud commands),
+                    answer no request after them, and exit
+  --help            this text
+  --version         the program&apos;s version
+</source>
+        <translation>                    GROUP counts from 0, PACKET from 1; BYTE is 0-255 (0x.. allowed)
+  --faulty-links N  the faults hold for the first N links the host opens; from the
+                    next one on the device behaves (default: they always hold)
+  --link PATH       also make PATH a symbolic link to the pseudo-terminal, a name
+                    that stays the same from run to run (an old link there is
+                    replaced, nothing else is); removed at exit
+  --log FILE        the counters and the latest bytes each way (at least the last
+                    whole exchange) as JSON, rewritten after each exchange and on
+                    exit; it stays a few megabytes however long the run
+  --exit-after N    serve N exchanges (snapshots, uploads, 2,400-baud commands),
+                    answer no request after them, and exit
+  --help            this text
+  --version         the program&apos;s version
+</translation>
+    </message>
+    <message>
+        <source>The device starts its protocol afresh whenever a client opens the line. A pseudo-
+terminal does not report opens, so an open is noticed when the client claims the
+line with TIOCEXCL (the emulator then releases that claim, so the next client can
+open it after this one closes). Line settings are no sign of an open, since a client
+also puts back the ones it found when it closes; a client that makes no claim is
+served all the same, as on one long link. The pending fault&apos;s bytes are sent when
+the open is noticed; over a pseudo-terminal they can land before the client&apos;s reset
+(which drops them) or after its drain (before the first answer).
+Signals INT, TERM and HUP end the emulator after writing the log.
+</source>
+        <translation>The device starts its protocol afresh whenever a client opens the line. A pseudo-
+terminal does not report opens, so an open is noticed when the client claims the
+line with TIOCEXCL (the emulator then releases that claim, so the next client can
+open it after this one closes). Line settings are no sign of an open, since a client
+also puts back the ones it found when it closes; a client that makes no claim is
+served all the same, as on one long link. The pending fault&apos;s bytes are sent when
+the open is noticed; over a pseudo-terminal they can land before the client&apos;s reset
+(which drops them) or after its drain (before the first answer).
+Signals INT, TERM and HUP end the emulator after writing the log.
+</translation>
+    </message>
+    <message>
+        <source>Exit status: 0 when ended by a signal or --exit-after, 1 the pseudo-terminal failed,
+3 the --screen file is not a readable bitmap, 64 a usage error (also a --log or
+--logo-out file that cannot be written).
+</source>
+        <translation>Exit status: 0 when ended by a signal or --exit-after, 1 the pseudo-terminal failed,
+3 the --screen file is not a readable bitmap, 64 a usage error (also a --log or
+--logo-out file that cannot be written).
+</translation>
+    </message>
+    <message>
+        <source>%1 needs a value</source>
+        <translation>%1 needs a value</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>unknown option &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>ravik-display-sim: cannot lock %1</source>
+        <translation>ravik-display-sim: cannot lock %1</translation>
+    </message>
+    <message>
+        <source>ravik-display-sim: %1; try &apos;ravik-display-sim --help&apos;</source>
+        <translation>ravik-display-sim: %1; try &apos;ravik-display-sim --help&apos;</translation>
+    </message>
+    <message>
+        <source>ravik-display-sim: %1: %2; give a 24- or 32-bit bitmap or a .rgb555 frame of 614,400 bytes</source>
+        <translation>ravik-display-sim: %1: %2; give a 24- or 32-bit bitmap or a .rgb555 frame of 614,400 bytes</translation>
+    </message>
+    <message>
+        <source>ravik-display-sim: cannot make --link %1 (%2); give a new name in a folder you can write</source>
+        <translation>ravik-display-sim: cannot make --link %1 (%2); give a new name in a folder you can write</translation>
     </message>
 </context>
 </TS>

@@ -1544,6 +1544,25 @@ frame the device would receive; --format and --scale apply</source>
         <source>InitConnect: Не удается очистить очередь приема!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>the bytes sent to the device do not leave</source>
+        <translation>байты, отправленные устройству, не уходят</translation>
+    </message>
+    <message>
+        <source>the device keeps sending and never stops</source>
+        <translation>устройство всё шлёт и не останавливается</translation>
+    </message>
+</context>
+<context>
+    <name>UsbBackend</name>
+    <message>
+        <source>libftdi could not start libusb</source>
+        <translation>libftdi не удалось запустить libusb</translation>
+    </message>
+    <message>
+        <source>no FTDI device matches</source>
+        <translation>ни одно устройство FTDI не подходит</translation>
+    </message>
 </context>
 <context>
     <name>WindowPermission</name>
@@ -1692,6 +1711,17 @@ frame the device would receive; --format and --scale apply</source>
     </message>
 </context>
 <context>
+    <name>WindowStop</name>
+    <message>
+        <source>Stopped by %1: the window is closed and the link with it; start ravik-display again to go on.</source>
+        <translation>Остановлено по %1: окно закрыто, связь тоже; запустите ravik-display снова, чтобы продолжить.</translation>
+    </message>
+    <message>
+        <source>Stopped by %1: the window is closed and the start-up picture was not programmed; start ravik-display again to program it.</source>
+        <translation>Остановлено по %1: окно закрыто, заставка не записана; запустите ravik-display снова, чтобы записать её.</translation>
+    </message>
+</context>
+<context>
     <name>ravik-display-sim</name>
     <message>
         <source>it is a folder</source>
@@ -1714,16 +1744,223 @@ frame the device would receive; --format and --scale apply</source>
         <translation>это не 24- или 32-битный рисунок BMP</translation>
     </message>
     <message>
-        <source>give a 24- or 32-bit bitmap or a .rgb555 frame of 614,400 bytes</source>
-        <translation>укажите 24- или 32-битный рисунок BMP или кадр .rgb555 из 614 400 байт</translation>
-    </message>
-    <message>
         <source>something other than a link is there</source>
         <translation>там уже есть что-то, кроме ссылки</translation>
     </message>
     <message>
-        <source>give a new name in a folder you can write</source>
-        <translation>укажите новое имя в папке, куда можно писать</translation>
+        <source>ravik-display-sim: cannot write %1: %2</source>
+        <translation>ravik-display-sim: не удается записать %1: %2</translation>
+    </message>
+    <message>
+        <source>the device cannot be opened (its path refuses every open)</source>
+        <translation>устройство не открывается (его путь отказывает в каждом открытии)</translation>
+    </message>
+    <message>
+        <source>the device never answers</source>
+        <translation>устройство никогда не отвечает</translation>
+    </message>
+    <message>
+        <source>this byte instead of &apos;4&apos; after a request</source>
+        <translation>этот байт вместо &apos;4&apos; после запроса</translation>
+    </message>
+    <message>
+        <source>this byte instead of the closing &apos;4&apos;</source>
+        <translation>этот байт вместо завершающего &apos;4&apos;</translation>
+    </message>
+    <message>
+        <source>this group&apos;s sum is off by one</source>
+        <translation>сумма этой группы на единицу неверна</translation>
+    </message>
+    <message>
+        <source>this group lacks its last bytes (see short-missing)</source>
+        <translation>у этой группы нет последних байтов (см. short-missing)</translation>
+    </message>
+    <message>
+        <source>bytes short-group leaves out (default 2)</source>
+        <translation>сколько байтов пропускает short-group (по умолчанию 2)</translation>
+    </message>
+    <message>
+        <source>this group stalls for --pause-ms (see pause-after)</source>
+        <translation>эта группа замирает на --pause-ms (см. pause-after)</translation>
+    </message>
+    <message>
+        <source>bytes of pause-group sent before the stall (default 4000)</source>
+        <translation>байтов pause-group до остановки (по умолчанию 4000)</translation>
+    </message>
+    <message>
+        <source>fall silent once this group is sent or received</source>
+        <translation>замолчать, как только эта группа отправлена или принята</translation>
+    </message>
+    <message>
+        <source>fall silent instead of asking for this upload packet</source>
+        <translation>замолчать вместо запроса этого пакета загрузки</translation>
+    </message>
+    <message>
+        <source>ask for this packet with wrong-go-ahead-byte</source>
+        <translation>запросить этот пакет байтом wrong-go-ahead-byte</translation>
+    </message>
+    <message>
+        <source>the byte sent instead of &apos;G&apos; (default 0)</source>
+        <translation>байт, отправляемый вместо &apos;G&apos; (по умолчанию 0)</translation>
+    </message>
+    <message>
+        <source>bytes waiting for the host when it opens the line</source>
+        <translation>байты, которые ждут хост, когда он открывает линию</translation>
+    </message>
+    <message>
+        <source>--fault %1 takes no value</source>
+        <translation>--fault %1 не принимает значения</translation>
+    </message>
+    <message>
+        <source>--fault %1=%2 needs a number from %3 to %4</source>
+        <translation>--fault %1=%2 требует числа от %3 до %4</translation>
+    </message>
+    <message>
+        <source>--fault %1 cannot happen here: closing a pseudo-terminal always succeeds</source>
+        <translation>--fault %1 здесь невозможен: закрытие псевдотерминала всегда удается</translation>
+    </message>
+    <message>
+        <source>unknown fault &apos;%1&apos;</source>
+        <translation>неизвестная неисправность &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>%1 needs a number of at least %2</source>
+        <translation>%1 требует числа не меньше %2</translation>
+    </message>
+    <message>
+        <source>cannot write %1 %2 (%3); give a file in a folder you can write</source>
+        <translation>не удается записать %1 %2 (%3); укажите файл в папке, куда можно писать</translation>
+    </message>
+    <message>
+        <source>Usage: ravik-display-sim [OPTION]...
+Serves the simulated Ravik display on a pseudo-terminal. The first line on standard
+output is the terminal&apos;s path; open it like a serial port, e.g.
+  ravik-display snapshot --device /dev/pts/N shot.bmp
+The device answers its protocol only at 8,000,000 baud and the 3-byte command only
+at 2,400 baud; bytes at any other rate are logged as noise.
+</source>
+        <translation>Использование: ravik-display-sim [ПАРАМЕТР]...
+Имитирует дисплей Ravik на псевдотерминале. Первая строка стандартного вывода —
+путь к терминалу; открывайте его как последовательный порт, например
+  ravik-display snapshot --device /dev/pts/N shot.bmp
+Устройство отвечает по своему протоколу только на 8 000 000 бод, а на 3-байтовую
+команду — только на 2400 бод; байты на любой другой скорости записываются в журнал
+как шум.
+</translation>
+    </message>
+    <message>
+        <source>  --screen FILE     what the screen shows: a 24- or 32-bit BMP (other sizes: its
+                    top-left corner, white elsewhere) or a .rgb555 frame (the
+                    device&apos;s words as they are); default a test pattern
+  --changing N      a screen still changing: after each of the first N frames sent,
+                    one 64 x 64 square of it is inverted (another each time), so
+                    frame N + 1 and every later one are the same
+  --logo-out FILE   write each start-up picture received as a 640 x 480 BMP
+  --pace            hold the wire to 10 bits a byte at the rate in force
+  --pause-ms MS     how long a pause-group stall lasts (default 500, longer than
+                    the host&apos;s 300 ms snapshot time-out)
+  --fault KIND[=N]  make the device misbehave (repeatable); KIND is one of:
+</source>
+        <translation>  --screen FILE     что показывает экран: 24- или 32-битный BMP (другого размера —
+                    его левый верхний угол, остальное белое) или кадр .rgb555 (слова
+                    устройства как есть); по умолчанию испытательная таблица
+  --changing N      экран, который ещё меняется: после каждого из первых N
+                    отправленных кадров в нём инвертируется квадрат 64 x 64 (каждый
+                    раз другой), так что кадр N + 1 и все следующие одинаковы
+  --logo-out FILE   записывать каждую принятую заставку как BMP 640 x 480
+  --pace            держать на линии 10 бит на байт при действующей скорости
+  --pause-ms MS     сколько длится остановка pause-group (по умолчанию 500, дольше
+                    тайм-аута снимка хоста в 300 мс)
+  --fault KIND[=N]  заставить устройство сбоить (можно повторять); KIND — одно из:
+</translation>
+    </message>
+    <message>
+        <source>                    GROUP counts from 0, PACKET from 1; BYTE is 0-255 (0x.. allowed)
+  --faulty-links N  the faults hold for the first N links the host opens; from the
+                    next one on the device behaves (default: they always hold)
+  --link PATH       also make PATH a symbolic link to the pseudo-terminal, a name
+                    that stays the same from run to run (an old link there is
+                    replaced, nothing else is); removed at exit
+  --log FILE        the counters and the latest bytes each way (at least the last
+                    whole exchange) as JSON, rewritten after each exchange and on
+                    exit; it stays a few megabytes however long the run
+  --exit-after N    serve N exchanges (snapshots, uploads, 2,400-baud commands),
+                    answer no request after them, and exit
+  --help            this text
+  --version         the program&apos;s version
+</source>
+        <translation>                    GROUP считается от 0, PACKET от 1; BYTE — 0-255 (можно 0x..)
+  --faulty-links N  неисправности действуют в первых N связях, которые открывает
+                    хост; со следующей устройство работает исправно (по умолчанию
+                    действуют всегда)
+  --link PATH       также сделать PATH символической ссылкой на псевдотерминал —
+                    имя, которое не меняется от запуска к запуску (старая ссылка там
+                    заменяется, что-либо другое — нет); удаляется при выходе
+  --log FILE        счётчики и последние байты в каждую сторону (не меньше
+                    последнего полного обмена) в виде JSON, перезаписывается после
+                    каждого обмена и при выходе; остаётся в несколько мегабайт, как
+                    бы долго ни шла работа
+  --exit-after N    обслужить N обменов (снимки, загрузки, команды на 2400 бод),
+                    после них не отвечать ни на один запрос и завершиться
+  --help            этот текст
+  --version         версия программы
+</translation>
+    </message>
+    <message>
+        <source>The device starts its protocol afresh whenever a client opens the line. A pseudo-
+terminal does not report opens, so an open is noticed when the client claims the
+line with TIOCEXCL (the emulator then releases that claim, so the next client can
+open it after this one closes). Line settings are no sign of an open, since a client
+also puts back the ones it found when it closes; a client that makes no claim is
+served all the same, as on one long link. The pending fault&apos;s bytes are sent when
+the open is noticed; over a pseudo-terminal they can land before the client&apos;s reset
+(which drops them) or after its drain (before the first answer).
+Signals INT, TERM and HUP end the emulator after writing the log.
+</source>
+        <translation>Устройство начинает протокол заново всякий раз, когда клиент открывает линию.
+Псевдотерминал не сообщает об открытии, поэтому открытие замечается, когда клиент
+занимает линию через TIOCEXCL (имитатор затем снимает это занятие, чтобы следующий
+клиент мог открыть её, когда этот закроет). Параметры линии — не признак открытия:
+клиент, закрывая линию, возвращает и те, что застал; клиент, который линию не
+занимает, обслуживается всё равно, как на одной долгой связи. Байты неисправности
+pending отправляются, когда открытие замечено; на псевдотерминале они могут прийти
+до сброса у клиента (который их отбросит) или после очистки (до первого ответа).
+Сигналы INT, TERM и HUP завершают имитатор, записав журнал.
+</translation>
+    </message>
+    <message>
+        <source>Exit status: 0 when ended by a signal or --exit-after, 1 the pseudo-terminal failed,
+3 the --screen file is not a readable bitmap, 64 a usage error (also a --log or
+--logo-out file that cannot be written).
+</source>
+        <translation>Коды возврата: 0 — завершён сигналом или по --exit-after, 1 — сбой псевдотерминала,
+3 — файл --screen не читается как рисунок, 64 — ошибка в командной строке (в том
+числе файл --log или --logo-out, который нельзя записать).
+</translation>
+    </message>
+    <message>
+        <source>%1 needs a value</source>
+        <translation>%1 требует значения</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>неизвестный параметр &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>ravik-display-sim: cannot lock %1</source>
+        <translation>ravik-display-sim: не удается заблокировать %1</translation>
+    </message>
+    <message>
+        <source>ravik-display-sim: %1; try &apos;ravik-display-sim --help&apos;</source>
+        <translation>ravik-display-sim: %1; справка: &apos;ravik-display-sim --help&apos;</translation>
+    </message>
+    <message>
+        <source>ravik-display-sim: %1: %2; give a 24- or 32-bit bitmap or a .rgb555 frame of 614,400 bytes</source>
+        <translation>ravik-display-sim: %1: %2; укажите 24- или 32-битный рисунок BMP или кадр .rgb555 из 614 400 байт</translation>
+    </message>
+    <message>
+        <source>ravik-display-sim: cannot make --link %1 (%2); give a new name in a folder you can write</source>
+        <translation>ravik-display-sim: не удается создать --link %1 (%2); укажите новое имя в папке, куда можно писать</translation>
     </message>
 </context>
 </TS>

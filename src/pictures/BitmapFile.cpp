@@ -201,4 +201,14 @@ bool DecodeBitmap(std::span<const std::uint8_t> file, DecodedBitmap& out)
     return true;
 }
 
+bool IsPlainBitmap24(std::span<const std::uint8_t> head)
+{
+    if (head.size() < kBitmapHeaderBytes || head[0] != 'B' || head[1] != 'M')
+        return false;
+    const auto width = static_cast<std::int32_t>(Get32(head, 18));
+    const auto height = static_cast<std::int32_t>(Get32(head, 22));
+    return Get32(head, 14) >= 40 && Get16(head, 28) == 24 && Get32(head, 30) == kNoCompression &&
+           width > 0 && width <= 32768 && height != 0 && height <= 32768 && height >= -32768;
+}
+
 }  // namespace ravik

@@ -32,4 +32,9 @@ struct DecodedBitmap {
 // anything else, masks on a 24-bit file included.
 bool DecodeBitmap(std::span<const std::uint8_t> file, DecodedBitmap& out);
 
+// Whether `head` (the file's first kBitmapHeaderBytes at least) begins the form this program
+// writes: an uncompressed 24-bit bitmap of a size DecodeBitmap takes, whose colours no reader
+// can take differently (no alpha, no masks, no palette).
+bool IsPlainBitmap24(std::span<const std::uint8_t> head);
+
 }  // namespace ravik

@@ -286,9 +286,9 @@ TEST_F(PortTest, InitConnectGivesUpOnQueuesThatNeverEmpty)
     };
     const Case cases[] = {
         {"transmit queue never drains", Stuck(0, 64),
-         "InitConnect: Не удается очистить очередь передачи!", kTransmitQueueStuck},
+         "InitConnect: Не удается очистить очередь передачи!", kTransmitQueueStuck.source},
         {"device never stops sending", Stuck(4096, 0),
-         "InitConnect: Не удается очистить очередь приема!", kDeviceKeepsSending},
+         "InitConnect: Не удается очистить очередь приема!", kDeviceKeepsSending.source},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "E2eSupport.h"
 
+#include <asm/termbits.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -71,6 +76,20 @@ ProcessResult RunDisplay(const std::vector<std::string>& args, ProcessOptions op
     std::vector<std::string> argv{DisplayProgram()};
     argv.insert(argv.end(), args.begin(), args.end());
     return RunProcess(argv, options);
+}
+
+std::optional<LineState> LineSettings(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    termios2 line{};
+    const bool got = ::ioctl(fd, TCGETS2, &line) == 0;
+    ::close(fd);
+    if (!got)
+        return std::nullopt;
+    return LineState{line.c_iflag, line.c_oflag,  line.c_cflag,
+                     line.c_lflag, line.c_ispeed, line.c_ospeed};
 }
 
 }  // namespace ravik::e2e

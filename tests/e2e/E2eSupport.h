@@ -71,6 +71,13 @@ struct WireReport {
 };
 std::optional<WireReport> ReadWireReport(const std::filesystem::path& path);
 
+// The pseudo-terminal's line settings as anyone opening it sees them: its flags and speeds.
+struct LineState {
+    unsigned iflag = 0, oflag = 0, cflag = 0, lflag = 0, ispeed = 0, ospeed = 0;
+    bool operator==(const LineState&) const = default;
+};
+std::optional<LineState> LineSettings(const std::string& path);
+
 // Runs ravik-display with `args`.
 ProcessResult RunDisplay(const std::vector<std::string>& args, ProcessOptions options = {});
 

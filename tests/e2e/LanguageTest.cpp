@@ -15,10 +15,13 @@ namespace fs = std::filesystem;
 
 // Every text of one failure, in the order the program writes them.
 struct Expected {
-    std::string checksum;   // the device's line for a bad sum in group 10
-    std::string noDevice;   // the whole output for a path that does not exist (DEVICE)
-    std::string noLogo;     // the logo command's output for a missing picture (FILE)
-    std::string notSerial;  // the reason line for a plain file as the device (FILE)
+    std::string checksum;      // the device's line for a bad sum in group 10
+    std::string noDevice;      // the whole output for a path that does not exist (DEVICE)
+    std::string noLogo;        // the logo command's output for a missing picture (FILE)
+    std::string notSerial;     // the reason line for a plain file as the device (FILE)
+    std::string usage;         // a usage error with a suggestion, read before anything runs
+    std::string emulator;      // the emulator's usage error
+    std::string emulatorHelp;  // the first line of the emulator's --help
 };
 
 std::string Replaced(std::string text, const std::string& what, const std::string& with)
@@ -77,6 +80,24 @@ TEST_P(Language, EveryMessageOfAFailureComesInTheLocalesLanguage)
     EXPECT_EQ(reason, Replaced(expected.notSerial, "FILE", picture));
 }
 
+// The command line's own lines and the emulator's, which read the locale before their
+// arguments.
+TEST_P(Language, TheCommandLinesAndTheEmulatorsOwnWordsComeInTheLocalesLanguage)
+{
+    const Locale& locale = GetParam();
+    ProcessOptions options;
+    options.environment = locale.environment;
+    const ProcessResult usage = RunDisplay({"snapshot", "--retires", "2", "s.bmp"}, options);
+    EXPECT_EQ(usage.exitCode, 64);
+    EXPECT_EQ(usage.err, locale.expected->usage);
+    const ProcessResult emulator = RunProcess({EmulatorProgram(), "--pause-ms", "x"}, options);
+    EXPECT_EQ(emulator.exitCode, 64);
+    EXPECT_EQ(emulator.err, locale.expected->emulator);
+    const ProcessResult help = RunProcess({EmulatorProgram(), "--help"}, options);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.substr(0, help.out.find('\n') + 1), locale.expected->emulatorHelp);
+}
+
 const Expected kSourceTexts{
     "ReceiveImage: Ошибка контрольной суммы в группе строк: 10\n",
     "InitConnect: Не удается создать порт!\nError 1!\nNo device found (DEVICE: No such file or "
@@ -85,7 +106,11 @@ const Expected kSourceTexts{
     "cannot read FILE: No such file or directory; check its name and permissions\nНе удается "
     "открыть файл 'FILE'\n",
     "This is not a serial device (FILE: not a device but a file or folder); give --device a "
-    "serial port such as /dev/ttyUSB0, or usb, or sim.\n"};
+    "serial port such as /dev/ttyUSB0, or usb, or sim.\n",
+    "ravik-display: unknown option '--retires' (did you mean --retries?); try 'ravik-display "
+    "--help'\n",
+    "ravik-display-sim: --pause-ms needs a number of at least 0; try 'ravik-display-sim --help'\n",
+    "Usage: ravik-display-sim [OPTION]...\n"};
 const Expected kEnglish{
     "ReceiveImage: Checksum error in row group: 10\n",
     "InitConnect: Cannot create the port!\nError 1!\nNo device found (DEVICE: No such file or "
@@ -94,7 +119,11 @@ const Expected kEnglish{
     "cannot read FILE: No such file or directory; check its name and permissions\nCannot open "
     "the file 'FILE'\n",
     "This is not a serial device (FILE: not a device but a file or folder); give --device a "
-    "serial port such as /dev/ttyUSB0, or usb, or sim.\n"};
+    "serial port such as /dev/ttyUSB0, or usb, or sim.\n",
+    "ravik-display: unknown option '--retires' (did you mean --retries?); try 'ravik-display "
+    "--help'\n",
+    "ravik-display-sim: --pause-ms needs a number of at least 0; try 'ravik-display-sim --help'\n",
+    "Usage: ravik-display-sim [OPTION]...\n"};
 // The system's own reason (strerror) follows the C library's locale, which this machine may
 // not have for Russian: the test names only the program's words around it.
 const Expected kRussian{
@@ -105,7 +134,12 @@ const Expected kRussian{
     "не удается прочитать FILE: No such file or directory; проверьте имя файла и права "
     "доступа\nНе удается открыть файл 'FILE'\n",
     "Это не последовательный порт (FILE: это не устройство, а файл или папка); укажите в "
-    "--device последовательный порт, например /dev/ttyUSB0, либо usb или sim.\n"};
+    "--device последовательный порт, например /dev/ttyUSB0, либо usb или sim.\n",
+    "ravik-display: неизвестный параметр '--retires' (может быть, --retries?); справка: "
+    "'ravik-display --help'\n",
+    "ravik-display-sim: --pause-ms требует числа не меньше 0; справка: 'ravik-display-sim "
+    "--help'\n",
+    "Использование: ravik-display-sim [ПАРАМЕТР]...\n"};
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, Language,

@@ -7,11 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <asm/termbits.h>
-#include <fcntl.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <csignal>
 #include <thread>
 
@@ -20,26 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// The pseudo-terminal's line settings as anyone opening it sees them.
-std::optional<termios2> LineSettings(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    termios2 line{};
-    const bool got = ::ioctl(fd, TCGETS2, &line) == 0;
-    ::close(fd);
-    if (!got)
-        return std::nullopt;
-    return line;
-}
-
-bool SameLine(const termios2& a, const termios2& b)
-{
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && a.c_ispeed == b.c_ispeed && a.c_ospeed == b.c_ospeed;
-}
 
 struct Interruption {
     const char* name;
@@ -64,7 +39,7 @@ TEST_P(InterruptedCommand, ClosesTheLinkWritesNothingAndTheNextSnapshotWorks)
     // Paced, a snapshot or an upload takes about 0.8 s on the wire.
     Emulator sim({"--pace", "--logo-out", (dir / "stored.bmp").string()});
     ASSERT_FALSE(sim.Device().empty());
-    const std::optional<termios2> before = LineSettings(sim.Device());
+    const std::optional<LineState> before = LineSettings(sim.Device());
     ASSERT_TRUE(before);
 
     const fs::path output = dir / (std::string(c.command) == "logo" ? "stored.bmp" : "shot.bmp");
@@ -88,9 +63,9 @@ TEST_P(InterruptedCommand, ClosesTheLinkWritesNothingAndTheNextSnapshotWorks)
     EXPECT_EQ(display.ReadLine(100ms), std::nullopt) << "one line only";
     EXPECT_FALSE(fs::exists(output));
     // The line was closed the normal way: it is back as it was found.
-    const std::optional<termios2> after = LineSettings(sim.Device());
+    const std::optional<LineState> after = LineSettings(sim.Device());
     ASSERT_TRUE(after);
-    EXPECT_TRUE(SameLine(*before, *after));
+    EXPECT_TRUE(*before == *after);
 
     const ProcessResult next =
         RunDisplay({"snapshot", "--device", sim.Device(), (dir / "next.bmp").string()});

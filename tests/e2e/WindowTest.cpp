@@ -14,6 +14,9 @@
 
 #include <QImage>
 
+#include <sys/stat.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <regex>
 #include <sstream>
@@ -38,6 +41,9 @@ std::string TitleFor(const std::string& device)
 // Where the window lays out ScreenButton (160 x 60 at 15, 15) and the picture area (at 10, 180).
 constexpr int kScreenButtonCentreX = 15 + 80;
 constexpr int kScreenButtonCentreY = 15 + 30;
+// SaveScreenButton: 160 x 60 at 195, 15.
+constexpr int kSaveScreenButtonCentreX = 195 + 80;
+constexpr int kSaveScreenButtonCentreY = 15 + 30;
 constexpr int kPictureLeft = 10;
 constexpr int kPictureTop = 180;
 
@@ -360,6 +366,113 @@ void LiveViewThroughTheWindow()
 TEST(Window, LiveViewThroughTheWindow)
 {
     RunInsideXvfb("LiveViewThroughTheWindow", LiveViewThroughTheWindow);
+}
+
+// Ctrl+C, SIGTERM, SIGHUP and SIGQUIT sent to the window (started from a terminal, stopped by a
+// test farm): it ends as the command line does, with its status and one line, the link closed
+// and the line put back as it was found, nothing written that was not asked for.
+struct WindowStop {
+    const char* name;
+    bool liveView;  // else the save dialog is open
+    int signal;
+    int status;
+    std::string line;
+};
+
+// A click at (x, y) on the screen. The pointer leaves first: a move to where it already is
+// would keep xdotool's --sync waiting for a motion that never comes.
+bool ClickAt(int x, int y)
+{
+    return RunProcess({"xdotool", "mousemove", "0", "0"}).exitCode == 0 &&
+           RunProcess({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y),
+                       "click", "1"})
+                   .exitCode == 0;
+}
+
+void OneWindowStop(const WindowStop& c, const fs::path& dir, Emulator& sim)
+{
+    SCOPED_TRACE(c.name);
+    const fs::path work = dir / c.name;
+    fs::create_directory(work);
+    const std::string settingsBytes = "\r\n\r\n\r\n\r\n\r\n";
+    test::WriteBytes(work / "Settings.txt",
+                     std::vector<std::uint8_t>(settingsBytes.begin(), settingsBytes.end()));
+    struct stat before {};
+    ASSERT_EQ(::stat((work / "Settings.txt").c_str(), &before), 0);
+    const std::optional<LineState> lineBefore = LineSettings(sim.Device());
+    ASSERT_TRUE(lineBefore);
+
+    ProcessOptions options = OnX(work);
+    options.captureStderr = true;
+    ChildProcess window({DisplayProgram(), "--device", sim.Device()}, options);
+    std::optional<std::string> id;
+    ASSERT_TRUE(
+        WaitFor([&] { return (id = VisibleWindowNamed(TitleFor(sim.Device()))).has_value(); }, 15s,
+                kLookAgain))
+        << "no window titled " << kWindowTitle;
+    const std::optional<std::pair<int, int>> origin = PlacedAndFocused(*id);
+    ASSERT_TRUE(origin) << "the window was never placed and focused";
+    if (c.liveView) {
+        ASSERT_TRUE(
+            ClickAt(origin->first + kPictureLeft + 320, origin->second + kPictureTop + 240));
+        const std::int64_t sent = sim.BytesWritten();
+        ASSERT_EQ(RunProcess({"xdotool", "key", "F5"}).exitCode, 0);
+        // Live view is well under way: a frame and more have gone out, the next one is coming.
+        ASSERT_TRUE(
+            WaitFor([&] { return sim.BytesWritten() - sent > kFrameOnTheLine + 10'000; }, 30s))
+            << "live view did not start";
+    } else {
+        ASSERT_TRUE(ClickAt(origin->first + kSaveScreenButtonCentreX,
+                            origin->second + kSaveScreenButtonCentreY));
+        // Qt's own save dialog, titled in Qt's words for the C locale.
+        ASSERT_TRUE(
+            WaitFor([&] { return VisibleWindowNamed("Save As").has_value(); }, 15s, kLookAgain))
+            << "the save dialog did not open";
+    }
+    ASSERT_TRUE(window.Kill(c.signal));
+
+    EXPECT_EQ(window.Wait(20s), c.status);
+    std::vector<std::string> stopLines;
+    std::istringstream err(window.Stderr());
+    for (std::string line; std::getline(err, line);)
+        if (line.starts_with("Stopped by"))
+            stopLines.push_back(line);
+    EXPECT_EQ(stopLines, std::vector<std::string>{c.line}) << window.Stderr();
+    // The link was closed the normal way: the line is back as it was found.
+    const std::optional<LineState> lineAfter = LineSettings(sim.Device());
+    ASSERT_TRUE(lineAfter);
+    EXPECT_TRUE(*lineBefore == *lineAfter);
+    // Nothing changed, so nothing was written: the settings file is the one that was there, and
+    // no picture or hidden temporary file was left beside it.
+    struct stat after {};
+    ASSERT_EQ(::stat((work / "Settings.txt").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    const std::vector<std::uint8_t> settings = ReadBytes(work / "Settings.txt");
+    EXPECT_EQ(std::string(settings.begin(), settings.end()), settingsBytes);
+    EXPECT_EQ(DirectoryEntries(work), std::vector<std::string>{"Settings.txt"});
+}
+
+void SignalsEndTheWindowAsTheyEndACommand()
+{
+    ScratchDirectory dir;
+    WindowManager windowManager(dir / "cache");
+    ASSERT_TRUE(windowManager.WaitUntilRunning());
+    Emulator sim(std::vector<std::string>{});
+    ASSERT_FALSE(sim.Device().empty());
+    const std::string closed =
+        ": the window is closed and the link with it; start ravik-display again to go on.";
+    for (const WindowStop& c : {
+             WindowStop{"LiveViewCtrlC", true, SIGINT, 130, "Stopped by Ctrl+C" + closed},
+             WindowStop{"LiveViewHangUp", true, SIGHUP, 129, "Stopped by SIGHUP" + closed},
+             WindowStop{"SaveDialogTerm", false, SIGTERM, 143, "Stopped by SIGTERM" + closed},
+             WindowStop{"SaveDialogQuit", false, SIGQUIT, 131, "Stopped by SIGQUIT" + closed},
+         })
+        OneWindowStop(c, dir.Path(), sim);
+}
+
+TEST(Window, SignalsEndTheWindowAsTheyEndACommand)
+{
+    RunInsideXvfb("SignalsEndTheWindowAsTheyEndACommand", SignalsEndTheWindowAsTheyEndACommand);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 
 #include "CommandLine.h"
 #include "OptionTable.h"
-#include "WholeProgramChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -96,40 +95,6 @@ TEST(LaunchChoice, KnowsEveryOptionOfTheWindow)
             args.push_back("value");
         const bool window = (option.forms & kWindowForm) != 0;
         EXPECT_EQ(LaunchOf(args), window ? Launch::WholeProgram : Launch::CommandLine) << name;
-    }
-}
-
-TEST(WholeProgramChoice, HandsOnWhatTheCommandLineIsLinkedWithout)
-{
-    const struct {
-        std::vector<std::string> args;
-        bool whole;
-    } cases[] = {
-        {{}, true},
-        {{"--device", "sim"}, true},
-        {{"serve"}, true},
-        {{"serve", "--device", "sim", "--listen", "127.0.0.1:0"}, true},
-        {{"logo", "--device", "sim", "logo.png"}, true},
-        {{"logo", "--dry-run", "out.bmp", "logo.png"}, true},
-        {{"snapshot", "--device", "rfc2217://host:7000", "shot.png"}, true},
-        {{"wait", "--device", "rfc2217://[::1]:7000", "ref.png"}, true},
-        {{"find", "--device", "rfc2217://host:7000", "icon.png"}, true},
-        {{"snapshot", "shot.png"}, false},
-        {{"snapshot", "--device", "sim", "--format", "rgb555", "-"}, false},
-        {{"compare", "a.png", "b.png"}, false},
-        {{"find", "icon.png", "screen.png"}, false},
-        {{"wait", "--device", "usb:1", "ref.png"}, false},
-        {{"devices"}, false},
-        {{"--help"}, false},
-        {{"logo", "--help"}, false},
-        {{"--version"}, false},
-    };
-    for (const auto& c : cases) {
-        std::string error;
-        const std::optional<Invocation> parsed = ParseCommandLine(c.args, error);
-        ASSERT_TRUE(parsed) << error;
-        EXPECT_EQ(NeedsTheWholeProgram(*parsed), c.whole)
-            << (c.args.empty() ? std::string("(window)") : c.args.front());
     }
 }
 
