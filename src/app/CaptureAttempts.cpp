@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "CaptureAttempts.h"
+#include "Translate.h"
 
 #include "PictureComparison.h"
 
@@ -17,8 +18,9 @@ CommandOutcome CaptureWithRetries(const FrameCapture& capture, int retries, Fram
         outcome.attempts = attempts;
         if (outcome.failure != Failure::TransferFailed || attempt > retries)
             return outcome;
-        report.Note("ravik-display: trying again with a fresh link (attempt " +
-                    std::to_string(attempt + 1) + " of " + std::to_string(retries + 1) + ")");
+        report.Note(Fill(Tr("CaptureAttempts",
+                            "ravik-display: trying again with a fresh link (attempt %1 of %2)"),
+                         {std::to_string(attempt + 1), std::to_string(retries + 1)}));
     }
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "CommandOutcome.h"
+#include "Translate.h"
 
 #include "CommandReport.h"
 
@@ -27,9 +28,13 @@ bool SayResult(std::string_view line, CommandReport& report, CommandOutcome& out
     std::string problem;
     if (report.Result(line, problem))
         return true;
-    outcome.Fail(Failure::File, "ravik-display: cannot write the result to standard output" +
-                                    (problem.empty() ? std::string() : ": " + problem) +
-                                    "; check what reads it");
+    outcome.Fail(Failure::File,
+                 problem.empty()
+                     ? Tr("CommandOutcome", "ravik-display: cannot write the result to standard "
+                                            "output; check what reads it")
+                     : Fill(Tr("CommandOutcome", "ravik-display: cannot write the result to "
+                                                 "standard output: %1; check what reads it"),
+                            {problem}));
     report.Note(outcome.reason);
     return false;
 }

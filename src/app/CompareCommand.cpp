@@ -252,17 +252,20 @@ CommandOutcome CompareWithLoadedReference(const CompareRequest& request, const F
                                  PathExists(request.reference);
     if (request.update && !referenceExists) {
         if (NeedleFileFor(request.reference) == request.reference)
-            return FileFailure(std::string(kPrefix) + "the region reference " + request.reference +
-                                   " does not exist, and --update writes pictures, not areas; "
-                                   "write its areas first",
+            return FileFailure(Fill(Tr("CompareFiles",
+                                       "ravik-display: the region reference %1 does not exist, "
+                                       "and --update writes pictures, not areas; write its areas "
+                                       "first"),
+                                    {request.reference}),
                                report);
         WriteReference(request, actual, record, "wrote the new reference ", as, report, outcome);
         return outcome;
     }
     if (!referenceExists)
-        return FileFailure(std::string(kPrefix) + "the reference " + request.reference +
-                               " does not exist; check its name, or run with --update to write "
-                               "it from the picture",
+        return FileFailure(Fill(Tr("CompareFiles",
+                                   "ravik-display: the reference %1 does not exist; check its "
+                                   "name, or run with --update to write it from the picture"),
+                                {request.reference}),
                            report);
     ScreenReference reference;
     if (!load(reference, error))

@@ -224,8 +224,9 @@ CommandOutcome RunDirectoryCompare(const DirectoryCompareOptions& options, Comma
         std::error_code code;
         fs::create_directories(fs::path(options.reportDir) / kReportPictureFolder, code);
         if (code)
-            return Failed(std::string(kPrefix) + "cannot make the report's folder " +
-                              options.reportDir + ": " + code.message() + "; choose another folder",
+            return Failed(Fill(Tr("CompareFiles", "ravik-display: cannot make the report's folder "
+                                                  "%1: %2; choose another folder"),
+                               {options.reportDir, code.message()}),
                           report);
     }
     std::vector<PairWork> works(pairs.size());

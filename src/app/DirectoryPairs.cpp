@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "DirectoryPairs.h"
+#include "Translate.h"
 
 #include <sched.h>
 
@@ -15,8 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kPrefix[] = "ravik-display: ";
-
 bool EndsWith(const std::string& text, const std::string& suffix)
 {
     return text.size() >= suffix.size() &&
@@ -27,9 +26,9 @@ bool ListFiles(const std::string& dir, std::set<std::string>& names, std::string
 {
     std::error_code code;
     if (!fs::is_directory(dir, code)) {
-        error = std::string(kPrefix) + dir +
-                " is not a directory; give two directories, or two "
-                "picture files";
+        error = Fill(Tr("CompareFiles", "ravik-display: %1 is not a directory; give two "
+                                        "directories, or two picture files"),
+                     {dir});
         return false;
     }
     fs::recursive_directory_iterator it(dir, fs::directory_options::none, code);
@@ -39,8 +38,9 @@ bool ListFiles(const std::string& dir, std::set<std::string>& names, std::string
             names.insert(fs::relative(it->path(), dir, typeCode).generic_string());
     }
     if (code) {
-        error = std::string(kPrefix) + "cannot read the directory " + dir + ": " + code.message() +
-                "; check its permissions";
+        error = Fill(Tr("CompareFiles", "ravik-display: cannot read the directory %1: %2; check "
+                                        "its permissions"),
+                     {dir, code.message()});
         return false;
     }
     return true;

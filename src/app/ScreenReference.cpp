@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "ScreenReference.h"
+#include "Translate.h"
 
 #include "CompareCommand.h"
 
@@ -18,10 +19,11 @@ bool LoadMask(const std::string& maskFile, ScreenReference& reference, std::stri
         return false;
     }
     if (mask.Width() != reference.picture.Width() || mask.Height() != reference.picture.Height()) {
-        error = std::string(kPrefix) + "the mask " + maskFile + " is " +
-                std::to_string(mask.Width()) + " x " + std::to_string(mask.Height()) +
-                ", the reference " + std::to_string(reference.picture.Width()) + " x " +
-                std::to_string(reference.picture.Height()) + "; make the mask the reference's size";
+        error = Fill(Tr("CompareFiles", "ravik-display: the mask %1 is %2 x %3, the reference %4 x "
+                                        "%5; make the mask the reference's size"),
+                     {maskFile, std::to_string(mask.Width()), std::to_string(mask.Height()),
+                      std::to_string(reference.picture.Width()),
+                      std::to_string(reference.picture.Height())});
         return false;
     }
     reference.mask = std::move(mask);
@@ -55,8 +57,10 @@ bool LoadScreenReference(const std::string& file, const std::string& maskFile,
         return false;
     }
     if (loaded.areas && !maskFile.empty()) {
-        error = std::string(kPrefix) + "--mask does not go with the region reference " + file +
-                "; make what the mask hides an exclude area of it";
+        error = Fill(Tr("CompareFiles", "ravik-display: --mask does not go with the region "
+                                        "reference %1; make what the mask hides an exclude area "
+                                        "of it"),
+                     {file});
         return false;
     }
     if (!LoadMask(maskFile, loaded, error))

@@ -13,6 +13,13 @@
     </message>
 </context>
 <context>
+    <name>CaptureAttempts</name>
+    <message>
+        <source>ravik-display: trying again with a fresh link (attempt %1 of %2)</source>
+        <translation>ravik-display: новая попытка по новой связи (попытка %1 из %2)</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>the window</source>
@@ -615,6 +622,17 @@ frame the device would receive; --format and --scale apply</source>
     </message>
 </context>
 <context>
+    <name>CommandOutcome</name>
+    <message>
+        <source>ravik-display: cannot write the result to standard output; check what reads it</source>
+        <translation>ravik-display: не удается записать результат в стандартный вывод; проверьте, что его читает</translation>
+    </message>
+    <message>
+        <source>ravik-display: cannot write the result to standard output: %1; check what reads it</source>
+        <translation>ravik-display: не удается записать результат в стандартный вывод: %1; проверьте, что его читает</translation>
+    </message>
+</context>
+<context>
     <name>CommandTexts</name>
     <message>
         <source>Stopped by %1: the link is closed and no file was written; run the command again to take the snapshot.</source>
@@ -662,6 +680,34 @@ frame the device would receive; --format and --scale apply</source>
     <message>
         <source>ravik-display: --update would write the reference %1 in a form that loses colours, so it would never match; name it .png, .bmp or .rgb555</source>
         <translation>ravik-display: --update записал бы эталон %1 в формате, теряющем цвета, и он никогда бы не совпал; назовите его .png, .bmp или .rgb555</translation>
+    </message>
+    <message>
+        <source>ravik-display: the region reference %1 does not exist, and --update writes pictures, not areas; write its areas first</source>
+        <translation>ravik-display: образца областей %1 нет, а --update записывает рисунки, не области; сначала запишите его области</translation>
+    </message>
+    <message>
+        <source>ravik-display: the reference %1 does not exist; check its name, or run with --update to write it from the picture</source>
+        <translation>ravik-display: эталона %1 нет; проверьте имя или запустите с --update, чтобы записать его из рисунка</translation>
+    </message>
+    <message>
+        <source>ravik-display: cannot make the report&apos;s folder %1: %2; choose another folder</source>
+        <translation>ravik-display: не удается создать папку отчёта %1: %2; выберите другую папку</translation>
+    </message>
+    <message>
+        <source>ravik-display: %1 is not a directory; give two directories, or two picture files</source>
+        <translation>ravik-display: %1 — не каталог; укажите два каталога или два файла рисунков</translation>
+    </message>
+    <message>
+        <source>ravik-display: cannot read the directory %1: %2; check its permissions</source>
+        <translation>ravik-display: не удается прочитать каталог %1: %2; проверьте права доступа к нему</translation>
+    </message>
+    <message>
+        <source>ravik-display: the mask %1 is %2 x %3, the reference %4 x %5; make the mask the reference&apos;s size</source>
+        <translation>ravik-display: маска %1 размером %2 x %3, а эталон %4 x %5; сделайте маску размером с эталон</translation>
+    </message>
+    <message>
+        <source>ravik-display: --mask does not go with the region reference %1; make what the mask hides an exclude area of it</source>
+        <translation>ravik-display: --mask не сочетается с образцом областей %1; сделайте то, что скрывает маска, его областью exclude</translation>
     </message>
 </context>
 <context>
