@@ -3,9 +3,7 @@
 
 #include "BitmapFile.h"
 #include "ClockTime.h"
-#include "FileWriter.h"
 #include "FrameFormat.h"
-#include "Translate.h"
 #include "WireTime.h"
 
 #include <fcntl.h>
@@ -15,7 +13,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <iostream>
 #include <string>
 
 namespace ravik::sim {
@@ -217,10 +214,7 @@ void Emulator::SaveNewStartupPicture()
             const std::uint16_t* source = words.data() + static_cast<std::size_t>(y) * kScreenWidth;
             std::transform(source, source + kScreenWidth, row.begin(), DeviceToColor);
         });
-    if (const WriteOutcome written = WriteWholeFile(options_.logoOutFile, file); !written)
-        std::cerr << Fill(Tr("ravik-display-sim", "ravik-display-sim: cannot write %1: %2"),
-                          {options_.logoOutFile, written.reason})
-                  << '\n';
+    files_.Post(options_.logoOutFile, std::string(file.begin(), file.end()));
 }
 
 // The whole frame is queued by the time it counts as sent, so a change never tears a frame.
@@ -243,18 +237,10 @@ void Emulator::ChangeScreenAfterFrame()
     display_.SetScreen(std::move(words));
 }
 
-bool Emulator::WriteLog()
+void Emulator::WriteLog()
 {
-    if (options_.logFile.empty())
-        return true;
-    const std::string report = display_.ReportJson();
-    const WriteOutcome written = WriteWholeFile(options_.logFile, report);
-    if (written)
-        return true;
-    std::cerr << Fill(Tr("ravik-display-sim", "ravik-display-sim: cannot write %1: %2"),
-                      {options_.logFile, written.reason})
-              << '\n';
-    return false;
+    if (!options_.logFile.empty())
+        files_.Post(options_.logFile, display_.ReportJson());
 }
 
 void Emulator::AfterQuietPeriod(Clock::time_point now)

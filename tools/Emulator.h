@@ -7,6 +7,7 @@
 #include "EmulatorOptions.h"
 #include "PacedWire.h"
 #include "PtyLine.h"
+#include "ReportWriter.h"
 #include "SimDisplay.h"
 
 #include <chrono>
@@ -28,8 +29,9 @@ public:
     // be blocked outside this call) or --exit-after is reached. Returns the exit code.
     int Serve(const volatile std::sig_atomic_t& stopRequested);
 
-    // Writes the JSON report now (no-op without --log).
-    bool WriteLog();
+    // Hands the JSON report as it stands now to the writer (no-op without --log); it is on
+    // disk soon, and at the latest once the emulator is destroyed.
+    void WriteLog();
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -66,6 +68,7 @@ private:
     int framesSeen_ = 0;  // frames sent, as far as ChangeScreenAfterFrame has looked
     bool done_ = false;
     std::vector<std::uint8_t> scratch_;
+    ReportWriter files_;  // the log and the start-up pictures, off the serving thread
 };
 
 }  // namespace ravik::sim

@@ -29,14 +29,15 @@ std::optional<DecodedBitmap> ReadBitmap(const std::filesystem::path& path)
     return bitmap;
 }
 
-Emulator::Emulator(const std::vector<std::string>& args)
+Emulator::Emulator(const std::vector<std::string>& args,
+                   const std::map<std::string, std::string>& environment)
     : process_(
           [&] {
               std::vector<std::string> argv{EmulatorProgram()};
               argv.insert(argv.end(), args.begin(), args.end());
               return argv;
           }(),
-          {.captureStdout = true, .captureStderr = false})
+          {.environment = environment, .captureStdout = true, .captureStderr = false})
 {
     if (auto line = process_.ReadLine(std::chrono::seconds(10)))
         device_ = *line;

@@ -15,6 +15,7 @@
 #include <QJsonObject>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,7 +43,9 @@ std::optional<DecodedBitmap> ReadBitmap(const std::filesystem::path& path);
 // ravik-display-sim running on its own pseudo-terminal.
 class Emulator {
 public:
-    explicit Emulator(const std::vector<std::string>& args);
+    // `environment` is added to ours, as ProcessOptions has it.
+    explicit Emulator(const std::vector<std::string>& args,
+                      const std::map<std::string, std::string>& environment = {});
     // The pseudo-terminal's path; empty when the emulator did not start.
     const std::string& Device() const { return device_; }
     // Ends it (SIGTERM), which also writes its log one last time; returns its exit code.

@@ -19,7 +19,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <iostream>
+#include <map>
 #include <thread>
 
 namespace ravik::e2e {
@@ -327,6 +329,40 @@ TEST(Emulator, SigtermEndsItPromptlyWithTheLogWritten)
         ASSERT_TRUE(report);
         EXPECT_EQ(report->counters["noiseBytes"].toInt() > 0, c.hostWrites);
     }
+}
+
+// A disk slower at each synced write than the host's 300 ms read time-out, as a busy machine's
+// can be: the emulator rewrites its log after each quiet spell (here between snapshots half a
+// second apart) beside its serving, so each next snapshot is answered in time; the log still
+// holds every frame once it has ended.
+TEST(Emulator, ASlowDiskNeverHoldsUpItsAnswers)
+{
+    ScratchDirectory dir;
+    WriteBitmap(dir / "screen.bmp", kScreenWidth, kScreenHeight, DevicePicture(5));
+    std::map<std::string, std::string> slowDisk = {{"LD_PRELOAD", SLOW_SYNC_LIBRARY},
+                                                   {"RAVIK_SLOW_SYNC_MS", "400"}};
+    // Under AddressSanitizer the preloaded library comes before the sanitizer's own.
+    if (const char* asan = std::getenv("ASAN_OPTIONS"))
+        slowDisk["ASAN_OPTIONS"] = std::string(asan) + ":verify_asan_link_order=0";
+    else
+        slowDisk["ASAN_OPTIONS"] = "verify_asan_link_order=0";
+    Emulator sim({"--screen", (dir / "screen.bmp").string(), "--log", (dir / "log.json").string()},
+                 slowDisk);
+    ASSERT_FALSE(sim.Device().empty());
+
+    const ProcessResult run = RunDisplay({"snapshot", "--device", sim.Device(), "--repeat", "3",
+                                          "--interval", "0.5", (dir / "shot-{n}.bmp").string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    for (const char* shot : {"shot-1.bmp", "shot-2.bmp", "shot-3.bmp"}) {
+        const std::optional<DecodedBitmap> picture = ReadBitmap(dir / shot);
+        ASSERT_TRUE(picture) << shot;
+        EXPECT_TRUE(picture->pixels == DevicePicture(5)) << shot;
+    }
+    EXPECT_EQ(sim.Stop(), 0);
+    const std::optional<WireReport> report = ReadWireReport(dir / "log.json");
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->counters["framesSent"].toInt(), 3);
 }
 
 // A client that starts the next exchange at once after the last one allowed gets no answer,

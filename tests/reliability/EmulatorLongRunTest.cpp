@@ -8,6 +8,7 @@
 // whose counters tell the whole run.
 
 #include "ReliabilitySupport.h"
+#include "WaitFor.h"
 
 #include "Frame.h"
 #include "FrameFormat.h"
@@ -50,8 +51,8 @@ constexpr int kCheckEvery = 200;
 constexpr long kRssGrowthKiB = 8 * 1024;
 // The report holds the counters and about one exchange, in hex: a few megabytes at most.
 constexpr std::uintmax_t kLogBytesAtMost = 4 * 1024 * 1024;
-// Longer than the emulator's quiet period, after which it rewrites its log.
-constexpr auto kPause = 400ms;
+// How long the emulator may take to rewrite its log once the line is quiet, on a busy machine.
+constexpr auto kLogRewrittenWithin = 20s;
 
 // AddressSanitizer holds freed memory back in its quarantine, so resident size says nothing
 // about what a program keeps; the plain build checks it.
@@ -148,6 +149,16 @@ long long Counter(const QJsonObject& report, const char* name)
     return report["counters"].toObject()[name].toVariant().toLongLong();
 }
 
+// A counter of the log as it stands now; -1 while there is none.
+long long LoggedCounter(const std::string& log, const char* name)
+{
+    QFile file(QString::fromStdString(log));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    return document.isObject() ? Counter(document.object(), name) : -1;
+}
+
 }  // namespace
 
 TEST(SimDisplayLongRun, TenThousandSnapshotsKeepMemoryAndReportBounded)
@@ -212,10 +223,11 @@ TEST(EmulatorLongRun, ThousandSnapshotsKeepMemoryAndLogBounded)
             settled = *rss;
         highest = std::max(highest, *rss);
         ASSERT_LT(*rss - settled, kRssGrowthKiB) << "after " << n << " snapshots";
-        // A pause as between a user's snapshots: the emulator rewrites its log.
-        std::this_thread::sleep_for(kPause);
-        if (std::filesystem::exists(log))
-            largestLog = std::max(largestLog, std::filesystem::file_size(log));
+        // A pause as between a user's snapshots, until the emulator has rewritten its log.
+        ASSERT_TRUE(test::WaitFor([&] { return LoggedCounter(log, "framesSent") == n; },
+                                  kLogRewrittenWithin))
+            << "the log was not rewritten after snapshot " << n;
+        largestLog = std::max(largestLog, std::filesystem::file_size(log));
         ASSERT_LT(largestLog, kLogBytesAtMost) << "after " << n << " snapshots";
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
