@@ -3,8 +3,8 @@
 
 #include "FileIdentity.h"
 #include "Needle.h"
-#include "PictureFile.h"
 #include "PictureFileCore.h"
+#include "PictureRead.h"
 #include "PictureTexts.h"
 #include "ScreenReference.h"
 #include "SnapshotOutput.h"
