@@ -2,6 +2,7 @@
 #include "CommandPicture.h"
 
 #include "PictureTexts.h"
+#include "Translate.h"
 
 #include <cstdint>
 #include <vector>
@@ -29,10 +30,14 @@ bool WriteCommandPicture(const std::string& file, const Frame& picture, const Pi
         if (EncodeSnapshot(picture, {*format->ours, shape.scale}, record, bytes, error)) {
             std::string problem;
             if (!report.WriteStandardOutput(bytes, problem))
-                return Failed("ravik-display: cannot write the picture to standard output" +
-                                  (problem.empty() ? std::string() : ": " + problem) +
-                                  "; check what reads it",
-                              report, outcome);
+                return Failed(
+                    problem.empty()
+                        ? Tr("CommandPicture", "ravik-display: cannot write the picture to "
+                                               "standard output; check what reads it")
+                        : Fill(Tr("CommandPicture", "ravik-display: cannot write the picture to "
+                                                    "standard output: %1; check what reads it"),
+                               {problem}),
+                    report, outcome);
             outcome.files.push_back(file);
             return true;
         }

@@ -66,7 +66,8 @@ bool AcceptActual(const std::string& actualFile, const std::string& referenceFil
     QByteArray bytes;
     const PictureOutcome read = ReadPictureBytes(actualFile, bytes);
     if (!read) {
-        error = kPrefix + ("cannot read " + actualFile + ": " + read.reason.toStdString());
+        error = Fill(Tr("CompareFiles", "ravik-display: cannot read %1: %2"),
+                     {actualFile, read.reason.toStdString()});
         return false;
     }
     std::error_code code;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "HtmlReport.h"
 
-#include <QCoreApplication>
+#include "Translate.h"
+
 #include <QString>
 
 #include <cctype>
@@ -15,10 +16,27 @@ std::string Escaped(const std::string& text)
     return QString::fromUtf8(text).toHtmlEscaped().toStdString();
 }
 
+// The page's words for people, each marked for translation here and shown through T().
+constexpr TrText kLanguageCode = TrNoop("HtmlReport", "en");  // the page's lang attribute
+constexpr TrText kEqual = TrNoop("HtmlReport", "equal");
+constexpr TrText kDifferent = TrNoop("HtmlReport", "different");
+constexpr TrText kMissing = TrNoop("HtmlReport", "missing");
+constexpr TrText kNew = TrNoop("HtmlReport", "new");
+constexpr TrText kFailed = TrNoop("HtmlReport", "failed");
+constexpr TrText kSideBySide = TrNoop("HtmlReport", "side by side");
+constexpr TrText kOverlay = TrNoop("HtmlReport", "overlay");
+constexpr TrText kBlink = TrNoop("HtmlReport", "blink");
+constexpr TrText kDifference = TrNoop("HtmlReport", "difference");
+constexpr TrText kDifferenceCaption =
+    TrNoop("HtmlReport", "difference: the actual picture dimmed, differing pixels in red");
+constexpr TrText kReference = TrNoop("HtmlReport", "reference");
+constexpr TrText kActual = TrNoop("HtmlReport", "actual");
+constexpr TrText kEqualPairs = TrNoop("HtmlReport", "Equal pairs");
+
 // A word of the page for people, translated and escaped.
-std::string T(const char* source)
+std::string T(const TrText& text)
 {
-    return QCoreApplication::translate("HtmlReport", source).toHtmlEscaped().toStdString();
+    return Escaped(Tr(text));
 }
 
 // A relative path as a URL: each byte that is not plainly safe in a path percent-encoded.
@@ -91,14 +109,14 @@ std::string Figure(const std::string& path, const std::string& caption)
 std::string ResultWord(const std::string& result)
 {
     if (result == "equal")
-        return T("equal");
+        return T(kEqual);
     if (result == "different")
-        return T("different");
+        return T(kDifferent);
     if (result == "missing")
-        return T("missing");
+        return T(kMissing);
     if (result == "new")
-        return T("new");
-    return T("failed");
+        return T(kNew);
+    return T(kFailed);
 }
 
 std::string PairSection(const ReportEntry& entry)
@@ -111,31 +129,29 @@ std::string PairSection(const ReportEntry& entry)
     if (both) {
         html += "<div class=\"views\">"
                 "<button data-view=\"side\">" +
-                T("side by side") + "</button><button data-view=\"overlay\">" + T("overlay") +
-                "</button><button data-view=\"blink\">" + T("blink") + "</button>";
+                T(kSideBySide) + "</button><button data-view=\"overlay\">" + T(kOverlay) +
+                "</button><button data-view=\"blink\">" + T(kBlink) + "</button>";
         if (!entry.diff.empty())
-            html += "<button data-view=\"diff\">" + T("difference") + "</button>";
+            html += "<button data-view=\"diff\">" + T(kDifference) + "</button>";
         html += "</div>";
         html += "<div class=\"view side shown\" data-view=\"side\">" +
-                Figure(entry.reference, T("reference")) + Figure(entry.actual, T("actual")) +
+                Figure(entry.reference, T(kReference)) + Figure(entry.actual, T(kActual)) +
                 "</div>";
         html +=
             "<div class=\"view overlay\" data-view=\"overlay\"><div class=\"stack\"><img src=\"" +
             UrlOf(entry.reference) + "\" alt=\"\"><img class=\"top\" src=\"" + UrlOf(entry.actual) +
-            "\" alt=\"\" style=\"opacity:0.5\"></div><br>" + T("reference") +
-            " <input type=\"range\" min=\"0\" max=\"100\" value=\"50\"> " + T("actual") + "</div>";
+            "\" alt=\"\" style=\"opacity:0.5\"></div><br>" + T(kReference) +
+            " <input type=\"range\" min=\"0\" max=\"100\" value=\"50\"> " + T(kActual) + "</div>";
         html += "<div class=\"view blink\" data-view=\"blink\"><div class=\"stack\"><img src=\"" +
                 UrlOf(entry.reference) + "\" alt=\"\"><img class=\"top\" src=\"" +
                 UrlOf(entry.actual) + "\" alt=\"\"></div></div>";
         if (!entry.diff.empty())
             html += "<div class=\"view diff\" data-view=\"diff\">" +
-                    Figure(entry.diff,
-                           T("difference: the actual picture dimmed, differing pixels in red")) +
-                    "</div>";
+                    Figure(entry.diff, T(kDifferenceCaption)) + "</div>";
     } else if (!entry.reference.empty()) {
-        html += Figure(entry.reference, T("reference"));
+        html += Figure(entry.reference, T(kReference));
     } else if (!entry.actual.empty()) {
-        html += Figure(entry.actual, T("actual"));
+        html += Figure(entry.actual, T(kActual));
     }
     return html + "</section>\n";
 }
@@ -169,14 +185,15 @@ ReportCounts CountsOf(const std::vector<ReportEntry>& entries)
 std::string HtmlReportPage(const std::string& title, const std::vector<ReportEntry>& entries)
 {
     const ReportCounts counts = CountsOf(entries);
-    std::string html = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>" +
-                       Escaped(title) + "</title><style>" + kStyle + "</style></head><body>\n<h1>" +
-                       Escaped(title) + "</h1>\n<p class=\"counts\">";
-    const std::pair<std::string, int> shown[] = {{T("equal"), counts.equal},
-                                                 {T("different"), counts.different},
-                                                 {T("missing"), counts.missing},
-                                                 {T("new"), counts.added},
-                                                 {T("failed"), counts.failed}};
+    std::string html = "<!DOCTYPE html>\n<html lang=\"" + T(kLanguageCode) +
+                       "\"><head><meta charset=\"utf-8\"><title>" + Escaped(title) +
+                       "</title><style>" + kStyle + "</style></head><body>\n<h1>" + Escaped(title) +
+                       "</h1>\n<p class=\"counts\">";
+    const std::pair<std::string, int> shown[] = {{T(kEqual), counts.equal},
+                                                 {T(kDifferent), counts.different},
+                                                 {T(kMissing), counts.missing},
+                                                 {T(kNew), counts.added},
+                                                 {T(kFailed), counts.failed}};
     for (const auto& [word, count] : shown)
         html += "<span>" + word + ": " + std::to_string(count) + "</span>";
     html += "</p>\n";
@@ -184,7 +201,7 @@ std::string HtmlReportPage(const std::string& title, const std::vector<ReportEnt
         if (entry.result != "equal")
             html += PairSection(entry);
     if (counts.equal > 0) {
-        html += "<h2>" + T("Equal pairs") + "</h2><table>";
+        html += "<h2>" + T(kEqualPairs) + "</h2><table>";
         for (const ReportEntry& entry : entries)
             if (entry.result == "equal")
                 html += "<tr><td>" + Escaped(entry.name) + "</td></tr>";

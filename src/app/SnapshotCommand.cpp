@@ -9,6 +9,7 @@
 #include "DeviceCommands.h"
 #include "PictureFileCore.h"
 #include "ScreenReference.h"
+#include "Translate.h"
 
 #include <algorithm>
 #include <chrono>
@@ -41,10 +42,11 @@ CommandOutcome SnapshotInto(const std::string& file, const SnapshotOptions& opti
         return outcome;
     outcome.frameSha256 = FrameSha256(frame);
     if (!stable.settled) {
-        const std::string line = "ravik-display: the screen did not settle: each of " +
-                                 std::to_string(stable.frames) +
-                                 " frames differed from the one before; the last one is in " +
-                                 file + "; try a larger --stable count";
+        const std::string line =
+            Fill(Tr("SnapshotCommand",
+                    "ravik-display: the screen did not settle: each of %1 frames differed from "
+                    "the one before; the last one is in %2; try a larger --stable count"),
+                 {std::to_string(stable.frames), file});
         report.Note(line);
         outcome.Fail(Failure::NotStable, line);
         return outcome;
@@ -134,11 +136,17 @@ CommandOutcome RunSnapshotCommand(const SnapshotOptions& options, CommandReport&
                 // One name a capture; a picture on standard output is not followed by one.
                 if (!capture.Failed() && file != kStandardOutputName &&
                     !report.Result(file, problem)) {
-                    capture.Fail(Failure::File,
-                                 "ravik-display: cannot write the name of " + file +
-                                     " to standard output" +
-                                     (problem.empty() ? std::string() : ": " + problem) +
-                                     "; check what reads it");
+                    capture.Fail(
+                        Failure::File,
+                        problem.empty()
+                            ? Fill(Tr("SnapshotCommand",
+                                      "ravik-display: cannot write the name of %1 to standard "
+                                      "output; check what reads it"),
+                                   {file})
+                            : Fill(Tr("SnapshotCommand",
+                                      "ravik-display: cannot write the name of %1 to standard "
+                                      "output: %2; check what reads it"),
+                                   {file, problem}));
                     report.Note(capture.reason);
                 }
                 return capture;

@@ -3,6 +3,7 @@
 
 #include "LinkBackend.h"
 #include "LinkContext.h"
+#include "Translate.h"
 
 #include <string>
 #include <string_view>
@@ -12,7 +13,7 @@ namespace ravik {
 namespace {
 
 // A port made without a device choice opens nothing; no backend stands in for a missing one.
-constexpr std::string_view kNoBackend = "no device was chosen for this port";
+constexpr TrText kNoBackend = TrNoop("Ftd2xx", "no device was chosen for this port");
 
 // What an FT_HANDLE points to.
 struct OpenedDevice {
@@ -37,7 +38,7 @@ FT_STATUS FT_ListDevices(LinkContext& link, LPVOID pArg1, LPVOID /*pArg2*/, DWOR
         return FT_INVALID_PARAMETER;
     LinkBackend* backend = link.Backend();
     if (!backend) {
-        link.NoteFailure(LinkFailureKind::NoDevice, std::string(kNoBackend));
+        link.NoteFailure(LinkFailureKind::NoDevice, Tr(kNoBackend));
         return FT_DEVICE_NOT_FOUND;
     }
     std::uint32_t count = 0;
@@ -54,7 +55,7 @@ FT_STATUS FT_Open(LinkContext& link, int deviceNumber, FT_HANDLE* handle)
     *handle = nullptr;
     LinkBackend* backend = link.Backend();
     if (!backend) {
-        link.NoteFailure(LinkFailureKind::NoDevice, std::string(kNoBackend));
+        link.NoteFailure(LinkFailureKind::NoDevice, Tr(kNoBackend));
         return FT_DEVICE_NOT_FOUND;
     }
     auto device = backend->OpenDevice(deviceNumber, link);

@@ -10,6 +10,7 @@
 #include "LinkBackend.h"
 #include "LinkContext.h"
 #include "PartingWords.h"
+#include "Translate.h"
 
 #include <gensio/gensio.h>
 #include <gensio/gensio_os_funcs_public.h>
@@ -228,8 +229,8 @@ public:
         const std::optional<unsigned> actual = Ask(sergensio_baud, baudRate);
         if (actual && !BaudCloseEnough(baudRate, *actual)) {
             link_.NoteFailure(LinkFailureKind::BaudUnsupported,
-                              "asked for " + std::to_string(baudRate) + " baud, the far end set " +
-                                  std::to_string(*actual));
+                              Fill(Tr("NetBackend", "asked for %1 baud, the far end set %2"),
+                                   {std::to_string(baudRate), std::to_string(*actual)}));
             return false;
         }
         return actual.has_value();

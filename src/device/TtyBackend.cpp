@@ -45,7 +45,7 @@ using Deadline = std::optional<Clock::time_point>;
 constexpr std::size_t kReadChunkSize = 65536;
 // Why a path that opened is not ours to use; the advisory lock leaves no errno text worth showing.
 constexpr TrText kLockedByAnother = TrNoop("TtyBackend", "another program has it open and locked");
-constexpr std::string_view kClaimedByAnother = "another program holds it for itself";
+constexpr TrText kClaimedByAnother = TrNoop("TtyBackend", "another program holds it for itself");
 constexpr TrText kNotADevice = TrNoop("TtyBackend", "not a device but a file or folder");
 constexpr TrText kHungUp = TrNoop("TtyBackend", "the line hung up");
 constexpr std::string_view kStopped = "stopped";
@@ -229,8 +229,7 @@ public:
         // Root opens a tty that another program holds for itself (TIOCEXCL) all the same: that
         // claim is theirs, so the line is in use, and it is left as it is.
         if (int claimed = 0; ::ioctl(fd.Get(), TIOCGEXCL, &claimed) == 0 && claimed != 0) {
-            link.NoteFailure(LinkFailureKind::InUse, path + ": " + std::string(kClaimedByAnother),
-                             path);
+            link.NoteFailure(LinkFailureKind::InUse, path + ": " + Tr(kClaimedByAnother), path);
             return nullptr;
         }
         if (::ioctl(fd.Get(), TIOCEXCL) != 0)
@@ -302,8 +301,8 @@ public:
             return true;
         }
         link_.NoteFailure(LinkFailureKind::BaudUnsupported,
-                          path_ + ": asked for " + std::to_string(baudRate) +
-                              " baud, the driver set " + std::to_string(line.c_ospeed));
+                          Fill(Tr("TtyBackend", "%1: asked for %2 baud, the driver set %3"),
+                               {path_, std::to_string(baudRate), std::to_string(line.c_ospeed)}));
         return false;
     }
 

@@ -81,11 +81,6 @@ std::string FtdiError(ftdi_context* context, const char* what)
     return std::string(what) + ": " + ftdi_get_error_string(context);
 }
 
-std::string UsbError(const char* what, int code)
-{
-    return std::string(what) + ": " + libusb_error_name(code);
-}
-
 // Null when libusb cannot start (no USB stack reachable).
 FtdiContext NewContext(LinkContext& link)
 {
@@ -306,7 +301,7 @@ private:
             transfers_.emplace_back(libusb_alloc_transfer(0));
             libusb_transfer* transfer = transfers_.back().get();
             if (!transfer) {
-                Fail("libusb could not allocate a transfer");
+                Fail(Tr("UsbBackend", "libusb could not allocate a transfer"));
                 break;
             }
             libusb_fill_bulk_transfer(transfer, usb_, kChipInEndpoint, buffers_.back().data(),
@@ -331,7 +326,8 @@ private:
                                  transfer->status == LIBUSB_TRANSFER_TIMED_OUT;
         if (!carriesData) {
             if (transfer->status != LIBUSB_TRANSFER_CANCELLED)
-                Fail(std::string("usb bulk read failed: ") + TransferEndName(transfer->status));
+                Fail(Fill(Tr("UsbBackend", "usb bulk read failed: %1"),
+                          {TransferEndName(transfer->status)}));
             return;
         }
         if (failed_)
@@ -342,7 +338,8 @@ private:
                                             packetSize_, overrun);
         into_.Append(transfer->buffer, data);
         if (overrun) {
-            Fail("the chip's receive buffer overflowed: bytes from the device were lost");
+            Fail(Tr("UsbBackend",
+                    "the chip's receive buffer overflowed: bytes from the device were lost"));
             return;
         }
         if (!stopping_)
@@ -353,7 +350,7 @@ private:
     {
         const int result = libusb_submit_transfer(transfer);
         if (result != 0) {
-            Fail(UsbError("usb bulk read failed", result));
+            Fail(Fill(Tr("UsbBackend", "usb bulk read failed: %1"), {libusb_error_name(result)}));
             return;
         }
         ++inFlight_;
@@ -669,7 +666,7 @@ std::vector<UsbDeviceInfo> ListUsbDevices(std::string& error)
     error.clear();
     const FtdiContext context(ftdi_new());
     if (!context) {
-        error = "libusb could not be started";
+        error = Tr("UsbBackend", "libusb could not be started");
         return {};
     }
     int count = 0;

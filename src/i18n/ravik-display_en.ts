@@ -612,6 +612,10 @@ frame the device would receive; --format and --scale apply</translation>
         <source>logo options:</source>
         <translation>logo options:</translation>
     </message>
+    <message>
+        <source>the service is not started from here</source>
+        <translation>the service is not started from here</translation>
+    </message>
 </context>
 <context>
     <name>CommandOutcome</name>
@@ -622,6 +626,17 @@ frame the device would receive; --format and --scale apply</translation>
     <message>
         <source>ravik-display: cannot write the result to standard output: %1; check what reads it</source>
         <translation>ravik-display: cannot write the result to standard output: %1; check what reads it</translation>
+    </message>
+</context>
+<context>
+    <name>CommandPicture</name>
+    <message>
+        <source>ravik-display: cannot write the picture to standard output; check what reads it</source>
+        <translation>ravik-display: cannot write the picture to standard output; check what reads it</translation>
+    </message>
+    <message>
+        <source>ravik-display: cannot write the picture to standard output: %1; check what reads it</source>
+        <translation>ravik-display: cannot write the picture to standard output: %1; check what reads it</translation>
     </message>
 </context>
 <context>
@@ -721,6 +736,10 @@ frame the device would receive; --format and --scale apply</translation>
         <source>replaced the reference %1</source>
         <translation>replaced the reference %1</translation>
     </message>
+    <message>
+        <source>ravik-display: cannot read %1: %2</source>
+        <translation>ravik-display: cannot read %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>DevicesCommand</name>
@@ -786,6 +805,72 @@ frame the device would receive; --format and --scale apply</translation>
     <message>
         <source>; the old content of the file was overwritten in part</source>
         <translation>; the old content of the file was overwritten in part</translation>
+    </message>
+</context>
+<context>
+    <name>Ftd2xx</name>
+    <message>
+        <source>no device was chosen for this port</source>
+        <translation>no device was chosen for this port</translation>
+    </message>
+</context>
+<context>
+    <name>HtmlReport</name>
+    <message>
+        <source>en</source>
+        <translation>en</translation>
+    </message>
+    <message>
+        <source>equal</source>
+        <translation>equal</translation>
+    </message>
+    <message>
+        <source>different</source>
+        <translation>different</translation>
+    </message>
+    <message>
+        <source>missing</source>
+        <translation>missing</translation>
+    </message>
+    <message>
+        <source>new</source>
+        <translation>new</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>failed</translation>
+    </message>
+    <message>
+        <source>side by side</source>
+        <translation>side by side</translation>
+    </message>
+    <message>
+        <source>overlay</source>
+        <translation>overlay</translation>
+    </message>
+    <message>
+        <source>blink</source>
+        <translation>blink</translation>
+    </message>
+    <message>
+        <source>difference</source>
+        <translation>difference</translation>
+    </message>
+    <message>
+        <source>difference: the actual picture dimmed, differing pixels in red</source>
+        <translation>difference: the actual picture dimmed, differing pixels in red</translation>
+    </message>
+    <message>
+        <source>reference</source>
+        <translation>reference</translation>
+    </message>
+    <message>
+        <source>actual</source>
+        <translation>actual</translation>
+    </message>
+    <message>
+        <source>Equal pairs</source>
+        <translation>Equal pairs</translation>
     </message>
 </context>
 <context>
@@ -1050,6 +1135,13 @@ frame the device would receive; --format and --scale apply</translation>
     </message>
 </context>
 <context>
+    <name>NetBackend</name>
+    <message>
+        <source>asked for %1 baud, the far end set %2</source>
+        <translation>asked for %1 baud, the far end set %2</translation>
+    </message>
+</context>
+<context>
     <name>OptionForms</name>
     <message>
         <source>compare, wait and snapshot --expect</source>
@@ -1251,6 +1343,17 @@ frame the device would receive; --format and --scale apply</translation>
     <message>
         <source>%1 is longer than one frame of 614,400 bytes, so it is not a .rgb555 frame; check what wrote it</source>
         <translation>%1 is longer than one frame of 614,400 bytes, so it is not a .rgb555 frame; check what wrote it</translation>
+    </message>
+</context>
+<context>
+    <name>PngFile</name>
+    <message>
+        <source>cannot encode PNG: %1</source>
+        <translation>cannot encode PNG: %1</translation>
+    </message>
+    <message>
+        <source>cannot encode PNG: out of memory</source>
+        <translation>cannot encode PNG: out of memory</translation>
     </message>
 </context>
 <context>
@@ -1507,6 +1610,21 @@ frame the device would receive; --format and --scale apply</translation>
     </message>
 </context>
 <context>
+    <name>SnapshotCommand</name>
+    <message>
+        <source>ravik-display: the screen did not settle: each of %1 frames differed from the one before; the last one is in %2; try a larger --stable count</source>
+        <translation>ravik-display: the screen did not settle: each of %1 frames differed from the one before; the last one is in %2; try a larger --stable count</translation>
+    </message>
+    <message>
+        <source>ravik-display: cannot write the name of %1 to standard output; check what reads it</source>
+        <translation>ravik-display: cannot write the name of %1 to standard output; check what reads it</translation>
+    </message>
+    <message>
+        <source>ravik-display: cannot write the name of %1 to standard output: %2; check what reads it</source>
+        <translation>ravik-display: cannot write the name of %1 to standard output: %2; check what reads it</translation>
+    </message>
+</context>
+<context>
     <name>SnapshotOutput</name>
     <message>
         <source>no picture format is known for that extension; use .bmp, .png, .rgb555, .jpg, .ppm or no extension</source>
@@ -1515,6 +1633,10 @@ frame the device would receive; --format and --scale apply</translation>
     <message>
         <source>the name %1 says %2 but --format says %3; drop one of them</source>
         <translation>the name %1 says %2 but --format says %3; drop one of them</translation>
+    </message>
+    <message>
+        <source>a .rgb555 file holds exactly one 640 x 480 frame</source>
+        <translation>a .rgb555 file holds exactly one 640 x 480 frame</translation>
     </message>
 </context>
 <context>
@@ -1635,6 +1757,14 @@ Do you want to replace it?</translation>
         <source>the line hung up</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>another program holds it for itself</source>
+        <translation>another program holds it for itself</translation>
+    </message>
+    <message>
+        <source>%1: asked for %2 baud, the driver set %3</source>
+        <translation>%1: asked for %2 baud, the driver set %3</translation>
+    </message>
 </context>
 <context>
     <name>Uart</name>
@@ -1668,6 +1798,22 @@ Do you want to replace it?</translation>
     <message>
         <source>no FTDI device matches</source>
         <translation>no FTDI device matches</translation>
+    </message>
+    <message>
+        <source>libusb could not allocate a transfer</source>
+        <translation>libusb could not allocate a transfer</translation>
+    </message>
+    <message>
+        <source>usb bulk read failed: %1</source>
+        <translation>usb bulk read failed: %1</translation>
+    </message>
+    <message>
+        <source>the chip&apos;s receive buffer overflowed: bytes from the device were lost</source>
+        <translation>the chip&apos;s receive buffer overflowed: bytes from the device were lost</translation>
+    </message>
+    <message>
+        <source>libusb could not be started</source>
+        <translation>libusb could not be started</translation>
     </message>
 </context>
 <context>

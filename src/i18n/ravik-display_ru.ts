@@ -620,6 +620,10 @@ frame the device would receive; --format and --scale apply</source>
         <source>logo options:</source>
         <translation>параметры logo:</translation>
     </message>
+    <message>
+        <source>the service is not started from here</source>
+        <translation>службу запускают не отсюда</translation>
+    </message>
 </context>
 <context>
     <name>CommandOutcome</name>
@@ -630,6 +634,17 @@ frame the device would receive; --format and --scale apply</source>
     <message>
         <source>ravik-display: cannot write the result to standard output: %1; check what reads it</source>
         <translation>ravik-display: не удается записать результат в стандартный вывод: %1; проверьте, что его читает</translation>
+    </message>
+</context>
+<context>
+    <name>CommandPicture</name>
+    <message>
+        <source>ravik-display: cannot write the picture to standard output; check what reads it</source>
+        <translation>ravik-display: не удается записать снимок в стандартный вывод; проверьте, что его читает</translation>
+    </message>
+    <message>
+        <source>ravik-display: cannot write the picture to standard output: %1; check what reads it</source>
+        <translation>ravik-display: не удается записать снимок в стандартный вывод: %1; проверьте, что его читает</translation>
     </message>
 </context>
 <context>
@@ -729,6 +744,10 @@ frame the device would receive; --format and --scale apply</source>
         <source>replaced the reference %1</source>
         <translation>эталон %1 заменён</translation>
     </message>
+    <message>
+        <source>ravik-display: cannot read %1: %2</source>
+        <translation>ravik-display: не удается прочитать %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>DevicesCommand</name>
@@ -794,6 +813,72 @@ frame the device would receive; --format and --scale apply</source>
     <message>
         <source>; the old content of the file was overwritten in part</source>
         <translation>; прежнее содержимое файла частично перезаписано</translation>
+    </message>
+</context>
+<context>
+    <name>Ftd2xx</name>
+    <message>
+        <source>no device was chosen for this port</source>
+        <translation>для этого порта не выбрано устройство</translation>
+    </message>
+</context>
+<context>
+    <name>HtmlReport</name>
+    <message>
+        <source>en</source>
+        <translation>ru</translation>
+    </message>
+    <message>
+        <source>equal</source>
+        <translation>совпадают</translation>
+    </message>
+    <message>
+        <source>different</source>
+        <translation>различаются</translation>
+    </message>
+    <message>
+        <source>missing</source>
+        <translation>нет снимка</translation>
+    </message>
+    <message>
+        <source>new</source>
+        <translation>новый</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>ошибка</translation>
+    </message>
+    <message>
+        <source>side by side</source>
+        <translation>рядом</translation>
+    </message>
+    <message>
+        <source>overlay</source>
+        <translation>наложение</translation>
+    </message>
+    <message>
+        <source>blink</source>
+        <translation>мигание</translation>
+    </message>
+    <message>
+        <source>difference</source>
+        <translation>разница</translation>
+    </message>
+    <message>
+        <source>difference: the actual picture dimmed, differing pixels in red</source>
+        <translation>разница: снимок затемнен, отличающиеся пиксели выделены красным</translation>
+    </message>
+    <message>
+        <source>reference</source>
+        <translation>эталон</translation>
+    </message>
+    <message>
+        <source>actual</source>
+        <translation>снимок</translation>
+    </message>
+    <message>
+        <source>Equal pairs</source>
+        <translation>Совпадающие пары</translation>
     </message>
 </context>
 <context>
@@ -1058,6 +1143,13 @@ frame the device would receive; --format and --scale apply</source>
     </message>
 </context>
 <context>
+    <name>NetBackend</name>
+    <message>
+        <source>asked for %1 baud, the far end set %2</source>
+        <translation>запрошено %1 бод, удаленная сторона установила %2</translation>
+    </message>
+</context>
+<context>
     <name>OptionForms</name>
     <message>
         <source>compare, wait and snapshot --expect</source>
@@ -1259,6 +1351,17 @@ frame the device would receive; --format and --scale apply</source>
     <message>
         <source>%1 is longer than one frame of 614,400 bytes, so it is not a .rgb555 frame; check what wrote it</source>
         <translation>%1 длиннее одного кадра в 614 400 байт, значит, это не кадр .rgb555; проверьте, чем он записан</translation>
+    </message>
+</context>
+<context>
+    <name>PngFile</name>
+    <message>
+        <source>cannot encode PNG: %1</source>
+        <translation>не удается закодировать PNG: %1</translation>
+    </message>
+    <message>
+        <source>cannot encode PNG: out of memory</source>
+        <translation>не удается закодировать PNG: не хватает памяти</translation>
     </message>
 </context>
 <context>
@@ -1515,6 +1618,21 @@ frame the device would receive; --format and --scale apply</source>
     </message>
 </context>
 <context>
+    <name>SnapshotCommand</name>
+    <message>
+        <source>ravik-display: the screen did not settle: each of %1 frames differed from the one before; the last one is in %2; try a larger --stable count</source>
+        <translation>ravik-display: изображение на экране не установилось: каждый из %1 кадров отличался от предыдущего; последний записан в %2; попробуйте большее значение --stable</translation>
+    </message>
+    <message>
+        <source>ravik-display: cannot write the name of %1 to standard output; check what reads it</source>
+        <translation>ravik-display: не удается записать имя %1 в стандартный вывод; проверьте, что его читает</translation>
+    </message>
+    <message>
+        <source>ravik-display: cannot write the name of %1 to standard output: %2; check what reads it</source>
+        <translation>ravik-display: не удается записать имя %1 в стандартный вывод: %2; проверьте, что его читает</translation>
+    </message>
+</context>
+<context>
     <name>SnapshotOutput</name>
     <message>
         <source>no picture format is known for that extension; use .bmp, .png, .rgb555, .jpg, .ppm or no extension</source>
@@ -1523,6 +1641,10 @@ frame the device would receive; --format and --scale apply</source>
     <message>
         <source>the name %1 says %2 but --format says %3; drop one of them</source>
         <translation>имя %1 называет формат %2, а --format — %3; уберите одно из двух</translation>
+    </message>
+    <message>
+        <source>a .rgb555 file holds exactly one 640 x 480 frame</source>
+        <translation>файл .rgb555 содержит ровно один кадр 640 x 480</translation>
     </message>
 </context>
 <context>
@@ -1642,6 +1764,14 @@ frame the device would receive; --format and --scale apply</source>
         <source>the line hung up</source>
         <translation>линия оборвалась</translation>
     </message>
+    <message>
+        <source>another program holds it for itself</source>
+        <translation>его монопольно заняла другая программа</translation>
+    </message>
+    <message>
+        <source>%1: asked for %2 baud, the driver set %3</source>
+        <translation>%1: запрошено %2 бод, драйвер установил %3</translation>
+    </message>
 </context>
 <context>
     <name>Uart</name>
@@ -1675,6 +1805,22 @@ frame the device would receive; --format and --scale apply</source>
     <message>
         <source>no FTDI device matches</source>
         <translation>ни одно устройство FTDI не подходит</translation>
+    </message>
+    <message>
+        <source>libusb could not allocate a transfer</source>
+        <translation>libusb не удалось выделить передачу</translation>
+    </message>
+    <message>
+        <source>usb bulk read failed: %1</source>
+        <translation>не удалось чтение по USB (bulk): %1</translation>
+    </message>
+    <message>
+        <source>the chip&apos;s receive buffer overflowed: bytes from the device were lost</source>
+        <translation>приемный буфер микросхемы переполнился: байты от устройства потеряны</translation>
+    </message>
+    <message>
+        <source>libusb could not be started</source>
+        <translation>не удалось запустить libusb</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "PngFile.h"
 
+#include "Translate.h"
+
 #include <png.h>
 
 #include <algorithm>
@@ -29,7 +31,7 @@ void NoFlush(png_structp)
 void OnError(png_structp png, png_const_charp message)
 {
     auto* state = static_cast<WriteState*>(png_get_error_ptr(png));
-    *state->error = std::string("cannot encode PNG: ") + message;
+    *state->error = Fill(Tr("PngFile", "cannot encode PNG: %1"), {message});
     png_longjmp(png, 1);
 }
 
@@ -107,7 +109,7 @@ bool EncodePng(const Frame& picture, const PngContent& content, std::vector<std:
     WriteState state{&bytes, &error};
     PngWriter writer(state);
     if (!writer.Created()) {
-        error = "cannot encode PNG: out of memory";
+        error = Tr("PngFile", "cannot encode PNG: out of memory");
         return false;
     }
     png_set_write_fn(writer.Png(), &state, AppendBytes, NoFlush);

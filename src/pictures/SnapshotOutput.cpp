@@ -110,7 +110,7 @@ bool EncodeSnapshot(const Frame& frame, const OutputShape& shape, const CaptureR
 {
     if (shape.format == PictureFormat::Rgb555) {
         if (!frame.IsScreenSized() || shape.scale != 1) {
-            error = "a .rgb555 file holds exactly one 640 x 480 frame";
+            error = Tr("SnapshotOutput", "a .rgb555 file holds exactly one 640 x 480 frame");
             return false;
         }
         bytes = EncodeRgb555(frame);

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: Apache-2.0
 // The command line's own lines in each language: a usage error, the suggestions for a slip of the
-// fingers, a row of --help, a --verbose step and the devices table. Without a translation (the C
-// locale) each stays exactly as the program has always written it; English gets English and
-// Russian Russian, each line in one language.
+// fingers, a row of --help, a --verbose step, the devices table, a picture format's refusal and
+// the words of the comparison report's page. Without a translation (the C locale) each stays
+// exactly as the program has always written it; English gets English and Russian Russian, each
+// line in one language.
 
 #include "CommandLine.h"
 #include "DevicesCommand.h"
+#include "HtmlReport.h"
 #include "Language.h"
 #include "PictureComparison.h"
 #include "ScratchDirectory.h"
+#include "SnapshotOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +77,32 @@ std::string Joined(const std::vector<std::string>& lines)
     for (const std::string& line : lines)
         all += line + "\n";
     return all;
+}
+
+// The report page's language, its counts and its heading of the equal pairs, the styles and the
+// script left out.
+std::string ReportPageWords()
+{
+    ReportEntry equal;
+    equal.name = "a.png";
+    equal.result = "equal";
+    const std::string page = HtmlReportPage("T", {equal});
+    const auto between = [&](const std::string& from, const std::string& to) {
+        const std::size_t start = page.find(from);
+        if (start == std::string::npos)
+            return "(no " + from + ")";
+        return page.substr(start, page.find(to, start) + to.size() - start);
+    };
+    return between("<html lang=", ">") + "\n" + between("<p class=", "</p>") + "\n" +
+           between("<h2>", "</h2>");
+}
+
+std::string Rgb555Refusal()
+{
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    EncodeSnapshot(Frame(640, 480), {PictureFormat::Rgb555, 2}, nullptr, bytes, error);
+    return error;
 }
 
 const test::ScratchDirectory& Scratch()
@@ -197,6 +226,23 @@ const std::vector<Line>& Lines()
          "actual #ffffff",
          "отличающихся пикселей: 2 (допустимо 1), в x 1-3, y 2-3; первый в x 1, y 2: ожидался "
          "#000000, получен #ffffff"},
+        {"report page", ReportPageWords,
+         "<html lang=\"en\">\n"
+         "<p class=\"counts\"><span>equal: 1</span><span>different: 0</span><span>missing: "
+         "0</span><span>new: 0</span><span>failed: 0</span></p>\n"
+         "<h2>Equal pairs</h2>",
+         "<html lang=\"en\">\n"
+         "<p class=\"counts\"><span>equal: 1</span><span>different: 0</span><span>missing: "
+         "0</span><span>new: 0</span><span>failed: 0</span></p>\n"
+         "<h2>Equal pairs</h2>",
+         "<html lang=\"ru\">\n"
+         "<p class=\"counts\"><span>совпадают: 1</span><span>различаются: 0</span><span>нет "
+         "снимка: 0</span><span>новый: 0</span><span>ошибка: 0</span></p>\n"
+         "<h2>Совпадающие пары</h2>"},
+        {"a snapshot's format refusing a scale", Rgb555Refusal,
+         "a .rgb555 file holds exactly one 640 x 480 frame",
+         "a .rgb555 file holds exactly one 640 x 480 frame",
+         "файл .rgb555 содержит ровно один кадр 640 x 480"},
         // The columns line up by characters, not bytes, in Russian too.
         {"devices table", [] { return Joined(DeviceTableLines(TwoChips())); },
          "index  serial    description      port   access\n"
