@@ -163,6 +163,77 @@ void BM_CompareRegionsWithMargin(benchmark::State& state)
 }
 BENCHMARK(BM_CompareRegionsWithMargin)->Unit(benchmark::kMillisecond);
 
+// Screens as the odiff comparison script makes them (bench/odiff_bench.py): flat, blocks of
+// solid colour as a menu is, or noisy, every pixel a random device colour; each with its copy
+// where one box of 0.2 % of the pixels changed.
+Frame ContentScreen(bool noisy, std::uint32_t seed = 19)
+{
+    Frame screen;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    if (noisy) {
+        for (std::uint16_t& word : screen.Words())
+            word = static_cast<std::uint16_t>(next() & 0x7FFF);
+        return screen;
+    }
+    for (int block = 0; block < 24; ++block) {
+        const int w = 40 + static_cast<int>(next() % 280);
+        const int h = 20 + static_cast<int>(next() % 140);
+        const int x0 = static_cast<int>(next() % static_cast<unsigned>(kScreenWidth - w));
+        const int y0 = static_cast<int>(next() % static_cast<unsigned>(kScreenHeight - h));
+        const auto word = static_cast<std::uint16_t>(next() & 0x7FFF);
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                screen.SetWord(x, y, word);
+    }
+    return screen;
+}
+
+Frame WithChangedBox(Frame screen)
+{
+    for (int y = 200; y < 225; ++y)
+        for (int x = 300; x < 325; ++x)
+            screen.SetWord(x, y, static_cast<std::uint16_t>(screen.Word(x, y) ^ 0x0010));
+    return screen;
+}
+
+// One PNG file decoded into the device's words, as compare reads each of its two files.
+// Argument: noisy content.
+void BM_DecodePng(benchmark::State& state)
+{
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!EncodePng(ContentScreen(state.range(0) != 0), {}, bytes, error))
+        return state.SkipWithError(error.c_str());
+    for (auto _ : state) {
+        Frame frame(0, 0);
+        if (!DecodePngFrame(bytes, frame))
+            return state.SkipWithError("not decoded");
+        benchmark::DoNotOptimize(frame.Words().data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_DecodePng)->Arg(0)->Arg(1)->ArgName("noisy")->Unit(benchmark::kMillisecond);
+
+// The difference picture of a 0.2 % change made and encoded as --diff writes it.
+// Argument: noisy content.
+void BM_DiffPictureAsPng(benchmark::State& state)
+{
+    const Frame reference = ContentScreen(state.range(0) != 0);
+    const Frame actual = WithChangedBox(reference);
+    PngContent content;
+    content.quick = true;
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    for (auto _ : state)
+        if (!EncodePng(DiffPicture(reference, actual, nullptr, 0), content, bytes, error))
+            return state.SkipWithError(error.c_str());
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_DiffPictureAsPng)->Arg(0)->Arg(1)->ArgName("noisy")->Unit(benchmark::kMillisecond);
+
 // A difference picture of noisy content encoded as PNG: as a snapshot is (zlib's default level,
 // adaptive filters) and quickly, as --diff writes it.
 void BM_EncodeDiffPicture(benchmark::State& state)

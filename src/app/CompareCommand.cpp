@@ -3,8 +3,8 @@
 
 #include "FileIdentity.h"
 #include "Needle.h"
-#include "PictureFile.h"
 #include "PictureFileCore.h"
+#include "PictureRead.h"
 #include "PictureTexts.h"
 #include "ScreenReference.h"
 #include "SnapshotOutput.h"
@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+#include <future>
+#include <system_error>
 #include <vector>
 
 namespace ravik {
@@ -163,16 +166,61 @@ CommandOutcome UsageFailure(std::string line, CommandReport& report)
     return outcome;
 }
 
+namespace {
+
+using ReferenceLoader = std::function<bool(ScreenReference&, std::string&)>;
+
+struct LoadedReference {
+    bool loaded = false;
+    ScreenReference reference;
+    std::string error;
+};
+
+CommandOutcome CompareWithLoadedReference(const CompareRequest& request, const Frame& actual,
+                                          const CaptureRecord* record, CommandReport& report,
+                                          ResultLineAs as, const ReferenceLoader& load);
+
+}  // namespace
+
 CommandOutcome RunCompareCommand(const CompareOptions& options, CommandReport& report)
 {
-    if (std::string problem = ComparedFilesProblem(options.request, options.actual, false);
+    const CompareRequest& request = options.request;
+    if (std::string problem = ComparedFilesProblem(request, options.actual, false);
         !problem.empty())
         return UsageFailure(std::move(problem), report);
+    // The reference is decoded on another core while this one decodes the picture; one on
+    // standard input, or one that is not there (which --update writes), is left to the
+    // comparison as it comes.
+    std::future<LoadedReference> early;
+    if (request.reference != kStandardStreamName && options.actual != kStandardStreamName &&
+        PathExists(request.reference)) {
+        try {
+            early = std::async(std::launch::async, [&request] {
+                LoadedReference loaded;
+                loaded.loaded = LoadScreenReference(request.reference, request.mask,
+                                                    loaded.reference, loaded.error);
+                return loaded;
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the reference is read after the picture.
+        }
+    }
     Frame actual(0, 0);
     std::string error;
     if (!LoadComparedPicture(options.actual, actual, error))
         return FileFailure(kPrefix + error, report);
-    CommandOutcome outcome = CompareWithReference(options.request, actual, nullptr, report);
+    const ReferenceLoader takeEarly = [&early](ScreenReference& reference, std::string& loadError) {
+        LoadedReference loaded = early.get();
+        reference = std::move(loaded.reference);
+        loadError = std::move(loaded.error);
+        return loaded.loaded;
+    };
+    const ReferenceLoader loadNow = [&request](ScreenReference& reference, std::string& loadError) {
+        return LoadScreenReference(request.reference, request.mask, reference, loadError);
+    };
+    const ReferenceLoader& load = early.valid() ? takeEarly : loadNow;
+    CommandOutcome outcome =
+        CompareWithLoadedReference(request, actual, nullptr, report, ResultLineAs::Result, load);
     outcome.actual = options.actual;
     return outcome;
 }
@@ -180,6 +228,20 @@ CommandOutcome RunCompareCommand(const CompareOptions& options, CommandReport& r
 CommandOutcome CompareWithReference(const CompareRequest& request, const Frame& actual,
                                     const CaptureRecord* record, CommandReport& report,
                                     ResultLineAs as)
+{
+    return CompareWithLoadedReference(request, actual, record, report, as,
+                                      [&request](ScreenReference& reference, std::string& error) {
+                                          return LoadScreenReference(request.reference,
+                                                                     request.mask, reference,
+                                                                     error);
+                                      });
+}
+
+namespace {
+
+CommandOutcome CompareWithLoadedReference(const CompareRequest& request, const Frame& actual,
+                                          const CaptureRecord* record, CommandReport& report,
+                                          ResultLineAs as, const ReferenceLoader& load)
 {
     CommandOutcome outcome;
     if (actual.Width() == kScreenWidth && actual.Height() == kScreenHeight)
@@ -206,7 +268,7 @@ CommandOutcome CompareWithReference(const CompareRequest& request, const Frame& 
                                 {request.reference}),
                            report);
     ScreenReference reference;
-    if (!LoadScreenReference(request.reference, request.mask, reference, error))
+    if (!load(reference, error))
         return FileFailure(error, report);
     outcome.reference = request.reference;
     const ScreenVerdict verdict = JudgeScreen(reference, actual, request.limits);
@@ -238,5 +300,7 @@ CommandOutcome CompareWithReference(const CompareRequest& request, const Frame& 
     }
     return outcome;
 }
+
+}  // namespace
 
 }  // namespace ravik

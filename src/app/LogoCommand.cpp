@@ -6,8 +6,7 @@
 #include "CommandTexts.h"
 #include "DeviceCommands.h"
 #include "Frame.h"
-#include "LogoPreparation.h"
-#include "PictureFile.h"
+#include "ToolkitPictures.h"
 
 #include <QFile>
 
@@ -20,19 +19,20 @@ namespace {
 // `error` holds the reason the picture could not be loaded, or was refused (`wrongSize`).
 bool PrepareLogo(const LogoOptions& options, Frame& frame, std::string& error, bool& wrongSize)
 {
-    QImage picture;
+    LogoPicture logo;
     QString loadError;
-    if (!LoadPictureByContent(options.file, options.fit, picture, loadError)) {
+    if (!LoadLogoPicture(options.file, options.fit, options.dither, logo, loadError)) {
         error = loadError.toStdString();
         return false;
     }
-    if (!options.fit && !options.crop && picture.size() != QSize(kScreenWidth, kScreenHeight)) {
+    if (!options.fit && !options.crop &&
+        (logo.width != kScreenWidth || logo.height != kScreenHeight)) {
         wrongSize = true;
-        error = Fill(Tr(texts::kLogoNotScreenSized), {options.file, std::to_string(picture.width()),
-                                                      std::to_string(picture.height())});
+        error = Fill(Tr(texts::kLogoNotScreenSized),
+                     {options.file, std::to_string(logo.width), std::to_string(logo.height)});
         return false;
     }
-    frame = PrepareLogoFrame(picture, {.fit = options.fit, .dither = options.dither});
+    frame = std::move(logo.frame);
     return true;
 }
 

@@ -66,18 +66,6 @@ bool ReadRgb555(const QByteArray& bytes, QImage& picture)
     return true;
 }
 
-bool IsRawFrameName(const std::string& path)
-{
-    return QFileInfo(QString::fromStdString(path)).suffix().toLower() ==
-           QLatin1String(kRgb555Extension);
-}
-
-// The name as people read it in a line; the bytes themselves go to open().
-QString ShownName(const std::string& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
 // A bitmap's header promises its pixels: without compression they take rows of whole 32-bit
 // words, all of which the file must hold (a cut-short file would decode with a black rest).
 bool BitmapHoldsItsPixels(const QByteArray& bytes)
@@ -200,12 +188,6 @@ QImage ToPictureFormat(const QImage& image)
     return opaque;
 }
 
-std::span<const std::uint8_t> BytesOf(const QByteArray& bytes)
-{
-    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-            static_cast<std::size_t>(bytes.size())};
-}
-
 // The most pixels a picture may be decoded with, as Qt's readers are limited.
 std::uint64_t LargestDecodedPixels()
 {
@@ -213,18 +195,6 @@ std::uint64_t LargestDecodedPixels()
     const int megabytes = QImageReader::allocationLimit();
     return megabytes > 0 ? (std::uint64_t(megabytes) << 20) / kBytesPerPixel
                          : std::numeric_limits<std::uint64_t>::max();
-}
-
-PictureOutcome OutcomeOf(const PngOutcome& png)
-{
-    const QSize size(png.width, png.height);
-    switch (png.problem) {
-    case PngProblem::None: return {PictureProblem::None, size, {}};
-    case PngProblem::TooLarge: return {PictureProblem::TooLarge, size, {}};
-    case PngProblem::NotPng:
-    case PngProblem::Damaged: break;
-    }
-    return {PictureProblem::Invalid, size, {}};
 }
 
 // The decoded pixels as a QImage that owns them, without a copy.
@@ -267,64 +237,6 @@ QStringList PictureFileExtensions()
         if (HasReader(extension))
             available << extension;
     return available;
-}
-
-PictureOutcome ReadPictureBytes(const std::string& path, QByteArray& bytes, qint64 limit,
-                                const std::function<bool(const QByteArray&)>& looksReadable)
-{
-    const auto failed = [](int error) {
-        return PictureOutcome{PictureProblem::CannotOpen,
-                              {},
-                              QString::fromLocal8Bit(std::strerror(error))};
-    };
-    const bool standardInput = path == kStandardStreamName;
-    UniqueFd owned(standardInput ? -1 : ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
-    if (!standardInput && !owned.Valid())
-        return failed(errno);
-    const int fd = standardInput ? STDIN_FILENO : owned.Get();
-    struct stat status {};
-    if (::fstat(fd, &status) != 0)
-        return failed(errno);
-    if (S_ISDIR(status.st_mode))
-        return failed(EISDIR);
-    if (S_ISREG(status.st_mode) && status.st_size > limit)
-        return {PictureProblem::TooLarge, {}, {}};
-    // In pieces until the end: a pipe hands over only what it holds at each read, and a device
-    // may have no end at all.
-    constexpr qint64 kPieceBytes = qint64(1) << 20;
-    QByteArray read;
-    bool headSeen = !looksReadable;
-    for (;;) {
-        const qint64 filled = read.size();
-        const qint64 wanted = std::min(kPieceBytes, limit + 1 - filled);
-        read.resize(filled + wanted);
-        const ssize_t got = ::read(fd, read.data() + filled, static_cast<std::size_t>(wanted));
-        if (got < 0 && errno == EINTR) {
-            read.resize(filled);
-            continue;
-        }
-        if (got < 0)
-            return failed(errno);
-        read.resize(filled + got);
-        if (got == 0 || read.size() > limit)
-            break;
-        if (!headSeen && read.size() >= kPieceBytes) {
-            if (!looksReadable(read))
-                return {PictureProblem::UnknownFormat, {}, {}};
-            headSeen = true;
-        }
-    }
-    if (read.size() > limit)
-        return {PictureProblem::TooLarge, {}, {}};
-    if (read.isEmpty())
-        return {PictureProblem::Empty, {}, {}};
-    bytes = std::move(read);
-    return {};
-}
-
-PictureOutcome ReadPictureBytes(const QString& path, QByteArray& bytes)
-{
-    return ReadPictureBytes(QFile::encodeName(path).toStdString(), bytes);
 }
 
 PictureOutcome DecodePicture(const QByteArray& bytes, const PictureDecoding& how, QImage& picture)
@@ -381,34 +293,6 @@ PictureOutcome DecodePicture(const QByteArray& bytes, const PictureDecoding& how
 
 namespace {
 
-// `tryFit`: the command takes --fit and it was not given, so it is worth suggesting.
-QString Described(const PictureOutcome& outcome, const QString& path, bool tryFit)
-{
-    const auto text = [](const TrText& source) { return Text(source); };
-    switch (outcome.problem) {
-    case PictureProblem::None: break;
-    case PictureProblem::UnknownFormat: return text(texts::kPictureUnknownFormat).arg(path);
-    case PictureProblem::CannotOpen:
-        return text(texts::kPictureCannotRead).arg(path, outcome.reason);
-    case PictureProblem::Empty: return text(texts::kPictureEmpty).arg(path);
-    case PictureProblem::Invalid: return text(texts::kPictureIncomplete).arg(path);
-    case PictureProblem::TooLong: return text(texts::kRawFrameTooLong).arg(path);
-    case PictureProblem::TooLarge: {
-        const QString tooLarge =
-            outcome.size.isValid()
-                ? text(texts::kPictureTooLarge).arg(outcome.size.width()).arg(outcome.size.height())
-                : text(texts::kPictureFileTooLarge);
-        return tooLarge +
-               text(tryFit && outcome.size.isValid() ? texts::kTryFit : texts::kScaleItDown);
-    }
-    }
-    return {};
-}
-
-}  // namespace
-
-namespace {
-
 // Whether some decoder knows a picture that begins with `head`.
 bool SomeReaderKnows(const QByteArray& head)
 {
@@ -418,10 +302,9 @@ bool SomeReaderKnows(const QByteArray& head)
     return !QImageReader::imageFormat(&buffer).isEmpty();
 }
 
-// Reads `path` and decodes it into `picture` (a QImage or a Frame) by its content; a raw frame,
-// which has no signature to know it by, by its name. `fitTaken`: whoever reads it takes --fit.
-template <typename Picture>
-bool LoadByContent(const std::string& path, bool fit, bool fitTaken, Picture& picture,
+// Reads `path` and decodes it into `picture` by its content; a raw frame, which has no
+// signature to know it by, by its name. `fitTaken`: whoever reads it takes --fit.
+bool LoadByContent(const std::string& path, bool fit, bool fitTaken, QImage& picture,
                    QString& reason)
 {
     QByteArray bytes;
@@ -435,32 +318,16 @@ bool LoadByContent(const std::string& path, bool fit, bool fitTaken, Picture& pi
         outcome = {PictureProblem::TooLong, {}, {}};
     if (outcome && rawFrame && !ReadRgb555(bytes, picture))
         outcome = {PictureProblem::Invalid, {}, {}};
-    if constexpr (std::is_same_v<Picture, Frame>) {
-        // A PNG comes straight into the device's words.
-        if (outcome && !rawFrame && HasPngSignature(BytesOf(bytes))) {
-            outcome = OutcomeOf(DecodePngFrame(BytesOf(bytes), picture, LargestDecodedPixels()));
-            if (!outcome)
-                reason = Described(outcome, ShownName(path), false);
-            return bool(outcome);
-        }
-    }
     if (outcome && !rawFrame) {
         PictureDecoding byContent;
         byContent.formatHint =
             QFileInfo(QString::fromStdString(path)).suffix().toLower().toLatin1();
         if (fit)
             byContent.fitInto = QSize(kScreenWidth, kScreenHeight);
-        QImage decoded;
-        outcome = DecodePicture(bytes, byContent, decoded);
-        if (outcome) {
-            if constexpr (std::is_same_v<Picture, Frame>)
-                picture = FrameOfPicture(decoded);
-            else
-                picture = std::move(decoded);
-        }
+        outcome = DecodePicture(bytes, byContent, picture);
     }
     if (!outcome)
-        reason = Described(outcome, ShownName(path), fitTaken && !fit);
+        reason = DescribedProblem(outcome, ShownName(path), fitTaken && !fit);
     return bool(outcome);
 }
 
@@ -476,15 +343,9 @@ bool LoadPictureByContent(const QString& path, bool fit, QImage& picture, QStrin
     return LoadPictureByContent(QFile::encodeName(path).toStdString(), fit, picture, reason);
 }
 
-bool LoadFrameByContent(const std::string& path, Frame& frame, QString& reason)
+bool LoadPictureFile(const std::string& path, QImage& picture, QString& error)
 {
-    // A compared picture is never scaled, so --fit is not there to suggest.
-    return LoadByContent(path, false, false, frame, reason);
-}
-
-bool LoadPictureFile(const QString& path, QImage& picture, QString& error)
-{
-    const QString extension = QFileInfo(path).suffix();
+    const QString extension = QFileInfo(ShownName(path)).suffix();
     const QString format = extension.toLower();
     if (!KnownExtensions().contains(format) || !HasReader(format)) {
         error = Text(texts::kUnknownExtension).arg(extension);
@@ -493,7 +354,7 @@ bool LoadPictureFile(const QString& path, QImage& picture, QString& error)
     QByteArray bytes;
     const PictureOutcome read = ReadPictureBytes(path, bytes);
     if (read.problem == PictureProblem::CannotOpen) {
-        error = Text(texts::kCannotOpenFile).arg(path);
+        error = Text(texts::kCannotOpenFile).arg(ShownName(path));
         return false;
     }
     if (format == QLatin1String(kRgb555Extension)) {
@@ -513,7 +374,12 @@ bool LoadPictureFile(const QString& path, QImage& picture, QString& error)
     return true;
 }
 
-bool SaveBitmapFile(const QString& path, const QImage& picture, QString& error)
+bool LoadPictureFile(const QString& path, QImage& picture, QString& error)
+{
+    return LoadPictureFile(QFile::encodeName(path).toStdString(), picture, error);
+}
+
+bool SaveBitmapFile(const std::string& path, const QImage& picture, QString& error)
 {
     const QImage image =
         picture.format() == kPictureFormat ? picture : picture.convertToFormat(kPictureFormat);
@@ -521,6 +387,11 @@ bool SaveBitmapFile(const QString& path, const QImage& picture, QString& error)
         EncodeBitmap24(image.width(), image.height(),
                        [&image](int y, std::span<Colour> row) { ReadPictureRow(image, y, row); });
     return SaveFileBytes(path, bytes, error);
+}
+
+bool SaveBitmapFile(const QString& path, const QImage& picture, QString& error)
+{
+    return SaveBitmapFile(QFile::encodeName(path).toStdString(), picture, error);
 }
 
 std::optional<QByteArray> OutputFormatFor(const QString& path)
@@ -564,12 +435,19 @@ bool SavePngFile(const QString& path, const QImage& picture, QString& error)
     return SaveEncodedFile(path, picture, "png", error);
 }
 
+bool SavePictureFile(const std::string& path, const QImage& picture, QString& error,
+                     SaveFilter filter)
+{
+    const QString shown = ShownName(path);
+    const bool namedBitmap = shown.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive);
+    if (IsPngFileName(shown) || (!namedBitmap && filter == SaveFilter::Png))
+        return SaveEncodedFile(path, picture, "png", error);
+    return SaveBitmapFile(path, picture, error);
+}
+
 bool SavePictureFile(const QString& path, const QImage& picture, QString& error, SaveFilter filter)
 {
-    const bool namedBitmap = path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive);
-    if (IsPngFileName(path) || (!namedBitmap && filter == SaveFilter::Png))
-        return SavePngFile(path, picture, error);
-    return SaveBitmapFile(path, picture, error);
+    return SavePictureFile(QFile::encodeName(path).toStdString(), picture, error, filter);
 }
 
 QString SavePictureFilters()

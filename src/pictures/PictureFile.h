@@ -5,12 +5,12 @@
 
 #include "Frame.h"
 #include "PictureFileCore.h"
+#include "PictureRead.h"
 
 #include <QImage>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,24 +19,6 @@ namespace ravik {
 // The extensions (lower case, without the dot) whose files load into the picture area, as far
 // as this Qt has a reader for them, and .rgb555, the device's raw frame.
 QStringList PictureFileExtensions();
-
-// Why a picture could not be had.
-enum class PictureProblem {
-    None,
-    UnknownFormat,  // no reader for its extension (by extension) or its content (by content)
-    CannotOpen,     // the file could not be read: `reason` says why
-    Empty,          // the file holds no bytes
-    Invalid,        // damaged, or cut short so that only part of it would decode
-    TooLarge,       // decoding it would take more memory than a picture may: `size` says how big
-    TooLong,        // more bytes than its form can hold (a .rgb555 frame longer than one frame)
-};
-
-struct PictureOutcome {
-    PictureProblem problem = PictureProblem::None;
-    QSize size;      // the picture's own size, where its header tells it
-    QString reason;  // the system's reason for CannotOpen
-    explicit operator bool() const { return problem == PictureProblem::None; }
-};
 
 // How a picture's bytes are decoded.
 struct PictureDecoding {
@@ -51,39 +33,25 @@ struct PictureDecoding {
 // transparent parts over white, and is left alone on failure.
 PictureOutcome DecodePicture(const QByteArray& bytes, const PictureDecoding& how, QImage& picture);
 
-// The most bytes a picture file is read of: what no picture this program can decode is larger
-// than (decoded, it would pass Qt's allocation limit anyway).
-inline constexpr qint64 kLargestPictureFileBytes = qint64(256) << 20;
-
-// The bytes of `path` (as the bytes the name is, down to open()), or of standard input for
-// "-". A regular file's size is looked at before anything is read; anything else is read in
-// pieces, no further than `limit` (TooLarge beyond it). `looksReadable`, when given, sees the
-// first piece and ends the read at once (UnknownFormat) when it says no picture starts so.
-PictureOutcome ReadPictureBytes(const std::string& path, QByteArray& bytes,
-                                qint64 limit = kLargestPictureFileBytes,
-                                const std::function<bool(const QByteArray&)>& looksReadable = {});
-PictureOutcome ReadPictureBytes(const QString& path, QByteArray& bytes);
-
 // Loads `path` (or standard input for "-") as the command line does: the content decides the
 // format, the extension is only tried first; with `fit` a large picture is decoded scaled to
 // fit the screen. On failure `reason` holds a line for the command line.
 bool LoadPictureByContent(const std::string& path, bool fit, QImage& picture, QString& reason);
 bool LoadPictureByContent(const QString& path, bool fit, QImage& picture, QString& reason);
 
-// Loads `path` (or standard input for "-") by its content as LoadPictureByContent does, as
-// the device would hold it; a .rgb555 frame comes word for word.
-bool LoadFrameByContent(const std::string& path, Frame& frame, QString& reason);
-
-// Loads `path` by its extension (any letter case), as the window does. On failure returns
+// Loads `path` by its extension (any letter case), as the window does; a name given as bytes is
+// opened as exactly those bytes, whatever the locale makes of them. On failure returns
 // false, leaves `picture` as it was and puts the user's text into `error`: "Unknown picture
 // file extension (.%s)", "Cannot open file %s" or "Bitmap image is not valid". A loaded
 // picture keeps its own size and comes in the picture area's format, transparent parts over
 // white.
+bool LoadPictureFile(const std::string& path, QImage& picture, QString& error);
 bool LoadPictureFile(const QString& path, QImage& picture, QString& error);
 
 // Writes `picture` as a 24-bit Windows bitmap (rows bottom first, padded to 4 bytes,
 // resolution fields 0) under exactly `path`, replacing an existing file only once the new one
 // is complete. On failure returns false with the user's text in `error`.
+bool SaveBitmapFile(const std::string& path, const QImage& picture, QString& error);
 bool SaveBitmapFile(const QString& path, const QImage& picture, QString& error);
 
 // Writes `picture` as PNG (lossless, 8 bits a channel) under exactly `path`, replacing an
@@ -107,6 +75,8 @@ enum class SaveFilter { Bitmap, Png };
 
 // Writes PNG when `path` ends in ".png", a Windows bitmap when it ends in ".bmp" (any case),
 // and otherwise the format of `filter`, under exactly `path`.
+bool SavePictureFile(const std::string& path, const QImage& picture, QString& error,
+                     SaveFilter filter = SaveFilter::Bitmap);
 bool SavePictureFile(const QString& path, const QImage& picture, QString& error,
                      SaveFilter filter = SaveFilter::Bitmap);
 

@@ -74,7 +74,7 @@ bool WriteAll(png_structp png, png_infop info, const Frame& picture, const PngCo
     if (content.quick) {
         png_set_compression_level(png, 1);
         png_set_compression_strategy(png, kZlibRunsOnly);
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     }
     if (content.deviceBits) {
         png_color_8 bits{};
@@ -309,8 +309,18 @@ template <int Channels, bool Deep>
 void ToWords(const png_byte* row, int width, void* out)
 {
     auto* words = static_cast<std::uint16_t*>(out);
-    for (int x = 0; x < width; ++x)
-        words[x] = WordOf(OpaqueAt<Channels, Deep>(row, x));
+    if constexpr (Channels == 3 && !Deep) {
+        // Most files, and the one that matters for speed: each channel's upper five bits, in a
+        // loop without branches.
+        for (int x = 0; x < width; ++x) {
+            const png_byte* p = row + 3 * x;
+            words[x] =
+                static_cast<std::uint16_t>((p[0] >> 3) | (p[1] >> 3) << 5 | (p[2] >> 3) << 10);
+        }
+    } else {
+        for (int x = 0; x < width; ++x)
+            words[x] = WordOf(OpaqueAt<Channels, Deep>(row, x));
+    }
 }
 
 // 8 bits a channel keep their alpha as it is; 16 bits come laid over white.

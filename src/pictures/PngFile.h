@@ -25,8 +25,10 @@ struct PngTextChunk {
 struct PngContent {
     bool deviceBits = false;  // sBIT 5/5/5: the low three bits of each channel carry nothing
     std::vector<PngTextChunk> texts;
-    // zlib's fastest level, runs of equal bytes only and no row filters: for a picture looked at
-    // once (a difference picture, a report's), written in a fifth of the time.
+    // zlib's fastest level, runs of equal bytes only, each row as its difference from the row
+    // above: for a picture looked at once (a difference picture, a report's), written in a fifth
+    // of the time on noise and a third on flat content (where runs of whole pixels, three bytes
+    // apart, are runs of zeros once the row above is taken away).
     bool quick = false;
 };
 

@@ -2,16 +2,14 @@
 #include "SnapshotOutput.h"
 
 #include "BitmapFile.h"
-#include "ImageSurface.h"
-#include "PictureFile.h"
 #include "PictureFileCore.h"
 #include "PngFile.h"
 #include "Rgb555File.h"
+#include "ToolkitPictures.h"
 #include "Translate.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 
 #include <algorithm>
 #include <cctype>
@@ -85,7 +83,7 @@ std::optional<OutputFormat> OutputFormatOf(const std::string& file,
     std::optional<PictureFormat> named = PictureFormatOfName(file);
     QByteArray qtFormat;
     if (!named && !QFileInfo(path).suffix().isEmpty()) {
-        const std::optional<QByteArray> written = OutputFormatFor(path);
+        const std::optional<QByteArray> written = ToolkitWriterFor(path);
         if (!written) {
             error = Tr("SnapshotOutput", "no picture format is known for that extension; use "
                                          ".bmp, .png, .rgb555, .jpg, .ppm or no extension");
@@ -142,8 +140,7 @@ bool WritePictureFile(const std::string& file, const Frame& frame, const OutputF
                SaveCapturedBytes(path, bytes, error);
     }
     QString saveError;
-    const QImage image = PictureOfFrame(ScalePicture(frame, scale));
-    if (!SaveEncodedFile(path, image, format.qtFormat, saveError)) {
+    if (!SaveWithToolkit(path, ScalePicture(frame, scale), format.qtFormat, saveError)) {
         error = saveError.toStdString();
         return false;
     }

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: Apache-2.0
+// Frames read from files by the program's own readers, which the command line uses without the
+// window toolkit, give what the toolkit's readers give the whole program for the same file.
+
+#include "PictureRead.h"
+#include "BitmapFile.h"
+#include "FileBytes.h"
+#include "ScratchDirectory.h"
+#include "ToolkitPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace ravik {
+namespace {
+
+// Every colour value, not only the device's: the low bits are what a reader may round.
+std::vector<std::uint8_t> NoisyBitmap(int width, int height, unsigned seed)
+{
+    std::mt19937 random(seed);
+    return EncodeBitmap24(width, height, [&](int, std::span<Colour> row) {
+        for (Colour& colour : row)
+            colour = random() & 0xFFFFFF;
+    });
+}
+
+QByteArray Held(const std::vector<std::uint8_t>& bytes)
+{
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<qsizetype>(bytes.size()));
+}
+
+TEST(PictureRead, PlainBitmapsReadAsTheToolkitReadsThem)
+{
+    const test::ScratchDirectory dir;
+    std::vector<std::uint8_t> topDown = NoisyBitmap(7, 5, 3);
+    // The same rows stored top row first: a negative height.
+    const std::int32_t negative = -5;
+    std::memcpy(topDown.data() + 22, &negative, 4);
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"odd-width.bmp", NoisyBitmap(7, 5, 1)},  // rows padded to four bytes
+        {"screen.bmp", NoisyBitmap(640, 480, 2)},
+        {"top-down.bmp", topDown},
+    };
+    for (const auto& c : cases) {
+        const std::filesystem::path path = dir / c.name;
+        test::WriteBytes(path, c.bytes);
+        Frame ours(0, 0);
+        QString reason;
+        ASSERT_TRUE(LoadFrameByContent(path.string(), ours, reason)) << reason.toStdString();
+        Frame toolkits(0, 0);
+        ASSERT_TRUE(DecodeFrameWithToolkit(Held(c.bytes), path.string(), toolkits)) << c.name;
+        ASSERT_EQ(ours.Width(), toolkits.Width()) << c.name;
+        ASSERT_EQ(ours.Height(), toolkits.Height()) << c.name;
+        EXPECT_TRUE(std::equal(ours.Words().begin(), ours.Words().end(), toolkits.Words().begin()))
+            << c.name;
+    }
+}
+
+TEST(PictureRead, APlainBitmapCutShortIsIncompleteAsWithTheToolkit)
+{
+    const test::ScratchDirectory dir;
+    std::vector<std::uint8_t> bytes = NoisyBitmap(64, 48, 4);
+    bytes.resize(bytes.size() - 100);
+    const std::filesystem::path path = dir / "cut.bmp";
+    test::WriteBytes(path, bytes);
+    Frame frame(0, 0);
+    QString reason;
+    EXPECT_FALSE(LoadFrameByContent(path.string(), frame, reason));
+    EXPECT_EQ(DecodeFrameWithToolkit(Held(bytes), path.string(), frame).problem,
+              PictureProblem::Invalid);
+    EXPECT_EQ(reason, DescribedProblem({PictureProblem::Invalid, {}, {}},
+                                       QString::fromStdString(path.string()), false));
+    EXPECT_EQ(frame.Width(), 0);
+}
+
+}  // namespace
+}  // namespace ravik
