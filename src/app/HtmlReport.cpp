@@ -17,7 +17,6 @@ std::string Escaped(const std::string& text)
 }
 
 // The page's words for people, each marked for translation here and shown through T().
-constexpr TrText kLanguageCode = TrNoop("HtmlReport", "en");  // the page's lang attribute
 constexpr TrText kEqual = TrNoop("HtmlReport", "equal");
 constexpr TrText kDifferent = TrNoop("HtmlReport", "different");
 constexpr TrText kMissing = TrNoop("HtmlReport", "missing");
@@ -185,10 +184,9 @@ ReportCounts CountsOf(const std::vector<ReportEntry>& entries)
 std::string HtmlReportPage(const std::string& title, const std::vector<ReportEntry>& entries)
 {
     const ReportCounts counts = CountsOf(entries);
-    std::string html = "<!DOCTYPE html>\n<html lang=\"" + T(kLanguageCode) +
-                       "\"><head><meta charset=\"utf-8\"><title>" + Escaped(title) +
-                       "</title><style>" + kStyle + "</style></head><body>\n<h1>" + Escaped(title) +
-                       "</h1>\n<p class=\"counts\">";
+    std::string html = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>" +
+                       Escaped(title) + "</title><style>" + kStyle + "</style></head><body>\n<h1>" +
+                       Escaped(title) + "</h1>\n<p class=\"counts\">";
     const std::pair<std::string, int> shown[] = {{T(kEqual), counts.equal},
                                                  {T(kDifferent), counts.different},
                                                  {T(kMissing), counts.missing},

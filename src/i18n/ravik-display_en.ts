@@ -817,10 +817,6 @@ frame the device would receive; --format and --scale apply</translation>
 <context>
     <name>HtmlReport</name>
     <message>
-        <source>en</source>
-        <translation>en</translation>
-    </message>
-    <message>
         <source>equal</source>
         <translation>equal</translation>
     </message>

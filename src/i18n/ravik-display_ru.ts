@@ -825,10 +825,6 @@ frame the device would receive; --format and --scale apply</source>
 <context>
     <name>HtmlReport</name>
     <message>
-        <source>en</source>
-        <translation>ru</translation>
-    </message>
-    <message>
         <source>equal</source>
         <translation>совпадают</translation>
     </message>

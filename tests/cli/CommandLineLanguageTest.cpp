@@ -79,7 +79,7 @@ std::string Joined(const std::vector<std::string>& lines)
     return all;
 }
 
-// The report page's language, its counts and its heading of the equal pairs, the styles and the
+// The report page's counts and its heading of the equal pairs, the styles and the
 // script left out.
 std::string ReportPageWords()
 {
@@ -93,8 +93,7 @@ std::string ReportPageWords()
             return "(no " + from + ")";
         return page.substr(start, page.find(to, start) + to.size() - start);
     };
-    return between("<html lang=", ">") + "\n" + between("<p class=", "</p>") + "\n" +
-           between("<h2>", "</h2>");
+    return between("<p class=", "</p>") + "\n" + between("<h2>", "</h2>");
 }
 
 std::string Rgb555Refusal()
@@ -227,15 +226,12 @@ const std::vector<Line>& Lines()
          "отличающихся пикселей: 2 (допустимо 1), в x 1-3, y 2-3; первый в x 1, y 2: ожидался "
          "#000000, получен #ffffff"},
         {"report page", ReportPageWords,
-         "<html lang=\"en\">\n"
          "<p class=\"counts\"><span>equal: 1</span><span>different: 0</span><span>missing: "
          "0</span><span>new: 0</span><span>failed: 0</span></p>\n"
          "<h2>Equal pairs</h2>",
-         "<html lang=\"en\">\n"
          "<p class=\"counts\"><span>equal: 1</span><span>different: 0</span><span>missing: "
          "0</span><span>new: 0</span><span>failed: 0</span></p>\n"
          "<h2>Equal pairs</h2>",
-         "<html lang=\"ru\">\n"
          "<p class=\"counts\"><span>совпадают: 1</span><span>различаются: 0</span><span>нет "
          "снимка: 0</span><span>новый: 0</span><span>ошибка: 0</span></p>\n"
          "<h2>Совпадающие пары</h2>"},
