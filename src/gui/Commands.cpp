@@ -100,7 +100,7 @@ void ResetProgressBar(TMainForm& form, bool visible)
     form.MainProgressBar->setVisible(visible);
 }
 
-bool LoadIntoPictureArea(TMainForm& form, const QString& path, QString& error)
+bool LoadIntoPictureArea(TMainForm& form, const std::string& path, QString& error)
 {
     if (!LoadPictureFile(path, form.Image->Picture(), error))
         return false;
@@ -179,26 +179,25 @@ void ScreenButtonClick(TMainForm& form)
 void SaveScreenButtonClick(TMainForm& form)
 {
     const std::optional<SaveChoice> chosen =
-        form.Dialogs().AskSaveFile(PathText(Settings.ScreenFileName), SavePictureFilters());
+        form.Dialogs().AskSaveFile(Settings.ScreenFileName, SavePictureFilters());
     if (!chosen)
         return;
-    Settings.ScreenFileName = PathBytes(chosen->file);
+    Settings.ScreenFileName = chosen->file;
     QString error;
     if (SavePictureFile(chosen->file, form.Image->Picture(), error,
                         SaveFilterNamed(chosen->filter)))
-        ShowSaved(form, chosen->file);
+        ShowSaved(form, PathText(chosen->file));
     else
         ShowNotSaved(form, error);
 }
 
 void LogoOpenButtonClick(TMainForm& form)
 {
-    const std::optional<QString> chosen =
-        form.Dialogs().AskOpenFile(PathText(Settings.LogoFileName));
+    const std::optional<std::string> chosen = form.Dialogs().AskOpenFile(Settings.LogoFileName);
     if (!chosen)
         return;
-    Settings.LogoFileName = PathBytes(*chosen);
-    form.Logo_Label->setText(*chosen);
+    Settings.LogoFileName = *chosen;
+    form.Logo_Label->setText(PathText(*chosen));
     form.Logo_Label->adjustSize();
     QString error;
     if (!LoadIntoPictureArea(form, *chosen, error))
@@ -214,7 +213,7 @@ void LogoProgButtonClick(TMainForm& form)
     LetPendingMessagesRun();
 
     QString error;
-    if (!LoadIntoPictureArea(form, PathText(Settings.LogoFileName), error)) {
+    if (!LoadIntoPictureArea(form, Settings.LogoFileName, error)) {
         form.Messages().Append(texts::CannotOpenLogoLine(Settings.LogoFileName));
         return;
     }

@@ -4,11 +4,15 @@
 #include "PictureFileCore.h"
 #include "SmallFileReader.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <QDir>
 #include <QFile>
-#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 namespace ravik {
 namespace {
@@ -17,6 +21,18 @@ constexpr std::size_t kLogoFileLine = 3;    // 0-based: the fourth line
 constexpr std::size_t kScreenFileLine = 4;  // the fifth
 
 constexpr char kLineEnd[] = "\r\n";
+
+// Makes `path` and the folders above it, as mkdir -p does; failures are left to whoever uses it.
+void MakeFolders(const std::string& path)
+{
+    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string folder = path.substr(0, end);
+        if (!folder.empty())
+            ::mkdir(folder.c_str(), 0777);
+        if (end == std::string::npos)
+            return;
+    }
+}
 
 std::string LineOrEmpty(const std::vector<std::string>& lines, std::size_t index)
 {
@@ -63,19 +79,43 @@ std::string FormatSettings(const ProgramSettings& settings)
 
 std::string MenuSettingsFolder()
 {
-    const QDir config(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-    return PathBytes(config.absoluteFilePath(QString::fromLatin1(kMenuSettingsFolderName)));
+    // As the XDG base directories have it, taken from the environment as bytes: Qt's own lookup
+    // would turn a folder whose name is not UTF-8 into another name.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::string folder;
+    if (config && config[0] == '/') {
+        folder = config;
+    } else {
+        const char* home = std::getenv("HOME");
+        const passwd* user = home && home[0] ? nullptr : ::getpwuid(::getuid());
+        folder = std::string(home && home[0] ? home : user ? user->pw_dir : "") + "/.config";
+    }
+    return folder + "/" + kMenuSettingsFolderName;
 }
 
 std::string SettingsPathIn(const std::string& folder)
 {
-    QDir directory = QDir::current();
-    if (!folder.empty()) {
-        // A folder that cannot be made is not reported here: writing the file at close says so.
-        directory.mkpath(PathText(folder));
-        directory.setPath(PathText(folder));
+    std::string directory = folder.empty() ? CurrentFolder() : folder;
+    if (!directory.starts_with('/'))
+        directory = CurrentFolder() + "/" + directory;
+    // A folder that cannot be made is not reported here: writing the file at close says so.
+    if (!folder.empty())
+        MakeFolders(directory);
+    while (directory.size() > 1 && directory.ends_with('/'))
+        directory.pop_back();
+    return (directory == "/" ? directory : directory + "/") + kSettingsFileName;
+}
+
+std::string CurrentFolder()
+{
+    std::string folder(256, '\0');
+    while (::getcwd(folder.data(), folder.size()) == nullptr) {
+        if (errno != ERANGE)
+            return ".";
+        folder.resize(folder.size() * 2);
     }
-    return PathBytes(directory.absoluteFilePath(QString::fromLatin1(kSettingsFileName)));
+    folder.resize(std::strlen(folder.c_str()));
+    return folder;
 }
 
 SettingsFileState ReadSettingsFile(const std::string& path, std::vector<std::string>& lines)

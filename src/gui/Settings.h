@@ -48,6 +48,9 @@ std::string MenuSettingsFolder();
 // missing; in the current directory when `folder` is empty.
 std::string SettingsPathIn(const std::string& folder);
 
+// The current directory as the bytes it is ("." when it cannot be told).
+std::string CurrentFolder();
+
 enum class SettingsFileState {
     Read,      // `lines` holds what the file says
     Missing,   // there is no file yet
@@ -69,7 +72,10 @@ void CreateEmptySettingsFile(const std::string& path);
 // included.
 bool WriteSettingsFile(const std::string& path, const ProgramSettings& settings, QString& error);
 
-// The settings strings hold file names as bytes; Qt takes them as text.
+// File names are kept as the bytes they are, from the settings file down to open(). Qt shows
+// them as text: PathText is for showing only, since a name that is not UTF-8 comes out with
+// U+FFFD in it and would name another file (Qt's own directory listings leave such names out
+// altogether). PathBytes is for a name typed as text.
 QString PathText(const std::string& bytes);
 std::string PathBytes(const QString& path);
 

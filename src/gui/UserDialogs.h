@@ -7,24 +7,28 @@
 #include <QString>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 class QFileDialog;
 class QWidget;
 
 namespace ravik {
 
-// The save dialog's answer: the file name and the filter chosen (one of the filters offered).
+// The save dialog's answer: the file name (as bytes) and the filter chosen (one of the filters
+// offered).
 struct SaveChoice {
-    QString file;
+    std::string file;
     QString filter;
 };
 
+// File names come and go as the bytes they are (Settings.h), the presets included.
 class UserDialogs {
 public:
     virtual ~UserDialogs() = default;
     // The chosen file name, or nothing when the user cancelled.
-    virtual std::optional<QString> AskOpenFile(const QString& preset) = 0;
-    virtual std::optional<SaveChoice> AskSaveFile(const QString& preset,
+    virtual std::optional<std::string> AskOpenFile(const std::string& preset) = 0;
+    virtual std::optional<SaveChoice> AskSaveFile(const std::string& preset,
                                                   const QString& filters) = 0;
     // The standard error report.
     virtual void ShowError(const QString& text) = 0;
@@ -44,17 +48,28 @@ void ShowErrorReport(QWidget* parent, const QString& text);
 QFileDialog* MakeLogoOpenDialog(QWidget* parent);
 QFileDialog* MakeScreenSaveDialog(QWidget* parent, const QString& filter);
 
+// The bytes of the name a file dialog chose. Qt's dialogs know names only as text: a folder
+// whose name is not UTF-8 (the preset's, the current one) reaches them with U+FFFD in it, and
+// comes back so. The part of `chosen` that is one of `known` as Qt shows it is put back as the
+// bytes it was (the longest such part); the rest is text the user typed or Qt listed, which is
+// UTF-8.
+std::string ChosenPathBytes(const QString& chosen, const std::vector<std::string>& known);
+
 // Qt's own dialogs. As is usual for this kind of tool, the chosen file's folder becomes the
-// current directory.
+// current directory. The save dialog asks before it replaces a file, also one whose name Qt
+// could not see.
 class QtUserDialogs final : public UserDialogs {
 public:
     explicit QtUserDialogs(QWidget* parent) : parent_(parent) {}
-    std::optional<QString> AskOpenFile(const QString& preset) override;
-    std::optional<SaveChoice> AskSaveFile(const QString& preset, const QString& filters) override;
+    std::optional<std::string> AskOpenFile(const std::string& preset) override;
+    std::optional<SaveChoice> AskSaveFile(const std::string& preset,
+                                          const QString& filters) override;
     void ShowError(const QString& text) override;
     bool AskCloseWithoutSaving(const QString& text) override;
 
 private:
+    bool AskReplace(const std::string& path);
+
     QWidget* parent_;
     QPointer<QFileDialog> openDialog_;
     QPointer<QFileDialog> saveDialog_;

@@ -27,6 +27,10 @@ inline constexpr TrText kLiveViewFrame = TrNoop("TMainForm", "Живой про�
 inline constexpr TrText kSavedTo = TrNoop("TMainForm", "Сохранено в %1");
 inline constexpr TrText kNotSaved = TrNoop("TMainForm", "Не сохранено: %1");
 
+// The question before a save replaces a file whose name the save dialog could not see (one
+// that is not UTF-8); %1 the file.
+inline constexpr TrText kAskReplace = TrNoop("TMainForm", "%1 уже существует.\nЗаменить его?");
+
 // The buttons of the error report when the settings cannot be written at close.
 inline constexpr TrText kCloseWithoutSaving = TrNoop("TMainForm", "Закрыть без сохранения");
 inline constexpr TrText kKeepWindowOpen = TrNoop("TMainForm", "Не закрывать");

@@ -1501,6 +1501,12 @@ frame the device would receive; --format and --scale apply</translation>
         <source>Не сохранено: %1</source>
         <translation>Not saved: %1</translation>
     </message>
+    <message>
+        <source>%1 уже существует.
+Заменить его?</source>
+        <translation>%1 already exists.
+Do you want to replace it?</translation>
+    </message>
 </context>
 <context>
     <name>Transfers</name>

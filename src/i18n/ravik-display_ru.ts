@@ -1509,6 +1509,11 @@ frame the device would receive; --format and --scale apply</source>
         <source>Не сохранено: %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 уже существует.
+Заменить его?</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Transfers</name>

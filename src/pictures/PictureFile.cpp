@@ -343,9 +343,9 @@ bool LoadPictureByContent(const QString& path, bool fit, QImage& picture, QStrin
     return LoadPictureByContent(QFile::encodeName(path).toStdString(), fit, picture, reason);
 }
 
-bool LoadPictureFile(const QString& path, QImage& picture, QString& error)
+bool LoadPictureFile(const std::string& path, QImage& picture, QString& error)
 {
-    const QString extension = QFileInfo(path).suffix();
+    const QString extension = QFileInfo(ShownName(path)).suffix();
     const QString format = extension.toLower();
     if (!KnownExtensions().contains(format) || !HasReader(format)) {
         error = Text(texts::kUnknownExtension).arg(extension);
@@ -354,7 +354,7 @@ bool LoadPictureFile(const QString& path, QImage& picture, QString& error)
     QByteArray bytes;
     const PictureOutcome read = ReadPictureBytes(path, bytes);
     if (read.problem == PictureProblem::CannotOpen) {
-        error = Text(texts::kCannotOpenFile).arg(path);
+        error = Text(texts::kCannotOpenFile).arg(ShownName(path));
         return false;
     }
     if (format == QLatin1String(kRgb555Extension)) {
@@ -374,7 +374,12 @@ bool LoadPictureFile(const QString& path, QImage& picture, QString& error)
     return true;
 }
 
-bool SaveBitmapFile(const QString& path, const QImage& picture, QString& error)
+bool LoadPictureFile(const QString& path, QImage& picture, QString& error)
+{
+    return LoadPictureFile(QFile::encodeName(path).toStdString(), picture, error);
+}
+
+bool SaveBitmapFile(const std::string& path, const QImage& picture, QString& error)
 {
     const QImage image =
         picture.format() == kPictureFormat ? picture : picture.convertToFormat(kPictureFormat);
@@ -382,6 +387,11 @@ bool SaveBitmapFile(const QString& path, const QImage& picture, QString& error)
         EncodeBitmap24(image.width(), image.height(),
                        [&image](int y, std::span<Colour> row) { ReadPictureRow(image, y, row); });
     return SaveFileBytes(path, bytes, error);
+}
+
+bool SaveBitmapFile(const QString& path, const QImage& picture, QString& error)
+{
+    return SaveBitmapFile(QFile::encodeName(path).toStdString(), picture, error);
 }
 
 std::optional<QByteArray> OutputFormatFor(const QString& path)
@@ -425,12 +435,19 @@ bool SavePngFile(const QString& path, const QImage& picture, QString& error)
     return SaveEncodedFile(path, picture, "png", error);
 }
 
+bool SavePictureFile(const std::string& path, const QImage& picture, QString& error,
+                     SaveFilter filter)
+{
+    const QString shown = ShownName(path);
+    const bool namedBitmap = shown.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive);
+    if (IsPngFileName(shown) || (!namedBitmap && filter == SaveFilter::Png))
+        return SaveEncodedFile(path, picture, "png", error);
+    return SaveBitmapFile(path, picture, error);
+}
+
 bool SavePictureFile(const QString& path, const QImage& picture, QString& error, SaveFilter filter)
 {
-    const bool namedBitmap = path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive);
-    if (IsPngFileName(path) || (!namedBitmap && filter == SaveFilter::Png))
-        return SavePngFile(path, picture, error);
-    return SaveBitmapFile(path, picture, error);
+    return SavePictureFile(QFile::encodeName(path).toStdString(), picture, error, filter);
 }
 
 QString SavePictureFilters()

@@ -39,16 +39,19 @@ PictureOutcome DecodePicture(const QByteArray& bytes, const PictureDecoding& how
 bool LoadPictureByContent(const std::string& path, bool fit, QImage& picture, QString& reason);
 bool LoadPictureByContent(const QString& path, bool fit, QImage& picture, QString& reason);
 
-// Loads `path` by its extension (any letter case), as the window does. On failure returns
+// Loads `path` by its extension (any letter case), as the window does; a name given as bytes is
+// opened as exactly those bytes, whatever the locale makes of them. On failure returns
 // false, leaves `picture` as it was and puts the user's text into `error`: "Unknown picture
 // file extension (.%s)", "Cannot open file %s" or "Bitmap image is not valid". A loaded
 // picture keeps its own size and comes in the picture area's format, transparent parts over
 // white.
+bool LoadPictureFile(const std::string& path, QImage& picture, QString& error);
 bool LoadPictureFile(const QString& path, QImage& picture, QString& error);
 
 // Writes `picture` as a 24-bit Windows bitmap (rows bottom first, padded to 4 bytes,
 // resolution fields 0) under exactly `path`, replacing an existing file only once the new one
 // is complete. On failure returns false with the user's text in `error`.
+bool SaveBitmapFile(const std::string& path, const QImage& picture, QString& error);
 bool SaveBitmapFile(const QString& path, const QImage& picture, QString& error);
 
 // Writes `picture` as PNG (lossless, 8 bits a channel) under exactly `path`, replacing an
@@ -72,6 +75,8 @@ enum class SaveFilter { Bitmap, Png };
 
 // Writes PNG when `path` ends in ".png", a Windows bitmap when it ends in ".bmp" (any case),
 // and otherwise the format of `filter`, under exactly `path`.
+bool SavePictureFile(const std::string& path, const QImage& picture, QString& error,
+                     SaveFilter filter = SaveFilter::Bitmap);
 bool SavePictureFile(const QString& path, const QImage& picture, QString& error,
                      SaveFilter filter = SaveFilter::Bitmap);
 

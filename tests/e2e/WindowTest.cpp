@@ -32,6 +32,8 @@ using test::ReadText;
 
 constexpr char kInsideXvfb[] = "RAVIK_E2E_IN_XVFB";
 constexpr char kWindowTitle[] = "Ravik Display";
+// The window's own questions and error reports carry the program's name.
+constexpr char kQuestionTitle[] = "ravik-display";
 
 // The window names the device it works with in its title.
 std::string TitleFor(const std::string& device)
@@ -473,6 +475,79 @@ void SignalsEndTheWindowAsTheyEndACommand()
 TEST(Window, SignalsEndTheWindowAsTheyEndACommand)
 {
     RunInsideXvfb("SignalsEndTheWindowAsTheyEndACommand", SignalsEndTheWindowAsTheyEndACommand);
+}
+
+// A folder whose name is not UTF-8 ("café" in Latin-1), as the settings remember the last
+// save in it: Qt's save dialog shows it with U+FFFD, yet the picture goes where the settings
+// say, under its own bytes, and a second save there asks before it replaces the first, as the
+// dialog itself asks for names it can see.
+void SavesIntoAFolderWhoseNameIsNotUtf8()
+{
+    ScratchDirectory dir;
+    WindowManager windowManager(dir / "cache");
+    ASSERT_TRUE(windowManager.WaitUntilRunning());
+    const fs::path work = dir / "work";
+    fs::create_directory(work);
+    const std::string folder = work.string() + "/caf\xe9";
+    fs::create_directory(folder);
+    const std::string shot = folder + "/shot.bmp";
+    const std::string settings = "\r\n\r\n\r\n\r\n" + shot + "\r\n";
+    test::WriteBytes(work / "Settings.txt",
+                     std::vector<std::uint8_t>(settings.begin(), settings.end()));
+
+    ChildProcess window({DisplayProgram(), "--device", "sim"}, OnX(work));
+    std::optional<std::string> id;
+    ASSERT_TRUE(WaitFor([&] { return (id = VisibleWindowNamed(TitleFor("sim"))).has_value(); }, 15s,
+                        kLookAgain))
+        << "no window titled " << kWindowTitle;
+    const std::optional<std::pair<int, int>> origin = PlacedAndFocused(*id);
+    ASSERT_TRUE(origin) << "the window was never placed and focused";
+    const auto saveWithTheDialog = [&] {
+        ASSERT_TRUE(ClickAt(origin->first + kSaveScreenButtonCentreX,
+                            origin->second + kSaveScreenButtonCentreY));
+        ASSERT_TRUE(
+            WaitFor([&] { return VisibleWindowNamed("Save As").has_value(); }, 15s, kLookAgain))
+            << "the save dialog did not open";
+        // The preset is taken as it stands.
+        ASSERT_EQ(RunProcess({"xdotool", "key", "Return"}).exitCode, 0);
+    };
+
+    saveWithTheDialog();
+    ASSERT_TRUE(WaitFor([&] { return fs::is_regular_file(shot) && fs::file_size(shot) > 0; }, 15s,
+                        kLookAgain))
+        << "nothing was saved under the folder's own name";
+    const std::optional<DecodedBitmap> saved = ReadBitmap(shot);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->width, kScreenWidth);
+
+    // Again: the file is there now, though the dialog cannot see it, so the window asks; No
+    // keeps it and brings the dialog back, which is then cancelled.
+    const auto savedAt = fs::last_write_time(shot);
+    saveWithTheDialog();
+    ASSERT_TRUE(
+        WaitFor([&] { return VisibleWindowNamed(kQuestionTitle).has_value(); }, 15s, kLookAgain))
+        << "no question before the file was replaced";
+    ASSERT_EQ(RunProcess({"xdotool", "key", "Return"}).exitCode, 0);  // No, the default
+    ASSERT_TRUE(WaitFor([&] { return VisibleWindowNamed("Save As").has_value(); }, 15s, kLookAgain))
+        << "the save dialog did not come back";
+    ASSERT_EQ(RunProcess({"xdotool", "key", "Escape"}).exitCode, 0);
+    ASSERT_TRUE(
+        WaitFor([&] { return !VisibleWindowNamed("Save As").has_value(); }, 15s, kLookAgain));
+    EXPECT_EQ(fs::last_write_time(shot), savedAt);
+
+    ASSERT_EQ(RunProcess({"wmctrl", "-c", kWindowTitle}).exitCode, 0);
+    EXPECT_EQ(window.Wait(10s), 0) << "the window did not close";
+    const std::vector<std::uint8_t> after = ReadBytes(work / "Settings.txt");
+    EXPECT_EQ(std::string(after.begin(), after.end()), settings);
+    // Nothing went under the name Qt shows.
+    for (const auto& entry : fs::recursive_directory_iterator(work))
+        EXPECT_EQ(entry.path().string().find("\xef\xbf\xbd"), std::string::npos)
+            << entry.path().string();
+}
+
+TEST(Window, SavesIntoAFolderWhoseNameIsNotUtf8)
+{
+    RunInsideXvfb("SavesIntoAFolderWhoseNameIsNotUtf8", SavesIntoAFolderWhoseNameIsNotUtf8);
 }
 
 }  // namespace

@@ -10,17 +10,18 @@
 
 namespace ravik::test {
 
-std::optional<QString> ScriptedDialogs::AskOpenFile(const QString& preset)
+std::optional<std::string> ScriptedDialogs::AskOpenFile(const std::string& preset)
 {
-    openPresets << preset;
+    openPresets.push_back(preset);
     return openAnswer();
 }
 
-std::optional<SaveChoice> ScriptedDialogs::AskSaveFile(const QString& preset, const QString& filter)
+std::optional<SaveChoice> ScriptedDialogs::AskSaveFile(const std::string& preset,
+                                                       const QString& filter)
 {
-    savePresets << preset;
+    savePresets.push_back(preset);
     saveFilters << filter;
-    const std::optional<QString> file = saveAnswer();
+    const std::optional<std::string> file = saveAnswer();
     if (!file)
         return std::nullopt;
     return SaveChoice{*file, saveFilterAnswer.isEmpty() ? filter.section(QStringLiteral(";;"), 0, 0)

@@ -11,6 +11,7 @@
 #include "SimDisplay.h"
 #include "UserDialogs.h"
 
+#include <QFile>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -26,8 +27,9 @@ namespace ravik::test {
 // Answers the window's questions as the test says and records what it was asked.
 class ScriptedDialogs final : public UserDialogs {
 public:
-    std::optional<QString> AskOpenFile(const QString& preset) override;
-    std::optional<SaveChoice> AskSaveFile(const QString& preset, const QString& filters) override;
+    std::optional<std::string> AskOpenFile(const std::string& preset) override;
+    std::optional<SaveChoice> AskSaveFile(const std::string& preset,
+                                          const QString& filters) override;
     void ShowError(const QString& text) override { errors << text; }
     bool AskCloseWithoutSaving(const QString& text) override
     {
@@ -35,15 +37,22 @@ public:
         return closeWithoutSaving;
     }
 
-    std::function<std::optional<QString>()> openAnswer = [] { return std::nullopt; };
-    std::function<std::optional<QString>()> saveAnswer = [] { return std::nullopt; };
+    // File names as bytes, as the window keeps them.
+    std::function<std::optional<std::string>()> openAnswer = [] { return std::nullopt; };
+    std::function<std::optional<std::string>()> saveAnswer = [] { return std::nullopt; };
     QString saveFilterAnswer;  // the filter chosen with saveAnswer's name; empty: the first
-    QStringList openPresets;
-    QStringList savePresets;
+    std::vector<std::string> openPresets;
+    std::vector<std::string> savePresets;
     QStringList saveFilters;
     QStringList errors;
     bool closeWithoutSaving = false;  // the answer when the settings cannot be written at close
 };
+
+// A dialog's answer: the name as the bytes the window keeps.
+inline std::optional<std::string> Chosen(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
 
 // Shows the window and waits for its first activation.
 void ActivateForm(TMainForm& form);

@@ -156,8 +156,8 @@ TEST_F(MainFormTest, AnLfOnlyFilePresetsTheDialogsAndIsWrittenBackWithCrLf)
     EXPECT_EQ(form->Logo_Label->text(), QString::fromUtf8("/pics/logo.png"));
     LogoOpenButtonClick(*form);
     SaveScreenButtonClick(*form);  // both cancelled
-    EXPECT_EQ(dialogs.openPresets, QStringList{"/pics/logo.png"});
-    EXPECT_EQ(dialogs.savePresets, QStringList{"/shots/s.bmp"});
+    EXPECT_EQ(dialogs.openPresets, std::vector<std::string>{"/pics/logo.png"});
+    EXPECT_EQ(dialogs.savePresets, std::vector<std::string>{"/shots/s.bmp"});
     EXPECT_EQ(dialogs.saveFilters, QStringList{"Bitmap (*.bmp);;PNG (*.png)"});
     EXPECT_EQ(Settings.ScreenFileName, "/shots/s.bmp");  // a cancel keeps the name
     EXPECT_TRUE(form->close());
@@ -171,7 +171,7 @@ TEST_F(MainFormTest, TheFileStaysWhereItWasReadAfterADialogChangedDirectory)
     ASSERT_TRUE(QDir().mkpath(elsewhere));
     dialogs.saveAnswer = [&] {
         QDir::setCurrent(elsewhere);  // as the save dialog does
-        return std::optional(elsewhere + "/snap.bmp");
+        return test::Chosen(elsewhere + "/snap.bmp");
     };
     SaveScreenButtonClick(*form);
     EXPECT_TRUE(form->close());
@@ -419,7 +419,7 @@ TEST_F(MainFormTest, AClickHandledWhileASnapshotRunsStartsNoSecondOneButASaveRun
     std::optional<bool> busyDuringSave;
     dialogs.saveAnswer = [&] {
         busyDuringSave = Busy;
-        return std::optional<QString>();
+        return std::optional<std::string>();
     };
     // Both clicks wait in the queue until the command lets messages run.
     QMetaObject::invokeMethod(form->ScreenButton, "click", Qt::QueuedConnection);
@@ -441,7 +441,7 @@ TEST_F(MainFormTest, ASnapshotAfterASmallerPictureKeepsEveryReceivedPixel)
 {
     OpenForm();
     const QString quarter = WriteQuarterBitmap();
-    dialogs.openAnswer = [&] { return std::optional(quarter); };
+    dialogs.openAnswer = [&] { return test::Chosen(quarter); };
     LogoOpenButtonClick(*form);
     const QImage loaded = form->Image->Picture();
     ASSERT_EQ(loaded.size(), QSize(320, 240));
@@ -471,7 +471,7 @@ TEST_F(MainFormTest, SavingToANameWithoutExtensionWritesThatFileAsABitmap)
     OpenForm();
     ScreenButtonClick(*form);
     const QString path = directory.File("shot");
-    dialogs.saveAnswer = [&] { return std::optional(path); };
+    dialogs.saveAnswer = [&] { return test::Chosen(path); };
     SaveScreenButtonClick(*form);
     EXPECT_TRUE(dialogs.errors.isEmpty());
     EXPECT_EQ(Settings.ScreenFileName, QFile::encodeName(path).toStdString());
@@ -517,7 +517,7 @@ TEST_F(MainFormTest, ASaveThatFailsHalfWayIsReportedAndLeavesTheOldFileWhole)
     OpenForm();
     const QString path = directory.File("shot.bmp");
     WriteBytes(path, "the picture saved last time");
-    dialogs.saveAnswer = [&] { return std::optional(path); };
+    dialogs.saveAnswer = [&] { return test::Chosen(path); };
     {
         const FileSizeLimit limit(64 * 1024);
         SaveScreenButtonClick(*form);
@@ -618,7 +618,7 @@ TEST_F(MainFormTest, OpeningALogoThatCannotLoadReportsItAndKeepsTheName)
 {
     OpenForm();
     const QString path = directory.File("missing.png");
-    dialogs.openAnswer = [&] { return std::optional(path); };
+    dialogs.openAnswer = [&] { return test::Chosen(path); };
     LogoOpenButtonClick(*form);
     EXPECT_EQ(dialogs.errors, QStringList{"Cannot open file " + path});
     EXPECT_EQ(Settings.LogoFileName, QFile::encodeName(path).toStdString());

@@ -167,7 +167,7 @@ TEST_F(PictureActionsTest, TheSaveButtonWritesPngWhenTheChosenNameEndsInPng)
 {
     TMainForm& f = OpenWithSnapshot();
     const QString path = directory.File("shot.PNG");
-    dialogs.saveAnswer = [&] { return std::optional(path); };
+    dialogs.saveAnswer = [&] { return test::Chosen(path); };
     SaveScreenButtonClick(f);
     EXPECT_EQ(dialogs.saveFilters, QStringList{"Bitmap (*.bmp);;PNG (*.png)"});
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
@@ -200,7 +200,7 @@ TEST_F(PictureActionsTest, CtrlSSavesIntoTheLastSavedFilesFolderUnderNamesThatNe
     const QDateTime now = QDateTime::currentDateTime();
     QStringList taken;
     for (int s = 0; s < 3; ++s) {
-        const QString name = QuickSaveFileName(folder, now.addSecs(s));
+        const QString name = PathText(QuickSaveFileName(PathBytes(folder), now.addSecs(s)));
         for (const QString& path : {name, NumberedFileName(name, 2)}) {
             WriteBytes(path, "taken");
             taken << path;
@@ -208,7 +208,7 @@ TEST_F(PictureActionsTest, CtrlSSavesIntoTheLastSavedFilesFolderUnderNamesThatNe
     }
     PressKey(Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
-    EXPECT_TRUE(dialogs.savePresets.isEmpty());  // no dialog
+    EXPECT_TRUE(dialogs.savePresets.empty());  // no dialog
     const QStringList files = SnapshotFiles(folder);
     ASSERT_EQ(files.size(), 7);
     const QString saved = PathText(Settings.ScreenFileName);

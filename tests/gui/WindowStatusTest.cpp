@@ -122,7 +122,7 @@ TEST_F(WindowStatusTest, AFrameThatBrokeOffIsMarkedOverThePictureNotInIt)
         ASSERT_EQ(shown.pixel(320, y), picture.pixel(320, y)) << y;
 
     // The picture saved holds no mark.
-    dialogs.saveAnswer = [&] { return std::optional(directory.File("broken.bmp")); };
+    dialogs.saveAnswer = [&] { return test::Chosen(directory.File("broken.bmp")); };
     SaveScreenButtonClick(*form);
     QImage saved(directory.File("broken.bmp"));
     EXPECT_EQ(saved.convertToFormat(kPictureFormat), picture);
@@ -137,7 +137,7 @@ TEST_F(WindowStatusTest, ASaveSaysWhereTheFileWentOrWhyNot)
 {
     OpenForm();
     const QString png = directory.File("second");
-    dialogs.saveAnswer = [&] { return std::optional(png); };
+    dialogs.saveAnswer = [&] { return test::Chosen(png); };
     dialogs.saveFilterAnswer = QStringLiteral("PNG (*.png)");
     SaveScreenButtonClick(*form);
     EXPECT_EQ(form->StatusLabel->text(), QString::fromUtf8("Сохранено в ") + png);
@@ -146,7 +146,7 @@ TEST_F(WindowStatusTest, ASaveSaysWhereTheFileWentOrWhyNot)
     EXPECT_TRUE(written.read(4) == QByteArray("\x89PNG", 4)) << "the PNG filter writes PNG";
 
     const QString missing = directory.File("no-such-folder/shot.bmp");
-    dialogs.saveAnswer = [&] { return std::optional(missing); };
+    dialogs.saveAnswer = [&] { return test::Chosen(missing); };
     SaveScreenButtonClick(*form);
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors.front().contains(QLatin1String("No such file or directory")))
@@ -203,7 +203,7 @@ TEST_F(WindowStatusTest, InRussianTheWindowsFiltersAndReportsAreRussian)
     OpenForm();
     EXPECT_EQ(form->ScreenButton->text(), QString::fromUtf8("Снимок"));
     const QString missing = directory.File("no-such-folder/shot.bmp");
-    dialogs.saveAnswer = [&] { return std::optional(missing); };
+    dialogs.saveAnswer = [&] { return test::Chosen(missing); };
     SaveScreenButtonClick(*form);
     EXPECT_EQ(dialogs.saveFilters,
               QStringList{QString::fromUtf8("Рисунок BMP (*.bmp);;Рисунок PNG (*.png)")});

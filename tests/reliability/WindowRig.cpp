@@ -18,8 +18,8 @@ namespace {
 // No dialog is expected during a device command; an error report would be a finding.
 class NoDialogs final : public UserDialogs {
 public:
-    std::optional<QString> AskOpenFile(const QString&) override { return std::nullopt; }
-    std::optional<SaveChoice> AskSaveFile(const QString&, const QString&) override
+    std::optional<std::string> AskOpenFile(const std::string&) override { return std::nullopt; }
+    std::optional<SaveChoice> AskSaveFile(const std::string&, const QString&) override
     {
         return std::nullopt;
     }
