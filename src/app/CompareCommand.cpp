@@ -58,7 +58,7 @@ bool Say(std::string_view line, ResultLineAs as, CommandReport& report, CommandO
 }
 
 void WriteReference(const CompareRequest& request, const Frame& actual, const CaptureRecord* record,
-                    std::string_view what, ResultLineAs as, CommandReport& report,
+                    const TrText& what, ResultLineAs as, CommandReport& report,
                     CommandOutcome& outcome)
 {
     // A region reference keeps its areas; its picture is what is replaced.
@@ -66,7 +66,7 @@ void WriteReference(const CompareRequest& request, const Frame& actual, const Ca
                                         ? NeedlePictureFile(request.reference)
                                         : request.reference;
     if (WritePicture(pictureFile, actual, record, report, outcome))
-        Say(std::string(what) + pictureFile, as, report, outcome);
+        Say(Fill(Tr(what), {pictureFile}), as, report, outcome);
 }
 
 // A difference picture is for people to look at once: written quickly.
@@ -258,7 +258,8 @@ CommandOutcome CompareWithLoadedReference(const CompareRequest& request, const F
                                        "first"),
                                     {request.reference}),
                                report);
-        WriteReference(request, actual, record, "wrote the new reference ", as, report, outcome);
+        WriteReference(request, actual, record,
+                       TrNoop("CompareFiles", "wrote the new reference %1"), as, report, outcome);
         return outcome;
     }
     if (!referenceExists)
@@ -286,15 +287,17 @@ CommandOutcome CompareWithLoadedReference(const CompareRequest& request, const F
     const bool passes = verdict.passes;
     std::string line = verdict.line;
     if (!passes && !request.update && !verdict.sizesMatch)
-        line += "; compare with a reference of the picture's size";
+        line += Tr("CompareFiles", "; compare with a reference of the picture's size");
     else if (!passes && !request.update)
-        line += request.diff.empty() ? "; add --diff DIFF.png to see where"
-                                     : "; " + request.diff + " shows where, in red";
+        line += request.diff.empty()
+                    ? Tr("CompareFiles", "; add --diff DIFF.png to see where")
+                    : Fill(Tr("CompareFiles", "; %1 shows where, in red"), {request.diff});
     if (!Say(line, as, report, outcome))
         return outcome;
     outcome.result = passes ? ResultKind::Equal : ResultKind::Different;
     if (!passes && request.update) {
-        WriteReference(request, actual, record, "replaced the reference ", as, report, outcome);
+        WriteReference(request, actual, record, TrNoop("CompareFiles", "replaced the reference %1"),
+                       as, report, outcome);
         if (!outcome.Failed())
             outcome.result = ResultKind::Ok;
     }

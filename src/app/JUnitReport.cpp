@@ -3,6 +3,8 @@
 
 #include "PictureFileCore.h"
 
+#include <sys/stat.h>
+
 #include <QDateTime>
 #include <QFile>
 #include <QSysInfo>
@@ -52,9 +54,11 @@ void WriteCase(QXmlStreamWriter& xml, const JUnitCase& c)
     xml.writeEndElement();
 }
 
+// Looked at as the bytes the name is: Qt's text for a name that is not UTF-8 names another file.
 bool Exists(const std::string& file)
 {
-    return !file.empty() && QFile::exists(QFile::decodeName(QByteArray::fromStdString(file)));
+    struct stat status {};
+    return !file.empty() && ::stat(file.c_str(), &status) == 0;
 }
 
 JUnitCase CaseOf(std::string_view command, const CommandOutcome& outcome, std::string name)
@@ -134,8 +138,8 @@ bool WriteJUnitFile(const std::string& file, const std::string& suiteName,
 {
     const std::string xml = JUnitXml(suiteName, cases);
     QString reason;
-    if (SaveFileBytes(QFile::decodeName(QByteArray::fromStdString(file)),
-                      {reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()}, reason))
+    if (SaveFileBytes(file, {reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()},
+                      reason))
         return true;
     error = reason.toStdString();
     return false;

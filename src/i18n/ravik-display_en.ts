@@ -701,6 +701,26 @@ frame the device would receive; --format and --scale apply</translation>
         <source>ravik-display: --mask does not go with the region reference %1; make what the mask hides an exclude area of it</source>
         <translation>ravik-display: --mask does not go with the region reference %1; make what the mask hides an exclude area of it</translation>
     </message>
+    <message>
+        <source>wrote the new reference %1</source>
+        <translation>wrote the new reference %1</translation>
+    </message>
+    <message>
+        <source>; compare with a reference of the picture&apos;s size</source>
+        <translation>; compare with a reference of the picture&apos;s size</translation>
+    </message>
+    <message>
+        <source>; add --diff DIFF.png to see where</source>
+        <translation>; add --diff DIFF.png to see where</translation>
+    </message>
+    <message>
+        <source>; %1 shows where, in red</source>
+        <translation>; %1 shows where, in red</translation>
+    </message>
+    <message>
+        <source>replaced the reference %1</source>
+        <translation>replaced the reference %1</translation>
+    </message>
 </context>
 <context>
     <name>DevicesCommand</name>
@@ -1140,6 +1160,33 @@ frame the device would receive; --format and --scale apply</translation>
     </message>
 </context>
 <context>
+    <name>PictureComparison</name>
+    <message>
+        <source>the sizes differ: the reference is %1 x %2, the picture %3 x %4</source>
+        <translation>the sizes differ: the reference is %1 x %2, the picture %3 x %4</translation>
+    </message>
+    <message>
+        <source>the pictures are equal</source>
+        <translation>the pictures are equal</translation>
+    </message>
+    <message>
+        <source>1 pixel differs</source>
+        <translation>1 pixel differs</translation>
+    </message>
+    <message>
+        <source>%1 pixels differ</source>
+        <translation>%1 pixels differ</translation>
+    </message>
+    <message>
+        <source> (%1 allowed)</source>
+        <translation> (%1 allowed)</translation>
+    </message>
+    <message>
+        <source>, in x %1-%2, y %3-%4; first at x %5, y %6: expected %7, actual %8</source>
+        <translation>, in x %1-%2, y %3-%4; first at x %5, y %6: expected %7, actual %8</translation>
+    </message>
+</context>
+<context>
     <name>PictureTexts</name>
     <message>
         <source>Bitmap (*.bmp)</source>
@@ -1301,6 +1348,21 @@ frame the device would receive; --format and --scale apply</translation>
     <message>
         <source>%1 against %2</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ScreenMatch</name>
+    <message>
+        <source>every area matches (%1 of %1)</source>
+        <translation>every area matches (%1 of %1)</translation>
+    </message>
+    <message>
+        <source>areas matching: %1 of %2; area %3 (x %4, y %5, %6 x %7) is %8 % equal, %9 % needed</source>
+        <translation>areas matching: %1 of %2; area %3 (x %4, y %5, %6 x %7) is %8 % equal, %9 % needed</translation>
+    </message>
+    <message>
+        <source>, its content fits best at x %1, y %2</source>
+        <translation>, its content fits best at x %1, y %2</translation>
     </message>
 </context>
 <context>

@@ -709,6 +709,26 @@ frame the device would receive; --format and --scale apply</source>
         <source>ravik-display: --mask does not go with the region reference %1; make what the mask hides an exclude area of it</source>
         <translation>ravik-display: --mask не сочетается с образцом областей %1; сделайте то, что скрывает маска, его областью exclude</translation>
     </message>
+    <message>
+        <source>wrote the new reference %1</source>
+        <translation>записан новый эталон %1</translation>
+    </message>
+    <message>
+        <source>; compare with a reference of the picture&apos;s size</source>
+        <translation>; сравнивайте с эталоном того же размера, что и рисунок</translation>
+    </message>
+    <message>
+        <source>; add --diff DIFF.png to see where</source>
+        <translation>; добавьте --diff DIFF.png, чтобы увидеть где</translation>
+    </message>
+    <message>
+        <source>; %1 shows where, in red</source>
+        <translation>; %1 показывает где, красным</translation>
+    </message>
+    <message>
+        <source>replaced the reference %1</source>
+        <translation>эталон %1 заменён</translation>
+    </message>
 </context>
 <context>
     <name>DevicesCommand</name>
@@ -1148,6 +1168,33 @@ frame the device would receive; --format and --scale apply</source>
     </message>
 </context>
 <context>
+    <name>PictureComparison</name>
+    <message>
+        <source>the sizes differ: the reference is %1 x %2, the picture %3 x %4</source>
+        <translation>размеры различаются: эталон %1 x %2, рисунок %3 x %4</translation>
+    </message>
+    <message>
+        <source>the pictures are equal</source>
+        <translation>рисунки совпадают</translation>
+    </message>
+    <message>
+        <source>1 pixel differs</source>
+        <translation>отличается 1 пиксель</translation>
+    </message>
+    <message>
+        <source>%1 pixels differ</source>
+        <translation>отличающихся пикселей: %1</translation>
+    </message>
+    <message>
+        <source> (%1 allowed)</source>
+        <translation> (допустимо %1)</translation>
+    </message>
+    <message>
+        <source>, in x %1-%2, y %3-%4; first at x %5, y %6: expected %7, actual %8</source>
+        <translation>, в x %1-%2, y %3-%4; первый в x %5, y %6: ожидался %7, получен %8</translation>
+    </message>
+</context>
+<context>
     <name>PictureTexts</name>
     <message>
         <source>Bitmap (*.bmp)</source>
@@ -1309,6 +1356,21 @@ frame the device would receive; --format and --scale apply</source>
     <message>
         <source>%1 against %2</source>
         <translation>%1 против %2</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenMatch</name>
+    <message>
+        <source>every area matches (%1 of %1)</source>
+        <translation>все области совпадают (%1 из %1)</translation>
+    </message>
+    <message>
+        <source>areas matching: %1 of %2; area %3 (x %4, y %5, %6 x %7) is %8 % equal, %9 % needed</source>
+        <translation>совпадает областей: %1 из %2; область %3 (x %4, y %5, %6 x %7) совпадает на %8 %, нужно %9 %</translation>
+    </message>
+    <message>
+        <source>, its content fits best at x %1, y %2</source>
+        <translation>, её содержимое лучше всего подходит в x %1, y %2</translation>
     </message>
 </context>
 <context>

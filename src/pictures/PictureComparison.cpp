@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "PictureComparison.h"
 
+#include "Translate.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -23,11 +25,6 @@ void ForEachDifference(const Frame& expected, const Frame& actual, const Frame* 
                 onDifference(x, y, e[i], a[i]);
         }
     }
-}
-
-std::string Plural(long n, const char* one, const char* many)
-{
-    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 }  // namespace
@@ -83,19 +80,24 @@ std::string ColourText(Colour colour)
 std::string ComparisonLine(const Comparison& c, const ComparisonLimits& limits)
 {
     if (!c.sizesMatch)
-        return "the sizes differ: the reference is " + std::to_string(c.expectedWidth) + " x " +
-               std::to_string(c.expectedHeight) + ", the picture " + std::to_string(c.actualWidth) +
-               " x " + std::to_string(c.actualHeight);
+        return Fill(Tr("PictureComparison",
+                       "the sizes differ: the reference is %1 x %2, the picture %3 x %4"),
+                    {std::to_string(c.expectedWidth), std::to_string(c.expectedHeight),
+                     std::to_string(c.actualWidth), std::to_string(c.actualHeight)});
     if (c.differing == 0)
-        return "the pictures are equal";
-    std::string line = Plural(c.differing, "pixel differs", "pixels differ");
+        return Tr("PictureComparison", "the pictures are equal");
+    std::string line = c.differing == 1 ? Tr("PictureComparison", "1 pixel differs")
+                                        : Fill(Tr("PictureComparison", "%1 pixels differ"),
+                                               {std::to_string(c.differing)});
     if (limits.maxDiffPixels > 0)
-        line += " (" + std::to_string(limits.maxDiffPixels) + " allowed)";
+        line +=
+            Fill(Tr("PictureComparison", " (%1 allowed)"), {std::to_string(limits.maxDiffPixels)});
     const PixelBox& box = *c.box;
-    line += ", in x " + std::to_string(box.left) + "-" + std::to_string(box.right) + ", y " +
-            std::to_string(box.top) + "-" + std::to_string(box.bottom) + "; first at x " +
-            std::to_string(c.firstX) + ", y " + std::to_string(c.firstY) + ": expected " +
-            ColourText(c.firstExpected) + ", actual " + ColourText(c.firstActual);
+    line += Fill(Tr("PictureComparison",
+                    ", in x %1-%2, y %3-%4; first at x %5, y %6: expected %7, actual %8"),
+                 {std::to_string(box.left), std::to_string(box.right), std::to_string(box.top),
+                  std::to_string(box.bottom), std::to_string(c.firstX), std::to_string(c.firstY),
+                  ColourText(c.firstExpected), ColourText(c.firstActual)});
     return line;
 }
 

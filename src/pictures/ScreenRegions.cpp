@@ -214,17 +214,17 @@ std::string RegionComparisonLine(const RegionComparison& c)
                                       [](const AreaMatch& area) { return !area.Passes(); });
     const std::string total = Number(static_cast<long>(c.areas.size()));
     if (failing == c.areas.end())
-        return Fill(Tr(texts::kScreenMatchContext, texts::kEveryAreaMatches), {total});
+        return Fill(Tr(texts::kEveryAreaMatches), {total});
     const long matching = std::count_if(c.areas.begin(), c.areas.end(),
                                         [](const AreaMatch& area) { return area.Passes(); });
     const ScreenArea& area = failing->area;
     std::string line =
-        Fill(Tr(texts::kScreenMatchContext, texts::kAreasMatching),
+        Fill(Tr(texts::kAreasMatching),
              {Number(matching), total, Number(failing - c.areas.begin() + 1), Number(area.x),
               Number(area.y), Number(area.width), Number(area.height),
               Percent(failing->EqualPercent()), Percent(area.matchLevel)});
     if (failing->dx != 0 || failing->dy != 0)
-        line += Fill(Tr(texts::kScreenMatchContext, texts::kAreaFitsBestAt),
+        line += Fill(Tr(texts::kAreaFitsBestAt),
                      {Number(area.x + failing->dx), Number(area.y + failing->dy)});
     return line;
 }

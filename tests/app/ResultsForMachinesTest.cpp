@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "JUnitReport.h"
 #include "ResultJson.h"
+#include "ScratchDirectory.h"
 #include "UsbDevices.h"
 
 #include <QJsonArray>
@@ -9,6 +10,9 @@
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 using namespace ravik;
 
@@ -175,4 +179,27 @@ TEST(JUnitReport, CasesFailuresAndAttachments)
     EXPECT_EQ(failure, "3 pixels differ & more");
     EXPECT_EQ(systemOut, "[[ATTACHMENT|shots/menu.png]]\n[[ATTACHMENT|refs/menu.png]]\n"
                          "[[ATTACHMENT|diff/menu.png]]\n");
+}
+
+// A report and its attachments under names that are not UTF-8 ("café" in Latin-1): written and
+// found under their own bytes, never under the text Qt makes of them.
+TEST(JUnitReport, NamesThatAreNotUtf8AreTheirOwnBytes)
+{
+    const test::ScratchDirectory dir;
+    const std::string folder = dir.Path().string() + "/caf\xe9";
+    std::filesystem::create_directory(folder);
+    const std::string shot = folder + "/shot.png";
+    std::ofstream(shot) << "a picture";
+    CommandOutcome outcome;
+    outcome.result = ResultKind::Different;
+    outcome.actual = shot;
+    const std::vector<JUnitCase> cases = JUnitCasesOf("compare", outcome);
+    ASSERT_EQ(cases.size(), 1u);
+    EXPECT_EQ(cases[0].attachments, std::vector<std::string>{shot});
+
+    const std::string report = folder + "/report.xml";
+    std::string error;
+    ASSERT_TRUE(WriteJUnitFile(report, "screens", cases, error)) << error;
+    EXPECT_TRUE(std::filesystem::is_regular_file(report));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "caf\xef\xbf\xbd"));
 }

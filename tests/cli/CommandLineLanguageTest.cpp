@@ -7,6 +7,7 @@
 #include "CommandLine.h"
 #include "DevicesCommand.h"
 #include "Language.h"
+#include "PictureComparison.h"
 #include "ScratchDirectory.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +178,25 @@ const std::vector<Line>& Lines()
          "link: open device 0: failed (status 3; TTY: No such file or directory)",
          "связь: список устройств: найдено: 0\n"
          "связь: открытие устройства 0: сбой (код 3; TTY: No such file or directory)"},
+        // A result line that the directory comparison and wait put inside their own.
+        {"comparison result",
+         [] {
+             Frame reference(4, 4);
+             for (int y = 0; y < 4; ++y)
+                 for (int x = 0; x < 4; ++x)
+                     reference.SetWord(x, y, 0);
+             Frame changed = reference;
+             changed.SetWord(1, 2, 0x7FFF);
+             changed.SetWord(3, 3, 0x7FFF);
+             return ComparisonLine(ComparePictures(reference, changed, nullptr, 0),
+                                   {.tolerance = 0, .maxDiffPixels = 1});
+         },
+         "2 pixels differ (1 allowed), in x 1-3, y 2-3; first at x 1, y 2: expected #000000, "
+         "actual #ffffff",
+         "2 pixels differ (1 allowed), in x 1-3, y 2-3; first at x 1, y 2: expected #000000, "
+         "actual #ffffff",
+         "отличающихся пикселей: 2 (допустимо 1), в x 1-3, y 2-3; первый в x 1, y 2: ожидался "
+         "#000000, получен #ffffff"},
         // The columns line up by characters, not bytes, in Russian too.
         {"devices table", [] { return Joined(DeviceTableLines(TwoChips())); },
          "index  serial    description      port   access\n"
