@@ -671,7 +671,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
                             : RunCompareCommand(invocation->compare, report),
                         nullptr, out, report);
     case Command::Serve:
-        err << Hint("the service is not started from here") << '\n';
+        err << Hint(Tr("CommandLine", "the service is not started from here")) << '\n';
         return kExitUsage;
     case Command::Wait: {
         // Stops a snapshot under way, and the pause between two of them.

@@ -612,6 +612,10 @@ frame the device would receive; --format and --scale apply</translation>
         <source>logo options:</source>
         <translation>logo options:</translation>
     </message>
+    <message>
+        <source>the service is not started from here</source>
+        <translation>the service is not started from here</translation>
+    </message>
 </context>
 <context>
     <name>CommandOutcome</name>

@@ -620,6 +620,10 @@ frame the device would receive; --format and --scale apply</source>
         <source>logo options:</source>
         <translation>параметры logo:</translation>
     </message>
+    <message>
+        <source>the service is not started from here</source>
+        <translation>служба отсюда не запускается</translation>
+    </message>
 </context>
 <context>
     <name>CommandOutcome</name>
