@@ -66,7 +66,8 @@ bool Joined(std::span<char> into, std::string_view a, std::string_view b, std::s
     for (std::string_view part : {a, b, c}) {
         const std::size_t room = into.size() - 1 - at;
         const std::size_t taken = part.size() < room ? part.size() : room;
-        std::memcpy(into.data() + at, part.data(), taken);
+        if (taken > 0)  // an empty part may have no storage at all: memcpy takes no null
+            std::memcpy(into.data() + at, part.data(), taken);
         at += taken;
         whole = whole && taken == part.size();
     }
