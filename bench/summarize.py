@@ -25,7 +25,7 @@ def medians(path):
         unit = scale[b.get("time_unit", "ns")]
         counters = {k: v for k, v in b.items()
                     if k in ("peakRssMB", "rssMB", "fileBytes", "transfer_ratio", "command_ratio",
-                             "program_cpu_ms")}
+                             "program_cpu_ms", "commandMs", "wholeMs", "ratio")}
         result[name] = (b["real_time"] * unit, b["cpu_time"] * unit, counters)
     return result
 
@@ -124,6 +124,12 @@ def startup_section(results, path):
     print("    per run (each the mean of 10 starts): " + ", ".join(f"{r:.1f}" for r in runs))
     print(f"  peak RSS after one snapshot: {counters.get('peakRssMB', float('nan')):.1f} MB"
           " (target < 60 MB)")
+    versus = next((n for n in results
+                   if n.startswith("BM_WindowFromTheCommandAgainstTheWholeProgram")), None)
+    if versus:
+        _, _, c = results[versus]
+        print(f"  from a terminal (ravik-display) {c['commandMs']:.1f} ms, the whole program "
+              f"started itself {c['wholeMs']:.1f} ms: ratio {c['ratio']:.3f} (target <= 1)")
 
 
 def emulator_section(path):

@@ -117,6 +117,8 @@ def test_logo_reaches_the_device(program, start_emulator, tmp_path):
     emulator = start_emulator("--logo-out", received)
     display = Display(device=emulator.device, program=program, workdir=tmp_path)
     assert display.logo(boot_frame().write_png(tmp_path / "logo.png")).ok
+    # The emulator stores what it received in its own time: stopped, it has stored all of it.
+    emulator.stop()
     assert received.stat().st_size == 54 + WIDTH * HEIGHT * 3
 
 

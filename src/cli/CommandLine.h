@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The program's command line: the window form and the forms that work without a display
-// (snapshot, logo, compare, devices, help, version). It needs Qt Core, and Qt Gui's QImage for
-// picture files; no window and no display.
+// (snapshot, logo, compare, devices, help, version). It needs Qt Core alone: no window, no
+// display, and Qt Gui's picture code only through ToolkitPictures.h.
 
 #include "CompareCommand.h"
 #include "DirectoryCompare.h"

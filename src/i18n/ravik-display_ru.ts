@@ -622,7 +622,7 @@ frame the device would receive; --format and --scale apply</source>
     </message>
     <message>
         <source>the service is not started from here</source>
-        <translation>службу запускают не отсюда</translation>
+        <translation>служба отсюда не запускается</translation>
     </message>
 </context>
 <context>
