@@ -146,7 +146,7 @@ std::vector<HostAddress> LookUpHost(const std::string& host, Clock::time_point d
     for (;;) {
         const Clock::time_point now = Clock::now();
         if (link.StopRequested()) {
-            link.NoteFailure(LinkFailureKind::Stopped, "stopped");
+            link.NoteFailure(LinkFailureKind::Stopped, Tr(kStoppedDetail));
             return {};
         }
         if (now >= deadline) {

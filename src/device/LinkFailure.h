@@ -4,6 +4,8 @@
 // the record of the port it belongs to, so the program can say it in plain words beside the
 // device's own message lines.
 
+#include "Translate.h"
+
 #include <string>
 
 namespace ravik {
@@ -22,6 +24,9 @@ enum class LinkFailureKind {
     Stopped,            // the port's owner asked it to stop
     Other,
 };
+
+// The detail of a Stopped failure, the same in every backend.
+inline constexpr TrText kStoppedDetail = TrNoop("LinkFailure", "stopped");
 
 struct LinkFailure {
     LinkFailureKind kind = LinkFailureKind::None;

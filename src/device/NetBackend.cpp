@@ -336,7 +336,7 @@ private:
 
     bool NoteStopped()
     {
-        link_.NoteFailure(LinkFailureKind::Stopped, "stopped");
+        link_.NoteFailure(LinkFailureKind::Stopped, Tr(kStoppedDetail));
         return false;
     }
 

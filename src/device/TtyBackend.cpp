@@ -48,7 +48,6 @@ constexpr TrText kLockedByAnother = TrNoop("TtyBackend", "another program has it
 constexpr TrText kClaimedByAnother = TrNoop("TtyBackend", "another program holds it for itself");
 constexpr TrText kNotADevice = TrNoop("TtyBackend", "not a device but a file or folder");
 constexpr TrText kHungUp = TrNoop("TtyBackend", "the line hung up");
-constexpr std::string_view kStopped = "stopped";
 
 Deadline DeadlineAfter(std::uint32_t timeoutMs)
 {
@@ -429,7 +428,7 @@ private:
     }
     bool NoteStopped() const
     {
-        link_.NoteFailure(LinkFailureKind::Stopped, path_ + ": " + std::string(kStopped));
+        link_.NoteFailure(LinkFailureKind::Stopped, path_ + ": " + Tr(kStoppedDetail));
         return false;
     }
 

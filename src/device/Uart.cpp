@@ -46,7 +46,6 @@ bool Step(const LinkContext& link, FT_STATUS status, What what)
     return Step(link, status, what, Named(kStepDone));
 }
 
-constexpr std::string_view kStoppedDetail = "stopped";
 
 std::string StopBitsText(std::uint8_t code)
 {
@@ -77,7 +76,7 @@ bool TSerialPort::Open(std::int32_t baudRate, std::int32_t readTimeoutMs, std::u
     Close();
     error_ = 0;
     if (link_.StopRequested()) {
-        link_.NoteFailure(LinkFailureKind::Stopped, std::string(kStoppedDetail));
+        link_.NoteFailure(LinkFailureKind::Stopped, Tr(kStoppedDetail));
         return Step(link_, FT_OTHER_ERROR, Named(TrNoop("LinkSteps", "open")));
     }
     DWORD count = 0;
@@ -131,7 +130,7 @@ bool TSerialPort::ReadyToTransfer()
         return false;
     }
     if (link_.StopRequested()) {
-        link_.NoteFailure(LinkFailureKind::Stopped, std::string(kStoppedDetail));
+        link_.NoteFailure(LinkFailureKind::Stopped, Tr(kStoppedDetail));
         error_ = PORT_ERR_DRIVER;
         return false;
     }

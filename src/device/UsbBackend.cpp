@@ -45,7 +45,6 @@ constexpr auto kReaderLateLimit = std::chrono::milliseconds(50);
 constexpr unsigned char kLineStatusOverrun = 0x02;
 constexpr std::size_t kDefaultPacketSize = 64;
 constexpr std::size_t kStringSize = 128;
-constexpr std::string_view kStopped = "stopped";
 
 struct DeviceListFree {
     void operator()(ftdi_device_list* list) const { ftdi_list_free2(list); }
@@ -457,7 +456,7 @@ public:
         const auto result = received_.WaitAndTake(buffer, count, deadline, link_.StopToken());
         got = result.taken;
         if (result.stopped) {
-            link_.NoteFailure(LinkFailureKind::Stopped, std::string(kStopped));
+            link_.NoteFailure(LinkFailureKind::Stopped, Tr(kStoppedDetail));
             return false;
         }
         return !result.failed;

@@ -870,6 +870,13 @@ frame the device would receive; --format and --scale apply</translation>
     </message>
 </context>
 <context>
+    <name>LinkFailure</name>
+    <message>
+        <source>stopped</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>LinkReason</name>
     <message>
         <source>check host and port in --device, and that ser2net is running there</source>

@@ -878,6 +878,13 @@ frame the device would receive; --format and --scale apply</source>
     </message>
 </context>
 <context>
+    <name>LinkFailure</name>
+    <message>
+        <source>stopped</source>
+        <translation>остановлено</translation>
+    </message>
+</context>
+<context>
     <name>LinkReason</name>
     <message>
         <source>check host and port in --device, and that ser2net is running there</source>

@@ -26,7 +26,6 @@ constexpr Clock::time_point kLongAgo{};
 // What the chip runs at until the host sets a rate.
 constexpr std::uint32_t kDefaultBaud = 9'600;
 constexpr TrText kAbsent = TrNoop("SimBackend", "the simulated display is switched off");
-constexpr std::string_view kStopped = "stopped";
 
 // The answer bytes that the device put on the wire at one moment (paced mode): they arrive one
 // wire time after another, but not before the previous ones have.
@@ -220,7 +219,7 @@ bool SimLink::SleepUntil(Clock::time_point until) const
 
 bool SimLink::NoteStopped() const
 {
-    link_.NoteFailure(LinkFailureKind::Stopped, std::string(kStopped));
+    link_.NoteFailure(LinkFailureKind::Stopped, Tr(kStoppedDetail));
     return false;
 }
 
