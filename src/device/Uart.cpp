@@ -46,7 +46,6 @@ bool Step(const LinkContext& link, FT_STATUS status, What what)
     return Step(link, status, what, Named(kStepDone));
 }
 
-
 std::string StopBitsText(std::uint8_t code)
 {
     return code == FT_STOP_BITS_1 ? Tr("LinkSteps", "1 stop bit")
