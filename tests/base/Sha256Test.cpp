@@ -57,7 +57,8 @@ TEST(Sha256Test, ProcessorRoundsAgreeWithPortableOnes)
     std::vector<std::uint8_t> bytes(640 * 480 * 2 + 3);
     for (std::uint8_t& byte : bytes)
         byte = static_cast<std::uint8_t>(random());
-    std::vector<std::size_t> lengths = {640 * 480 * 2, bytes.size()};
+    // The messages start one byte in, so the longest is one byte shorter than the buffer.
+    std::vector<std::size_t> lengths = {640 * 480 * 2, bytes.size() - 1};
     for (std::size_t n = 0; n <= 3 * 64 + 1; ++n)
         lengths.push_back(n);
     for (const std::size_t n : lengths) {
