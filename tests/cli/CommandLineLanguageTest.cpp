@@ -10,6 +10,7 @@
 #include "HtmlReport.h"
 #include "Language.h"
 #include "PictureComparison.h"
+#include "RunInProcess.h"
 #include "ScratchDirectory.h"
 #include "SnapshotOutput.h"
 
@@ -20,19 +21,6 @@
 
 namespace ravik {
 namespace {
-
-struct Ran {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Ran RunArgs(const std::vector<std::string>& args)
-{
-    std::ostringstream out, err;
-    const int status = RunCommandLine(args, out, err);
-    return {status, out.str(), err.str()};
-}
 
 // The row of `option` in `help`: its first line and the ones that carry on its text.
 std::string HelpRowOf(const std::string& help, const std::string& option)

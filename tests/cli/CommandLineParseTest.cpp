@@ -4,6 +4,7 @@
 
 #include "CommandLine.h"
 #include "OptionTable.h"
+#include "RunInProcess.h"
 #include "ScratchDirectory.h"
 
 #include <gtest/gtest.h>
@@ -15,19 +16,6 @@
 
 namespace ravik {
 namespace {
-
-struct Ran {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Ran RunArgs(const std::vector<std::string>& args)
-{
-    std::ostringstream out, err;
-    const int status = RunCommandLine(args, out, err);
-    return {status, out.str(), err.str()};
-}
 
 std::string FirstLine(const std::string& text)
 {

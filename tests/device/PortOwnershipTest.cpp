@@ -8,6 +8,7 @@
 #include "LinkContext.h"
 #include "SimBackend.h"
 #include "SimDisplay.h"
+#include "TestPatterns.h"
 #include "Transfers.h"
 #include "Uart.h"
 
@@ -28,23 +29,6 @@
 namespace ravik {
 namespace {
 
-std::vector<std::uint16_t> Screen(std::uint32_t seed)
-{
-    std::vector<std::uint16_t> words(kFrameWordCount);
-    for (auto& word : words) {
-        seed = seed * 1103515245u + 12345u;
-        word = static_cast<std::uint16_t>((seed >> 16) & 0x7FFF);
-    }
-    return words;
-}
-
-Frame FrameOf(const std::vector<std::uint16_t>& words)
-{
-    Frame frame;
-    std::copy(words.begin(), words.end(), frame.Words().begin());
-    return frame;
-}
-
 // Tells once that the transfer is under way: its first group has arrived.
 class FirstGroup final : public ProgressIndicator {
 public:
@@ -64,7 +48,10 @@ private:
 
 // A simulated display paced to the wire, so a frame takes about 0.8 s and two overlap.
 struct PacedDisplay {
-    explicit PacedDisplay(std::uint32_t seed) : screen(Screen(seed)) { display->SetScreen(screen); }
+    explicit PacedDisplay(std::uint32_t seed) : screen(test::RandomScreen(seed))
+    {
+        display->SetScreen(screen);
+    }
     std::vector<std::uint16_t> screen;
     std::shared_ptr<sim::SimDisplay> display = std::make_shared<sim::SimDisplay>();
     TSerialPort port{sim::MakeSimBackend(display, {.paced = true, .realTimeouts = true})};
@@ -99,8 +86,8 @@ TEST(PortOwnership, TwoPortsOnTwoDevicesFromTwoThreadsEachGetTheirOwnFrame)
     const Capture b = two.get();
     ASSERT_TRUE(a.received) << (a.lines.empty() ? "" : a.lines.back());
     ASSERT_TRUE(b.received) << (b.lines.empty() ? "" : b.lines.back());
-    EXPECT_TRUE(a.frame == FrameOf(first.screen));
-    EXPECT_TRUE(b.frame == FrameOf(second.screen));
+    EXPECT_TRUE(a.frame == test::FrameOf(first.screen));
+    EXPECT_TRUE(b.frame == test::FrameOf(second.screen));
     EXPECT_EQ(first.display->Count().framesSent, 1);
     EXPECT_EQ(second.display->Count().framesSent, 1);
 }
@@ -130,7 +117,7 @@ TEST(PortOwnership, AStopFromAnotherThreadEndsOneTransferWhileTheOtherGoesOn)
         InitConnect(stopped.port, kTransferBaudRate, kSnapshotReadTimeoutMs, 0, 0, messages));
 
     ASSERT_TRUE(b.received) << (b.lines.empty() ? "" : b.lines.back());
-    EXPECT_TRUE(b.frame == FrameOf(going.screen));
+    EXPECT_TRUE(b.frame == test::FrameOf(going.screen));
     EXPECT_EQ(going.port.Failure().kind, LinkFailureKind::None);
 }
 

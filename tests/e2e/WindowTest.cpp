@@ -103,6 +103,18 @@ std::optional<std::pair<int, int>> PlacedAndFocused(const std::string& window)
     return placed;
 }
 
+// Waits until the window for DEVICE is shown, placed and focused, and gives its client area's
+// position; a fatal failure of the calling test when it is not.
+void WaitUntilPlaced(const std::string& device, std::optional<std::pair<int, int>>& origin)
+{
+    std::optional<std::string> id;
+    ASSERT_TRUE(WaitFor([&] { return (id = VisibleWindowNamed(TitleFor(device))).has_value(); },
+                        15s, kLookAgain))
+        << "no window titled " << kWindowTitle;
+    origin = PlacedAndFocused(*id);
+    ASSERT_TRUE(origin) << "the window was never placed and focused";
+}
+
 int DifferingPixels(const QImage& screenshot, std::pair<int, int> origin,
                     const std::vector<Colour>& screen)
 {
@@ -183,13 +195,8 @@ void SnapshotThroughTheWindow()
     const fs::path work = dir / "work";
     fs::create_directory(work);
     ChildProcess window({DisplayProgram(), "--device", sim.Device()}, OnX(work));
-    std::optional<std::string> id;
-    ASSERT_TRUE(
-        WaitFor([&] { return (id = VisibleWindowNamed(TitleFor(sim.Device()))).has_value(); }, 15s,
-                kLookAgain))
-        << "no window titled " << kWindowTitle;
-    const std::optional<std::pair<int, int>> origin = PlacedAndFocused(*id);
-    ASSERT_TRUE(origin) << "the window was never placed and focused";
+    std::optional<std::pair<int, int>> origin;
+    ASSERT_NO_FATAL_FAILURE(WaitUntilPlaced(sim.Device(), origin));
 
     const ProcessResult click = RunProcess(
         {"xdotool", "mousemove", "--sync", std::to_string(origin->first + kScreenButtonCentreX),
@@ -234,12 +241,9 @@ void SettingsFifoNeitherFreezesNorIsReplaced()
     ASSERT_EQ(RunProcess({"mkfifo", settings.string()}).exitCode, 0);
 
     ChildProcess window({DisplayProgram(), "--device", "sim"}, OnX(dir.Path()));
-    std::optional<std::string> id;
-    ASSERT_TRUE(WaitFor([&] { return (id = VisibleWindowNamed(TitleFor("sim"))).has_value(); }, 15s,
-                        kLookAgain))
-        << "no window titled " << kWindowTitle;
     // Activated, so the settings have been looked at.
-    ASSERT_TRUE(PlacedAndFocused(*id)) << "the window was never placed and focused";
+    std::optional<std::pair<int, int>> origin;
+    ASSERT_NO_FATAL_FAILURE(WaitUntilPlaced("sim", origin));
     ASSERT_EQ(RunProcess({"wmctrl", "-c", kWindowTitle}).exitCode, 0);
     EXPECT_EQ(window.Wait(10s), 0) << "the window did not close";
     EXPECT_TRUE(fs::is_fifo(settings));
@@ -327,13 +331,8 @@ void LiveViewThroughTheWindow()
     const fs::path work = dir / "work";
     fs::create_directory(work);
     ChildProcess window({DisplayProgram(), "--device", sim.Device()}, OnX(work));
-    std::optional<std::string> id;
-    ASSERT_TRUE(
-        WaitFor([&] { return (id = VisibleWindowNamed(TitleFor(sim.Device()))).has_value(); }, 15s,
-                kLookAgain))
-        << "no window titled " << kWindowTitle;
-    const std::optional<std::pair<int, int>> origin = PlacedAndFocused(*id);
-    ASSERT_TRUE(origin) << "the window was never placed and focused";
+    std::optional<std::pair<int, int>> origin;
+    ASSERT_NO_FATAL_FAILURE(WaitUntilPlaced(sim.Device(), origin));
     // A click on the picture area makes sure the window has the keyboard.
     ASSERT_EQ(RunProcess({"xdotool", "mousemove", "--sync",
                           std::to_string(origin->first + kPictureLeft + 320),
@@ -407,13 +406,8 @@ void OneWindowStop(const WindowStop& c, const fs::path& dir, Emulator& sim)
     ProcessOptions options = OnX(work);
     options.captureStderr = true;
     ChildProcess window({DisplayProgram(), "--device", sim.Device()}, options);
-    std::optional<std::string> id;
-    ASSERT_TRUE(
-        WaitFor([&] { return (id = VisibleWindowNamed(TitleFor(sim.Device()))).has_value(); }, 15s,
-                kLookAgain))
-        << "no window titled " << kWindowTitle;
-    const std::optional<std::pair<int, int>> origin = PlacedAndFocused(*id);
-    ASSERT_TRUE(origin) << "the window was never placed and focused";
+    std::optional<std::pair<int, int>> origin;
+    ASSERT_NO_FATAL_FAILURE(WaitUntilPlaced(sim.Device(), origin));
     if (c.liveView) {
         ASSERT_TRUE(
             ClickAt(origin->first + kPictureLeft + 320, origin->second + kPictureTop + 240));
@@ -496,12 +490,8 @@ void SavesIntoAFolderWhoseNameIsNotUtf8()
                      std::vector<std::uint8_t>(settings.begin(), settings.end()));
 
     ChildProcess window({DisplayProgram(), "--device", "sim"}, OnX(work));
-    std::optional<std::string> id;
-    ASSERT_TRUE(WaitFor([&] { return (id = VisibleWindowNamed(TitleFor("sim"))).has_value(); }, 15s,
-                        kLookAgain))
-        << "no window titled " << kWindowTitle;
-    const std::optional<std::pair<int, int>> origin = PlacedAndFocused(*id);
-    ASSERT_TRUE(origin) << "the window was never placed and focused";
+    std::optional<std::pair<int, int>> origin;
+    ASSERT_NO_FATAL_FAILURE(WaitUntilPlaced("sim", origin));
     const auto saveWithTheDialog = [&] {
         ASSERT_TRUE(ClickAt(origin->first + kSaveScreenButtonCentreX,
                             origin->second + kSaveScreenButtonCentreY));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "TestPatterns.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace ravik::test {
@@ -16,6 +17,23 @@ std::vector<Colour> DevicePicture(int seed)
             pixels.push_back(DeviceToColor(word));
         }
     return pixels;
+}
+
+std::vector<std::uint16_t> RandomScreen(std::uint32_t seed)
+{
+    std::vector<std::uint16_t> words(kFrameWordCount);
+    for (auto& word : words) {
+        seed = seed * 1103515245u + 12345u;
+        word = static_cast<std::uint16_t>((seed >> 16) & 0x7FFF);
+    }
+    return words;
+}
+
+Frame FrameOf(const std::vector<std::uint16_t>& words)
+{
+    Frame frame;
+    std::copy(words.begin(), words.end(), frame.Words().begin());
+    return frame;
 }
 
 }  // namespace ravik::test

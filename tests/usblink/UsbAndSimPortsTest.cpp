@@ -9,6 +9,7 @@
 #include "LinkFailure.h"
 #include "SimBackend.h"
 #include "SimDisplay.h"
+#include "TestPatterns.h"
 #include "Transfers.h"
 #include "Uart.h"
 #include "UsbChip.h"
@@ -25,23 +26,6 @@
 using namespace ravik;
 
 namespace {
-
-std::vector<std::uint16_t> Screen(std::uint32_t seed)
-{
-    std::vector<std::uint16_t> words(kFrameWordCount);
-    for (auto& word : words) {
-        seed = seed * 1103515245u + 12345u;
-        word = static_cast<std::uint16_t>((seed >> 16) & 0x7FFF);
-    }
-    return words;
-}
-
-Frame FrameOf(const std::vector<std::uint16_t>& words)
-{
-    Frame frame;
-    std::copy(words.begin(), words.end(), frame.Words().begin());
-    return frame;
-}
 
 // Holds a transfer after its first group until the test lets it go on: so both transfers are
 // under way when the stop is asked for, however the machine schedules the threads.
@@ -103,10 +87,10 @@ TEST(UsbAndSimPorts, EachGetsItsOwnFrameAndAStopEndsOnlyItsOwnTransfer)
         SCOPED_TRACE(c.name);
         usbchip::ClearBus();
         usbchip::Chip& chip = usbchip::AddDevice();
-        const std::vector<std::uint16_t> usbScreen = Screen(1);
+        const std::vector<std::uint16_t> usbScreen = test::RandomScreen(1);
         chip.Display().SetScreen(usbScreen);
         auto display = std::make_shared<sim::SimDisplay>();
-        const std::vector<std::uint16_t> simScreen = Screen(2);
+        const std::vector<std::uint16_t> simScreen = test::RandomScreen(2);
         ASSERT_NE(usbScreen, simScreen);
         display->SetScreen(simScreen);
 
@@ -133,7 +117,7 @@ TEST(UsbAndSimPorts, EachGetsItsOwnFrameAndAStopEndsOnlyItsOwnTransfer)
                                        const std::vector<std::uint16_t>& screen) {
             ASSERT_TRUE(capture.received) << LastLine(capture);
             EXPECT_TRUE(capture.lines.empty()) << LastLine(capture);
-            EXPECT_TRUE(capture.frame == FrameOf(screen)) << "not its own device's screen";
+            EXPECT_TRUE(capture.frame == test::FrameOf(screen)) << "not its own device's screen";
             EXPECT_EQ(port.Failure().kind, LinkFailureKind::None) << port.Failure().detail;
         };
         const auto expectStopped = [](const Capture& capture, const TSerialPort& port) {
