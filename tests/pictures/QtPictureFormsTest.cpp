@@ -41,19 +41,19 @@ TEST(ShownNames, ReadAsQtDecodesThemForEveryKindOfBadByte)
     const std::vector<std::string> names = {
         "plain.png",
         "\xd1\x81\xd0\xbd\xd0\xb8\xd0\xbc\xd0\xbe\xd0\xba.bmp",  // Cyrillic, well-formed
-        "caf\xe9.png",                                            // Latin-1
-        "\xc0\xaf",                                               // overlong "/"
-        "\xe0\x80\xaf",                                           // overlong, three bytes
-        "\xed\xa0\x80",                                           // a surrogate
-        "\xf4\x90\x80\x80",                                       // beyond U+10FFFF
-        "\xf5\x80",                                               // no lead byte at all
-        "\x80\xbf",                                               // continuation bytes alone
-        "a\xe2\x82",                                              // cut short at the end
-        "a\xe2\x82z",                                             // cut short inside
-        "\xf0\x9f\x98",                                           // four bytes cut short
-        "\xef\xbb\xbfname",                                       // a byte order mark first
-        "n\xef\xbb\xbf",                                          // one later on
-        "\xef\xbf\xbf\xf4\x8f\xbf\xbf",                           // non-characters
+        "caf\xe9.png",                                           // Latin-1
+        "\xc0\xaf",                                              // overlong "/"
+        "\xe0\x80\xaf",                                          // overlong, three bytes
+        "\xed\xa0\x80",                                          // a surrogate
+        "\xf4\x90\x80\x80",                                      // beyond U+10FFFF
+        "\xf5\x80",                                              // no lead byte at all
+        "\x80\xbf",                                              // continuation bytes alone
+        "a\xe2\x82",                                             // cut short at the end
+        "a\xe2\x82z",                                            // cut short inside
+        "\xf0\x9f\x98",                                          // four bytes cut short
+        "\xef\xbb\xbfname",                                      // a byte order mark first
+        "n\xef\xbb\xbf",                                         // one later on
+        "\xef\xbf\xbf\xf4\x8f\xbf\xbf",                          // non-characters
         std::string("nul\0inside", 10),
     };
     for (const std::string& name : names)
@@ -77,8 +77,8 @@ TEST(ShownNames, ReadAsQtDecodesThemForRandomBytes)
 
 TEST(FileNames, SuffixIsWhatQtCallsTheSuffix)
 {
-    for (const char* path : {"a.png", "a.tar.RGB555", ".bashrc", "dir.d/shot", "dir.d/", "a.",
-                             ".", "..", "/", "", "x/.png", "a..b", "a.b//", "-", "d/b.c/."})
+    for (const char* path : {"a.png", "a.tar.RGB555", ".bashrc", "dir.d/shot", "dir.d/", "a.", ".",
+                             "..", "/", "", "x/.png", "a..b", "a.b//", "-", "d/b.c/."})
         EXPECT_EQ(std::string(FileSuffix(path)),
                   QFileInfo(QString::fromUtf8(path)).suffix().toStdString())
             << path;
