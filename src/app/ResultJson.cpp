@@ -2,7 +2,7 @@
 #include "ResultJson.h"
 
 #include "Json.h"
-#include "Utf8Text.h"
+#include "ShownBytes.h"
 
 namespace ravik {
 namespace {
@@ -11,7 +11,7 @@ namespace {
 // as UTF-8 with what is not UTF-8 replaced.
 JsonValue Text(const std::string& text)
 {
-    return Utf8FromBytes(text);
+    return ShownBytes(text);
 }
 
 JsonValue::Object PositionObject(const OutcomePosition& position)

@@ -4,8 +4,6 @@
 namespace ravik {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 bool IsContinuation(unsigned char byte)
 {
     return (byte & 0xC0) == 0x80;
@@ -75,26 +73,6 @@ void AppendUtf8(std::string& out, char32_t code)
         out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (code & 0x3F));
     }
-}
-
-std::string Utf8FromBytes(std::string_view bytes)
-{
-    if (bytes.starts_with(kByteOrderMark))
-        bytes.remove_prefix(kByteOrderMark.size());
-    std::string text;
-    text.reserve(bytes.size());
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        const Utf8Sequence sequence = Utf8SequenceAt(bytes, at);
-        if (sequence.size == 0) {
-            AppendUtf8(text, kReplacementCharacter);
-            ++at;
-        } else {
-            text.append(bytes.substr(at, sequence.size));
-            at += sequence.size;
-        }
-    }
-    return text;
 }
 
 }  // namespace ravik

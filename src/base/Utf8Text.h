@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
-// Bytes that ought to be UTF-8 but need not be (a file name, a device's serial number, a line a
-// file or a device gave us), made into text for people and for formats that hold only Unicode
-// (JSON, XML, HTML). The rules are those of Qt's decoder, so the command line and the window
-// show a name alike: every byte that does not begin a well-formed sequence (an overlong form, a
-// surrogate, beyond U+10FFFF, cut short) becomes one U+FFFD, and a byte order mark at the very
-// start is dropped.
+// UTF-8 one code point at a time, for what makes bytes into text (ShownBytes.h) and for the
+// writers of formats that hold only Unicode (JSON, XML). Well-formed means as Qt's decoder has
+// it: no overlong form, no surrogate, nothing beyond U+10FFFF, nothing cut short; the
+// non-characters (U+FFFE, ...) are code points like any other.
 
 #include <cstddef>
 #include <string>
@@ -25,8 +23,5 @@ Utf8Sequence Utf8SequenceAt(std::string_view text, std::size_t at);
 
 // `code` as UTF-8, appended to `out`.
 void AppendUtf8(std::string& out, char32_t code);
-
-// `bytes` as valid UTF-8 by the rules above.
-std::string Utf8FromBytes(std::string_view bytes);
 
 }  // namespace ravik

@@ -2,6 +2,7 @@
 // The JSON text is held to Qt's, which the whole program still writes and which programs that
 // read our --json have seen: the same bytes out, and the same faults at the same bytes in.
 #include "Json.h"
+#include "ShownBytes.h"
 #include "Utf8Text.h"
 
 #include <QByteArray>
@@ -55,7 +56,7 @@ TEST(JsonText, StringsEscapedAsQtDoes)
         QJsonObject qt;
         qt.insert(QString::fromUtf8(text), QString::fromUtf8(text));
         JsonValue::Object ours;
-        ours[Utf8FromBytes(text)] = Utf8FromBytes(text);
+        ours[ShownBytes(text)] = ShownBytes(text);
         EXPECT_EQ(JsonText(ours), QtCompact(qt)) << testing::PrintToString(text);
     }
 }

@@ -2,7 +2,7 @@
 // The writer is held to Qt's stream writer with auto-formatting, which wrote the reports
 // before and which the whole program's reports still match.
 #include "XmlWriter.h"
-#include "Utf8Text.h"
+#include "ShownBytes.h"
 
 #include <QByteArray>
 #include <QString>
@@ -36,19 +36,19 @@ public:
     void Attribute(const std::string& name, const std::string& value)
     {
         qt_.writeAttribute(QString::fromStdString(name), QString::fromUtf8(value));
-        ours_.Attribute(name, Utf8FromBytes(value));
+        ours_.Attribute(name, ShownBytes(value));
     }
 
     void Characters(const std::string& text)
     {
         qt_.writeCharacters(QString::fromUtf8(text));
-        ours_.Characters(Utf8FromBytes(text));
+        ours_.Characters(ShownBytes(text));
     }
 
     void TextElement(const std::string& name, const std::string& text)
     {
         qt_.writeTextElement(QString::fromStdString(name), QString::fromUtf8(text));
-        ours_.TextElement(name, Utf8FromBytes(text));
+        ours_.TextElement(name, ShownBytes(text));
     }
 
     void End()
