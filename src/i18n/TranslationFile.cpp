@@ -42,6 +42,15 @@ enum MessageTag : unsigned char {
 // The length a translation that is not there at all is written with.
 constexpr std::uint32_t kNoTranslation = 0xffffffff;
 
+// The 4-byte big-endian number at `at`, which the caller has checked lies inside `bytes`.
+std::uint32_t BigEndianAt(std::string_view bytes, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i]));
+    };
+    return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+}
+
 // Reads fields in order and never past the end of its bytes.
 class Cursor {
 public:
@@ -62,9 +71,7 @@ public:
         std::string_view field;
         if (!Bytes(4, field))
             return false;
-        value = 0;
-        for (const char byte : field)
-            value = (value << 8) | static_cast<unsigned char>(byte);
+        value = BigEndianAt(field, 0);
         return true;
     }
 
@@ -81,13 +88,6 @@ private:
     std::string_view bytes_;
     std::size_t at_;
 };
-
-std::uint32_t BigEndianAt(std::string_view bytes, std::size_t at)
-{
-    std::uint32_t value = 0;
-    Cursor(bytes, at).Number(value);
-    return value;
-}
 
 // The ELF hash, the one the hash table is ordered by (of the source text and the comment
 // joined; the program asks without a comment).
@@ -179,23 +179,26 @@ Answer ReadMessage(std::string_view messages, std::size_t at, const Asked* asked
     return translated && !withoutTranslation ? Answer::Translation : Answer::NoTranslation;
 }
 
-void AppendUtf8(std::uint32_t code, std::string& text)
+// Writes `code` at `out` in UTF-8 and returns where the next goes.
+char* PutUtf8(std::uint32_t code, char* out)
 {
+    const auto put = [&out](std::uint32_t byte) { *out++ = static_cast<char>(byte); };
     if (code < 0x80) {
-        text += static_cast<char>(code);
+        put(code);
     } else if (code < 0x800) {
-        text += static_cast<char>(0xc0 | (code >> 6));
-        text += static_cast<char>(0x80 | (code & 0x3f));
+        put(0xc0 | (code >> 6));
+        put(0x80 | (code & 0x3f));
     } else if (code < 0x10000) {
-        text += static_cast<char>(0xe0 | (code >> 12));
-        text += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-        text += static_cast<char>(0x80 | (code & 0x3f));
+        put(0xe0 | (code >> 12));
+        put(0x80 | ((code >> 6) & 0x3f));
+        put(0x80 | (code & 0x3f));
     } else {
-        text += static_cast<char>(0xf0 | (code >> 18));
-        text += static_cast<char>(0x80 | ((code >> 12) & 0x3f));
-        text += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-        text += static_cast<char>(0x80 | (code & 0x3f));
+        put(0xf0 | (code >> 18));
+        put(0x80 | ((code >> 12) & 0x3f));
+        put(0x80 | ((code >> 6) & 0x3f));
+        put(0x80 | (code & 0x3f));
     }
+    return out;
 }
 
 bool IsHighSurrogate(std::uint32_t unit)
@@ -216,8 +219,9 @@ std::string Utf8FromUtf16BigEndian(std::string_view bytes)
         return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[2 * index]) << 8 |
                                           static_cast<unsigned char>(bytes[2 * index + 1]));
     };
-    std::string text;
-    text.reserve(bytes.size() + bytes.size() / 2);
+    // At most three bytes a unit: a pair of units takes four.
+    std::string text(3 * units, '\0');
+    char* out = text.data();
     for (std::size_t index = 0; index < units; ++index) {
         std::uint32_t code = unitAt(index);
         if (IsHighSurrogate(code) && index + 1 < units && IsLowSurrogate(unitAt(index + 1))) {
@@ -226,8 +230,9 @@ std::string Utf8FromUtf16BigEndian(std::string_view bytes)
         } else if (IsHighSurrogate(code) || IsLowSurrogate(code)) {
             code = '?';
         }
-        AppendUtf8(code, text);
+        out = PutUtf8(code, out);
     }
+    text.resize(static_cast<std::size_t>(out - text.data()));
     return text;
 }
 
@@ -330,12 +335,12 @@ std::size_t TranslationFile::HashCount() const
 
 std::uint32_t TranslationFile::HashAt(std::size_t entry) const
 {
-    return BigEndianAt(View(hashes_), entry * kHashEntryBytes);
+    return BigEndianAt(bytes_, hashes_.begin + entry * kHashEntryBytes);
 }
 
 std::uint32_t TranslationFile::OffsetAt(std::size_t entry) const
 {
-    return BigEndianAt(View(hashes_), entry * kHashEntryBytes + 4);
+    return BigEndianAt(bytes_, hashes_.begin + entry * kHashEntryBytes + 4);
 }
 
 std::optional<std::string> TranslationFile::Find(std::string_view context,
