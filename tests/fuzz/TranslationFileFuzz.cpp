@@ -60,9 +60,9 @@ constexpr struct {
     const char* context;
     const char* source;
 } kTexts[] = {
-    {"First", "AQ"},    {"First", "BA"},    {"Second", "Both"}, {"First", "Faces"},
-    {"First", "Open"},  {"First", "Draft"}, {"First", "Empty"}, {"TMainForm", "Снимок"},
-    {"", ""},           {"First", ""},
+    {"First", "AQ"},   {"First", "BA"},    {"Second", "Both"}, {"First", "Faces"},
+    {"First", "Open"}, {"First", "Draft"}, {"First", "Empty"}, {"TMainForm", "Снимок"},
+    {"", ""},          {"First", ""},
 };
 
 }  // namespace
