@@ -7,8 +7,8 @@
 
 #include "CompareCommand.h"
 #include "PictureComparison.h"
-#include "PictureFileCore.h"
 #include "PngFile.h"
+#include "QtPictureForms.h"
 #include "ScreenRegions.h"
 #include "SimDisplay.h"
 #include "TemplateSearch.h"

@@ -91,6 +91,15 @@ def compare_section(results, path):
         print(f"  {label:36s} {real:7.3f} ms wall, {cpu:7.3f} ms CPU (target: well under 10 ms)")
 
 
+def translations_section(results, path):
+    print("A command's language: the Russian file loaded, five texts looked up (median wall time)")
+    for label, ours, qts in (("loaded and looked up", "BM_OursLoadAndLookUp", "BM_QtLoadAndLookUp"),
+                             ("looked up alone", "BM_OursLookUp", "BM_QtLookUp")):
+        mine, theirs = find(results, ours)[0], find(results, qts)[0]
+        print(f"  {label:22s} ours {mine * 1000:8.2f} us, QTranslator {theirs * 1000:8.2f} us "
+              f"(ours / Qt's {mine / theirs:.2f})")
+
+
 def usb_section(results, path):
     print("usb backend buffer path (UsbReadBuffer, reader thread -> FT_Read), per frame")
     for name, (real, cpu, _) in results.items():
@@ -203,7 +212,7 @@ def serve_section(path):
 def main():
     directory = sys.argv[1]
     sections = (("frame.json", frame_section), ("save.json", save_section),
-                ("compare.json", compare_section),
+                ("compare.json", compare_section), ("translations.json", translations_section),
                 ("usb-buffer.json", usb_section), ("usb-snapshot.json", usb_snapshot_section),
                 ("startup.json", startup_section))
     for file, section in sections:

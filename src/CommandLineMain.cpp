@@ -40,7 +40,6 @@ int main(int argc, char** argv)
         return 1;
     }
     QCoreApplication application(argc, argv);
-    ravik::InstallTranslators();
     // A closed pipe on standard output is a write error to report, not the end of the program.
     std::signal(SIGPIPE, SIG_IGN);
     return ravik::RunCommandLine(args, std::cout, std::cerr, isatty(STDERR_FILENO) == 1,

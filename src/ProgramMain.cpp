@@ -8,6 +8,7 @@
 #include "CommandLine.h"
 #include "Language.h"
 #include "Main.h"
+#include "QtTranslations.h"
 #include "Serve.h"
 #include "SignalStop.h"
 #include "Window.h"

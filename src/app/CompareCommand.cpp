@@ -10,9 +10,6 @@
 #include "SnapshotOutput.h"
 #include "Translate.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include <functional>
 #include <future>
 #include <system_error>
@@ -97,7 +94,7 @@ bool KeepsEveryColour(const std::string& file)
 {
     std::string ignored;
     const std::optional<OutputFormat> format = OutputFormatOf(file, std::nullopt, ignored);
-    return !format || format->ours || format->qtFormat == "ppm";
+    return !format || format->ours || format->toolkitFormat == "ppm";
 }
 
 }  // namespace
@@ -150,12 +147,7 @@ OutcomeBox BoxOf(const PixelBox& box)
 
 bool LoadComparedPicture(const std::string& file, Frame& picture, std::string& error)
 {
-    QString reason;
-    if (!LoadFrameByContent(file, picture, reason)) {
-        error = reason.toStdString();
-        return false;
-    }
-    return true;
+    return LoadFrameByContent(file, picture, error);
 }
 
 CommandOutcome UsageFailure(std::string line, CommandReport& report)

@@ -13,8 +13,6 @@
 #include "SnapshotOutput.h"
 #include "Translate.h"
 
-#include <QFile>
-
 #include <chrono>
 #include <filesystem>
 
@@ -28,11 +26,6 @@ constexpr char kPrefix[] = "ravik-display: ";
 std::string Text(const TrText& text)
 {
     return Tr(text);
-}
-
-QString PathOf(const std::string& file)
-{
-    return QFile::decodeName(QByteArray::fromStdString(file));
 }
 
 std::string Joined(const std::string& dir, const std::string& name)
@@ -63,21 +56,18 @@ bool WriteReportPicture(const std::string& reportDir, const std::string& name, c
 bool AcceptActual(const std::string& actualFile, const std::string& referenceFile,
                   std::string& error)
 {
-    QByteArray bytes;
+    PictureBytes bytes;
     const PictureOutcome read = ReadPictureBytes(actualFile, bytes);
     if (!read) {
         error = Fill(Tr("CompareFiles", "ravik-display: cannot read %1: %2"),
-                     {actualFile, read.reason.toStdString()});
+                     {actualFile, read.reason});
         return false;
     }
     std::error_code code;
     fs::create_directories(fs::path(referenceFile).parent_path(), code);
-    QString saveError;
-    if (!SaveFileBytes(referenceFile,
-                       {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                        static_cast<std::size_t>(bytes.size())},
-                       saveError)) {
-        error = kPrefix + saveError.toStdString();
+    std::string saveError;
+    if (!SaveFileBytes(referenceFile, bytes, saveError)) {
+        error = kPrefix + saveError;
         return false;
     }
     return true;
@@ -188,11 +178,10 @@ bool WriteReportPage(const DirectoryCompareOptions& options, const std::vector<P
     const std::string html = HtmlReportPage(
         Fill(Text(texts::kReportTitle), {options.referenceDir, options.actualDir}), entries);
     page = Joined(options.reportDir, "index.html");
-    QString saveError;
-    if (!SaveFileBytes(PathOf(page),
-                       {reinterpret_cast<const std::uint8_t*>(html.data()), html.size()},
+    std::string saveError;
+    if (!SaveFileBytes(page, {reinterpret_cast<const std::uint8_t*>(html.data()), html.size()},
                        saveError)) {
-        error = kPrefix + saveError.toStdString();
+        error = kPrefix + saveError;
         return false;
     }
     return true;

@@ -137,12 +137,8 @@ bool WriteJUnitFile(const std::string& file, const std::string& suiteName,
                     const std::vector<JUnitCase>& cases, std::string& error)
 {
     const std::string xml = JUnitXml(suiteName, cases);
-    QString reason;
-    if (SaveFileBytes(file, {reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()},
-                      reason))
-        return true;
-    error = reason.toStdString();
-    return false;
+    return SaveFileBytes(file, {reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()},
+                         error);
 }
 
 }  // namespace ravik

@@ -8,8 +8,6 @@
 #include "Frame.h"
 #include "ToolkitPictures.h"
 
-#include <QFile>
-
 #include <chrono>
 
 namespace ravik {
@@ -20,11 +18,8 @@ namespace {
 bool PrepareLogo(const LogoOptions& options, Frame& frame, std::string& error, bool& wrongSize)
 {
     LogoPicture logo;
-    QString loadError;
-    if (!LoadLogoPicture(options.file, options.fit, options.dither, logo, loadError)) {
-        error = loadError.toStdString();
+    if (!LoadLogoPicture(options.file, options.fit, options.dither, logo, error))
         return false;
-    }
     if (!options.fit && !options.crop &&
         (logo.width != kScreenWidth || logo.height != kScreenHeight)) {
         wrongSize = true;

@@ -6,11 +6,10 @@
 #include "StopWait.h"
 #include "Translate.h"
 
-#include <QDateTime>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -119,9 +118,8 @@ CommandOutcome RunRepeatedCaptures(const std::string& fileTemplate, const Repeat
             break;
         nextStart = std::max(nextStart + options.interval, Clock::now());
 
-        std::string name =
-            ExpandCaptureName(fileTemplate, number, options.count,
-                              SnapshotTimeStamp(QDateTime::currentDateTime()).toStdString());
+        std::string name = ExpandCaptureName(fileTemplate, number, options.count,
+                                             SnapshotTimeStamp(std::chrono::system_clock::now()));
         std::optional<std::string> claimed;
         int claimError = 0;
         if (claimNames && !(claimed = ClaimFreshFileName(name, claimError))) {

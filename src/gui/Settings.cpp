@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "Settings.h"
 
-#include "PictureFileCore.h"
+#include "QtPictureForms.h"
 #include "SmallFileReader.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <QFile>
 
 #include <cerrno>
 #include <cstdlib>
@@ -147,16 +145,6 @@ bool WriteSettingsFile(const std::string& path, const ProgramSettings& settings,
         return true;
     return SaveFileBytes(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
                          error);
-}
-
-QString PathText(const std::string& bytes)
-{
-    return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
-
-std::string PathBytes(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
 }
 
 }  // namespace ravik

@@ -4,6 +4,8 @@
 // empty, line 4 names the start-up picture file, line 5 the file last saved. The strings are
 // kept as the bytes the file holds, as Linux file names are.
 
+#include "QtPictureForms.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -71,12 +73,5 @@ void CreateEmptySettingsFile(const std::string& path);
 // replace). On failure returns false with the user's text in `error`, the system's reason
 // included.
 bool WriteSettingsFile(const std::string& path, const ProgramSettings& settings, QString& error);
-
-// File names are kept as the bytes they are, from the settings file down to open(). Qt shows
-// them as text: PathText is for showing only, since a name that is not UTF-8 comes out with
-// U+FFFD in it and would name another file (Qt's own directory listings leave such names out
-// altogether). PathBytes is for a name typed as text.
-QString PathText(const std::string& bytes);
-std::string PathBytes(const QString& path);
 
 }  // namespace ravik

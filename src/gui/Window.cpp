@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "Window.h"
 
-#include "Language.h"
 #include "Main.h"
+#include "QtTranslations.h"
 #include "SignalClose.h"
 #include "UserDialogs.h"
 

@@ -2,27 +2,19 @@
 #include "Language.h"
 
 #include "Translate.h"
-
-#include <QCoreApplication>
-#include <QLibraryInfo>
-#include <QString>
-#include <QTranslator>
+#include "TranslationFile.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 namespace ravik {
 namespace {
 
 constexpr char kTranslationBaseName[] = "ravik-display_";
-constexpr char kQtTranslationBaseName[] = "qtbase_";
-// The language the source's own English lines are written in: Qt's own texts need nothing
-// loaded for it.
-constexpr char kEnglish[] = "en";
 
 // "ru_RU.UTF-8@x" -> "ru_RU".
 std::string WithoutEncodingAndModifier(const std::string& entry)
@@ -47,10 +39,16 @@ void AddWithItsLanguage(const std::string& entry, std::vector<std::string>& lang
             languages.push_back(candidate);
 }
 
+std::string TranslatedBy(const std::optional<TranslationFile>& file, const char* context,
+                         const char* source)
+{
+    std::optional<std::string> text = file ? file->Find(context, source) : std::nullopt;
+    return text ? std::move(*text) : std::string(source);
+}
+
 struct Translations {
-    std::unique_ptr<QTranslator> ours;
-    std::unique_ptr<QTranslator> qts;
-    bool installed = false;
+    std::optional<TranslationFile> file;
+    ChosenTranslation chosen;
 };
 
 Translations& Loaded()
@@ -61,16 +59,14 @@ Translations& Loaded()
 
 std::string Translated(const char* context, const char* source)
 {
-    const QTranslator* ours = Loaded().ours.get();
-    const QString text = ours ? ours->translate(context, source) : QString();
-    return text.isNull() ? std::string(source) : text.toStdString();
+    return TranslatedBy(Loaded().file, context, source);
 }
 
-// Translators by language for TrIn(), loaded from `folders` on first use, from any thread.
+// Translations by language for TrIn(), loaded from `folders` on first use, from any thread.
 struct ByLanguage {
     std::mutex mutex;
     std::vector<std::filesystem::path> folders;
-    std::map<std::string, std::unique_ptr<QTranslator>> loaded;
+    std::map<std::string, std::optional<TranslationFile>, std::less<>> loaded;
 };
 
 ByLanguage& Languages()
@@ -79,23 +75,19 @@ ByLanguage& Languages()
     return languages;
 }
 
-std::unique_ptr<QTranslator> LoadTranslator(const std::string& file,
-                                            const std::filesystem::path& folder);
-
 std::string TranslatedInto(const char* language, const char* context, const char* source)
 {
     ByLanguage& languages = Languages();
     const std::lock_guard lock(languages.mutex);
-    auto found = languages.loaded.find(language);
+    auto found = languages.loaded.find(std::string_view(language));
     if (found == languages.loaded.end()) {
-        std::unique_ptr<QTranslator> translator;
+        std::optional<TranslationFile> file;
         for (const std::filesystem::path& folder : languages.folders)
-            if ((translator = LoadTranslator(kTranslationBaseName + std::string(language), folder)))
+            if ((file = LoadTranslationFile(kTranslationBaseName + std::string(language), folder)))
                 break;
-        found = languages.loaded.emplace(language, std::move(translator)).first;
+        found = languages.loaded.emplace(language, std::move(file)).first;
     }
-    const QString text = found->second ? found->second->translate(context, source) : QString();
-    return text.isNull() ? std::string(source) : text.toStdString();
+    return TranslatedBy(found->second, context, source);
 }
 
 std::filesystem::path ProgramFolder()
@@ -103,25 +95,6 @@ std::filesystem::path ProgramFolder()
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::filesystem::path() : program.parent_path();
-}
-
-std::unique_ptr<QTranslator> LoadTranslator(const std::string& file,
-                                            const std::filesystem::path& folder)
-{
-    auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(QString::fromStdString(file), QString::fromStdString(folder.string())))
-        return nullptr;
-    return translator;
-}
-
-void Uninstall(Translations& loaded)
-{
-    if (loaded.installed && QCoreApplication::instance()) {
-        for (QTranslator* translator : {loaded.ours.get(), loaded.qts.get()})
-            if (translator)
-                QCoreApplication::removeTranslator(translator);
-    }
-    loaded.installed = false;
 }
 
 }  // namespace
@@ -178,23 +151,18 @@ std::string UseLanguage(const std::vector<std::string>& wanted,
         languages.loaded.clear();
     }
     SetLanguageTranslator(TranslatedInto);
-    Translations& loaded = Loaded();
-    Uninstall(loaded);
     SetTranslator(nullptr);
-    loaded.ours.reset();
-    loaded.qts.reset();
+    Translations& loaded = Loaded();
+    loaded = {};
     for (const std::string& language : wanted) {
         for (const std::filesystem::path& folder : folders) {
-            loaded.ours = LoadTranslator(kTranslationBaseName + language, folder);
-            if (!loaded.ours)
+            const std::optional<std::filesystem::path> file =
+                FindTranslationFile(kTranslationBaseName + language, folder);
+            if (!file || !(loaded.file = TranslationFile::Read(*file)))
                 continue;
-            // (QTranslator falls back from "en_US" to "en" by itself.)
-            if (loaded.ours->language() != QLatin1String(kEnglish))
-                loaded.qts = LoadTranslator(
-                    kQtTranslationBaseName + language,
-                    QLibraryInfo::path(QLibraryInfo::TranslationsPath).toStdString());
+            loaded.chosen = {*file, language, loaded.file->Language()};
             SetTranslator(Translated);
-            return loaded.ours->language().toStdString();
+            return loaded.chosen.language;
         }
     }
     return {};
@@ -209,15 +177,9 @@ std::string UseUserLanguage()
                        TranslationFolders());
 }
 
-void InstallTranslators()
+ChosenTranslation CurrentTranslation()
 {
-    Translations& loaded = Loaded();
-    if (loaded.installed || !QCoreApplication::instance())
-        return;
-    for (QTranslator* translator : {loaded.ours.get(), loaded.qts.get()})
-        if (translator)
-            QCoreApplication::installTranslator(translator);
-    loaded.installed = true;
+    return Loaded().chosen;
 }
 
 }  // namespace ravik

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
-// The user's language: which of the program's translations the locale asks for, and the
-// translators that then show every text in it. A locale we have no translation for, and the C
-// locale, leave every text as written in the source.
+// The user's language: which of the program's translations the locale asks for, read without
+// Qt, so that every text Tr() and TrIn() give is in it. A locale we have no translation for,
+// and the C locale, leave every text as written in the source.
 
 #include <filesystem>
 #include <functional>
@@ -25,19 +25,23 @@ std::vector<std::string> WantedLanguages(const EnvironmentReader& variable);
 // program is installed in, and where the package puts them.
 std::vector<std::filesystem::path> TranslationFolders();
 
-// Loads the program's translation for the first of `wanted` that has one in `folders` (and Qt's
-// own for its dialogs, when this system has it), and makes Tr() show it. Returns the language
-// of the translation ("en", "ru"),
-// or an empty string when none applied: then the texts stay as written in the source. A second
-// call replaces what the first one chose.
+// Loads the program's translation for the first of `wanted` that has one in `folders`, and
+// makes Tr() show it. Returns the language of the translation ("en", "ru"), or an empty string
+// when none applied: then the texts stay as written in the source. A second call replaces what
+// the first one chose. TrIn() reads its translations from `folders` too.
 std::string UseLanguage(const std::vector<std::string>& wanted,
                         const std::vector<std::filesystem::path>& folders);
 
 // UseLanguage() for the language of this process's environment.
 std::string UseUserLanguage();
 
-// Hands the chosen translations to the application object, so Qt's own texts (the buttons of
-// its dialogs) and tr() follow them. Call once the application object exists.
-void InstallTranslators();
+// What UseLanguage() chose, for the part of the program that hands it to Qt as well.
+struct ChosenTranslation {
+    std::filesystem::path file;  // empty: none
+    std::string wanted;          // the entry of the wanted list it was found for ("ru_RU")
+    std::string language;        // the file's own ("ru")
+    bool operator==(const ChosenTranslation&) const = default;
+};
+ChosenTranslation CurrentTranslation();
 
 }  // namespace ravik

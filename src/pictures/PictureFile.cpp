@@ -49,18 +49,11 @@ bool HasReader(const QString& extension)
            QImageReader::supportedImageFormats().contains(extension.toLatin1());
 }
 
-bool ReadRgb555(const QByteArray& bytes, Frame& frame)
-{
-    return DecodeRgb555(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                  static_cast<std::size_t>(bytes.size())),
-                        frame);
-}
-
 // The device's words as they are, each shown as the device shows it.
-bool ReadRgb555(const QByteArray& bytes, QImage& picture)
+bool ReadRgb555(std::span<const std::uint8_t> bytes, QImage& picture)
 {
     Frame frame;
-    if (!ReadRgb555(bytes, frame))
+    if (!DecodeRgb555(bytes, frame))
         return false;
     picture = PictureOfFrame(frame);
     return true;
@@ -278,26 +271,26 @@ PictureOutcome DecodePicture(const QByteArray& bytes, const PictureDecoding& how
     const DecoderLines lines;
     if (!reader.read(&loaded) || loaded.isNull()) {
         if (size.isValid() && TakesTooMuchMemory(size, decodedSize, reader))
-            return {PictureProblem::TooLarge, size, {}};
-        return {PictureProblem::Invalid, size, {}};
+            return {PictureProblem::TooLarge, SizeOf(size), {}};
+        return {PictureProblem::Invalid, SizeOf(size), {}};
     }
     if ((decodedSize.isValid() && loaded.size() != decodedSize) || lines.SaidDamaged() ||
         !HoldsTheWholePicture(bytes, format))
-        return {PictureProblem::Invalid, size, {}};
+        return {PictureProblem::Invalid, SizeOf(size), {}};
     // A reader that could not tell the size beforehand decoded it whole.
     if (how.fitInto.isValid() && !QRect(QPoint(), how.fitInto).contains(loaded.rect()))
         loaded = loaded.scaled(how.fitInto, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     picture = ToPictureFormat(loaded);
-    return {PictureProblem::None, size, {}};
+    return {PictureProblem::None, SizeOf(size), {}};
 }
 
 namespace {
 
 // Whether some decoder knows a picture that begins with `head`.
-bool SomeReaderKnows(const QByteArray& head)
+bool SomeReaderKnows(std::span<const std::uint8_t> head)
 {
     QBuffer buffer;
-    buffer.setData(head);
+    buffer.setData(ViewOf(head));
     buffer.open(QIODevice::ReadOnly);
     return !QImageReader::imageFormat(&buffer).isEmpty();
 }
@@ -307,12 +300,12 @@ bool SomeReaderKnows(const QByteArray& head)
 bool LoadByContent(const std::string& path, bool fit, bool fitTaken, QImage& picture,
                    QString& reason)
 {
-    QByteArray bytes;
+    PictureBytes bytes;
     const bool rawFrame = IsRawFrameName(path);
     // A raw frame is read no further than one frame; anything else no further than its first
     // piece when no decoder knows how it begins.
     PictureOutcome outcome =
-        rawFrame ? ReadPictureBytes(path, bytes, qint64(kRgb555FileBytes))
+        rawFrame ? ReadPictureBytes(path, bytes, std::int64_t(kRgb555FileBytes))
                  : ReadPictureBytes(path, bytes, kLargestPictureFileBytes, SomeReaderKnows);
     if (rawFrame && outcome.problem == PictureProblem::TooLarge)
         outcome = {PictureProblem::TooLong, {}, {}};
@@ -324,10 +317,10 @@ bool LoadByContent(const std::string& path, bool fit, bool fitTaken, QImage& pic
             QFileInfo(QString::fromStdString(path)).suffix().toLower().toLatin1();
         if (fit)
             byContent.fitInto = QSize(kScreenWidth, kScreenHeight);
-        outcome = DecodePicture(bytes, byContent, picture);
+        outcome = DecodePicture(ViewOf(bytes), byContent, picture);
     }
     if (!outcome)
-        reason = DescribedProblem(outcome, ShownName(path), fitTaken && !fit);
+        reason = Text(DescribedProblem(outcome, ShownName(path), fitTaken && !fit));
     return bool(outcome);
 }
 
@@ -340,21 +333,21 @@ bool LoadPictureByContent(const std::string& path, bool fit, QImage& picture, QS
 
 bool LoadPictureByContent(const QString& path, bool fit, QImage& picture, QString& reason)
 {
-    return LoadPictureByContent(QFile::encodeName(path).toStdString(), fit, picture, reason);
+    return LoadPictureByContent(PathBytes(path), fit, picture, reason);
 }
 
 bool LoadPictureFile(const std::string& path, QImage& picture, QString& error)
 {
-    const QString extension = QFileInfo(ShownName(path)).suffix();
+    const QString extension = Text(std::string(FileSuffix(ShownName(path))));
     const QString format = extension.toLower();
     if (!KnownExtensions().contains(format) || !HasReader(format)) {
         error = Text(texts::kUnknownExtension).arg(extension);
         return false;
     }
-    QByteArray bytes;
+    PictureBytes bytes;
     const PictureOutcome read = ReadPictureBytes(path, bytes);
     if (read.problem == PictureProblem::CannotOpen) {
-        error = Text(texts::kCannotOpenFile).arg(ShownName(path));
+        error = Text(texts::kCannotOpenFile).arg(Text(ShownName(path)));
         return false;
     }
     if (format == QLatin1String(kRgb555Extension)) {
@@ -367,7 +360,7 @@ bool LoadPictureFile(const std::string& path, QImage& picture, QString& error)
     // The extension alone decides the format, so a PNG named .bmp is a damaged bitmap.
     PictureDecoding byExtension;
     byExtension.format = format.toLatin1();
-    if (!read || !DecodePicture(bytes, byExtension, picture)) {
+    if (!read || !DecodePicture(ViewOf(bytes), byExtension, picture)) {
         error = Text(texts::kInvalidBitmap);
         return false;
     }
@@ -376,7 +369,7 @@ bool LoadPictureFile(const std::string& path, QImage& picture, QString& error)
 
 bool LoadPictureFile(const QString& path, QImage& picture, QString& error)
 {
-    return LoadPictureFile(QFile::encodeName(path).toStdString(), picture, error);
+    return LoadPictureFile(PathBytes(path), picture, error);
 }
 
 bool SaveBitmapFile(const std::string& path, const QImage& picture, QString& error)
@@ -391,7 +384,7 @@ bool SaveBitmapFile(const std::string& path, const QImage& picture, QString& err
 
 bool SaveBitmapFile(const QString& path, const QImage& picture, QString& error)
 {
-    return SaveBitmapFile(QFile::encodeName(path).toStdString(), picture, error);
+    return SaveBitmapFile(PathBytes(path), picture, error);
 }
 
 std::optional<QByteArray> OutputFormatFor(const QString& path)
@@ -407,7 +400,7 @@ std::optional<QByteArray> OutputFormatFor(const QString& path)
 bool SaveEncodedFile(const QString& path, const QImage& picture, const QByteArray& format,
                      QString& error)
 {
-    return SaveEncodedFile(QFile::encodeName(path).toStdString(), picture, format, error);
+    return SaveEncodedFile(PathBytes(path), picture, format, error);
 }
 
 bool SaveEncodedFile(const std::string& path, const QImage& picture, const QByteArray& format,
@@ -421,7 +414,7 @@ bool SaveEncodedFile(const std::string& path, const QImage& picture, const QByte
     QBuffer buffer(&bytes);
     QImageWriter writer(&buffer, format);
     if (!buffer.open(QIODevice::WriteOnly) || !writer.write(image)) {
-        error = Text(texts::kCannotCreateFile).arg(ShownName(path));
+        error = Text(texts::kCannotCreateFile).arg(Text(ShownName(path)));
         return false;
     }
     return SaveFileBytes(path,
@@ -438,16 +431,15 @@ bool SavePngFile(const QString& path, const QImage& picture, QString& error)
 bool SavePictureFile(const std::string& path, const QImage& picture, QString& error,
                      SaveFilter filter)
 {
-    const QString shown = ShownName(path);
-    const bool namedBitmap = shown.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive);
-    if (IsPngFileName(shown) || (!namedBitmap && filter == SaveFilter::Png))
+    const bool namedBitmap = SameLetters(FileSuffix(path), "bmp");
+    if (IsPngFileName(path) || (!namedBitmap && filter == SaveFilter::Png))
         return SaveEncodedFile(path, picture, "png", error);
     return SaveBitmapFile(path, picture, error);
 }
 
 bool SavePictureFile(const QString& path, const QImage& picture, QString& error, SaveFilter filter)
 {
-    return SavePictureFile(QFile::encodeName(path).toStdString(), picture, error, filter);
+    return SavePictureFile(PathBytes(path), picture, error, filter);
 }
 
 QString SavePictureFilters()

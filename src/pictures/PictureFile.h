@@ -6,6 +6,7 @@
 #include "Frame.h"
 #include "PictureFileCore.h"
 #include "PictureRead.h"
+#include "QtPictureForms.h"
 
 #include <QImage>
 #include <QString>

@@ -2,31 +2,45 @@
 #include "PictureFileCore.h"
 
 #include "PictureTexts.h"
-#include "ShownText.h"
+#include "ShownBytes.h"
+#include "Translate.h"
 
-#include <QFile>
+#include <algorithm>
+#include <cctype>
 
 namespace ravik {
 
-bool IsPngFileName(const QString& path)
+bool SameLetters(std::string_view a, std::string_view b)
 {
-    return path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
-bool SaveFileBytes(const QString& path, std::span<const std::uint8_t> bytes, QString& error)
+std::string_view FileSuffix(std::string_view path)
 {
-    return SaveFileBytes(QFile::encodeName(path).toStdString(), bytes, error);
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
 }
 
-bool SaveFileBytes(const std::string& path, std::span<const std::uint8_t> bytes, QString& error,
+bool IsPngFileName(std::string_view path)
+{
+    constexpr std::string_view kPngEnd = ".png";
+    return path.size() >= kPngEnd.size() &&
+           SameLetters(path.substr(path.size() - kPngEnd.size()), kPngEnd);
+}
+
+bool SaveFileBytes(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error,
                    CrashSafety safety)
 {
     const WriteOutcome written = WriteWholeFile(path, bytes, safety);
     if (!written)
-        error = QString::fromUtf8(texts::kFileErrorWithReason)
-                    .arg(Text(texts::kCannotCreateFile)
-                             .arg(QFile::decodeName(QByteArray::fromStdString(path))),
-                         QString::fromLocal8Bit(written.reason.c_str()));
+        error = Fill(texts::kFileErrorWithReason,
+                     {Fill(Tr(texts::kCannotCreateFile), {ShownBytes(path)}),
+                      ShownBytes(written.reason)});
     return written.ok;
 }
 

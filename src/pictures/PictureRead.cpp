@@ -6,12 +6,10 @@
 #include "PictureTexts.h"
 #include "PngFile.h"
 #include "Rgb555File.h"
-#include "ShownText.h"
+#include "ShownBytes.h"
 #include "ToolkitPictures.h"
+#include "Translate.h"
 #include "UniqueFd.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,17 +19,17 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace ravik {
 namespace {
 
-constexpr char kRgb555Extension[] = "rgb555";
+constexpr std::string_view kRgb555Extension = "rgb555";
 
 // Whether the program's own readers or the toolkit's know a picture that begins with `head`.
-bool SomeReaderKnows(const QByteArray& head)
+bool SomeReaderKnows(std::span<const std::uint8_t> head)
 {
-    return HasPngSignature(BytesOf(head)) || IsPlainBitmap24(BytesOf(head)) ||
-           SomeToolkitReaderKnows(head);
+    return HasPngSignature(head) || IsPlainBitmap24(head) || SomeToolkitReaderKnows(head);
 }
 
 // A plain 24-bit bitmap straight into the device's words; one cut short is Invalid, as a picture
@@ -44,7 +42,7 @@ PictureOutcome DecodePlainBitmap(std::span<const std::uint8_t> bytes, Frame& fra
     };
     const int width = field(18);
     const int height = std::abs(field(22));
-    const QSize size(width, height);
+    const PictureSize size{width, height};
     if (std::uint64_t(width) * std::uint64_t(height) > kLargestPngPixels)
         return {PictureProblem::TooLarge, size, {}};
     DecodedBitmap decoded;
@@ -59,15 +57,9 @@ PictureOutcome DecodePlainBitmap(std::span<const std::uint8_t> bytes, Frame& fra
 
 }  // namespace
 
-std::span<const std::uint8_t> BytesOf(const QByteArray& bytes)
-{
-    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-            static_cast<std::size_t>(bytes.size())};
-}
-
 PictureOutcome OutcomeOf(const PngOutcome& png)
 {
-    const QSize size(png.width, png.height);
+    const PictureSize size{png.width, png.height};
     switch (png.problem) {
     case PngProblem::None: return {PictureProblem::None, size, {}};
     case PngProblem::TooLarge: return {PictureProblem::TooLarge, size, {}};
@@ -79,22 +71,19 @@ PictureOutcome OutcomeOf(const PngOutcome& png)
 
 bool IsRawFrameName(const std::string& path)
 {
-    return QFileInfo(QString::fromStdString(path)).suffix().toLower() ==
-           QLatin1String(kRgb555Extension);
+    return SameLetters(FileSuffix(path), kRgb555Extension);
 }
 
-QString ShownName(const std::string& path)
+std::string ShownName(const std::string& path)
 {
-    return QFile::decodeName(QByteArray::fromStdString(path));
+    return ShownBytes(path);
 }
 
-PictureOutcome ReadPictureBytes(const std::string& path, QByteArray& bytes, qint64 limit,
-                                const std::function<bool(const QByteArray&)>& looksReadable)
+PictureOutcome ReadPictureBytes(const std::string& path, PictureBytes& bytes, std::int64_t limit,
+                                const PictureHeadCheck& looksReadable)
 {
     const auto failed = [](int error) {
-        return PictureOutcome{PictureProblem::CannotOpen,
-                              {},
-                              QString::fromLocal8Bit(std::strerror(error))};
+        return PictureOutcome{PictureProblem::CannotOpen, {}, ShownBytes(std::strerror(error))};
     };
     const bool standardInput = path == kStandardStreamName;
     UniqueFd owned(standardInput ? -1 : ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
@@ -110,12 +99,12 @@ PictureOutcome ReadPictureBytes(const std::string& path, QByteArray& bytes, qint
         return {PictureProblem::TooLarge, {}, {}};
     // In pieces until the end: a pipe hands over only what it holds at each read, and a device
     // may have no end at all.
-    constexpr qint64 kPieceBytes = qint64(1) << 20;
-    QByteArray read;
+    constexpr std::int64_t kPieceBytes = std::int64_t(1) << 20;
+    PictureBytes read;
     bool headSeen = !looksReadable;
     for (;;) {
-        const qint64 filled = read.size();
-        const qint64 wanted = std::min(kPieceBytes, limit + 1 - filled);
+        const std::int64_t filled = static_cast<std::int64_t>(read.size());
+        const std::int64_t wanted = std::min(kPieceBytes, limit + 1 - filled);
         read.resize(filled + wanted);
         const ssize_t got = ::read(fd, read.data() + filled, static_cast<std::size_t>(wanted));
         if (got < 0 && errno == EINTR) {
@@ -125,66 +114,63 @@ PictureOutcome ReadPictureBytes(const std::string& path, QByteArray& bytes, qint
         if (got < 0)
             return failed(errno);
         read.resize(filled + got);
-        if (got == 0 || read.size() > limit)
+        const auto held = static_cast<std::int64_t>(read.size());
+        if (got == 0 || held > limit)
             break;
-        if (!headSeen && read.size() >= kPieceBytes) {
+        if (!headSeen && held >= kPieceBytes) {
             if (!looksReadable(read))
                 return {PictureProblem::UnknownFormat, {}, {}};
             headSeen = true;
         }
     }
-    if (read.size() > limit)
+    if (static_cast<std::int64_t>(read.size()) > limit)
         return {PictureProblem::TooLarge, {}, {}};
-    if (read.isEmpty())
+    if (read.empty())
         return {PictureProblem::Empty, {}, {}};
     bytes = std::move(read);
     return {};
 }
 
-PictureOutcome ReadPictureBytes(const QString& path, QByteArray& bytes)
+std::string DescribedProblem(const PictureOutcome& outcome, const std::string& shownPath,
+                             bool tryFit)
 {
-    return ReadPictureBytes(QFile::encodeName(path).toStdString(), bytes);
-}
-
-QString DescribedProblem(const PictureOutcome& outcome, const QString& path, bool tryFit)
-{
-    const auto text = [](const TrText& source) { return Text(source); };
+    const auto named = [&shownPath](const TrText& text) { return Fill(Tr(text), {shownPath}); };
     switch (outcome.problem) {
     case PictureProblem::None: break;
-    case PictureProblem::UnknownFormat: return text(texts::kPictureUnknownFormat).arg(path);
+    case PictureProblem::UnknownFormat: return named(texts::kPictureUnknownFormat);
     case PictureProblem::CannotOpen:
-        return text(texts::kPictureCannotRead).arg(path, outcome.reason);
-    case PictureProblem::Empty: return text(texts::kPictureEmpty).arg(path);
-    case PictureProblem::Invalid: return text(texts::kPictureIncomplete).arg(path);
-    case PictureProblem::TooLong: return text(texts::kRawFrameTooLong).arg(path);
+        return Fill(Tr(texts::kPictureCannotRead), {shownPath, outcome.reason});
+    case PictureProblem::Empty: return named(texts::kPictureEmpty);
+    case PictureProblem::Invalid: return named(texts::kPictureIncomplete);
+    case PictureProblem::TooLong: return named(texts::kRawFrameTooLong);
     case PictureProblem::TooLarge: {
-        const QString tooLarge =
-            outcome.size.isValid()
-                ? text(texts::kPictureTooLarge).arg(outcome.size.width()).arg(outcome.size.height())
-                : text(texts::kPictureFileTooLarge);
-        return tooLarge +
-               text(tryFit && outcome.size.isValid() ? texts::kTryFit : texts::kScaleItDown);
+        const bool sized = outcome.size.Known();
+        const std::string tooLarge =
+            sized ? Fill(Tr(texts::kPictureTooLarge),
+                         {std::to_string(outcome.size.width), std::to_string(outcome.size.height)})
+                  : Tr(texts::kPictureFileTooLarge);
+        return tooLarge + Tr(tryFit && sized ? texts::kTryFit : texts::kScaleItDown);
     }
     }
     return {};
 }
 
-bool LoadFrameByContent(const std::string& path, Frame& frame, QString& reason)
+bool LoadFrameByContent(const std::string& path, Frame& frame, std::string& reason)
 {
-    QByteArray bytes;
+    PictureBytes bytes;
     const bool rawFrame = IsRawFrameName(path);
     // A raw frame is read no further than one frame; anything else no further than its first
     // piece when no decoder knows how it begins.
     PictureOutcome outcome =
-        rawFrame ? ReadPictureBytes(path, bytes, qint64(kRgb555FileBytes))
+        rawFrame ? ReadPictureBytes(path, bytes, std::int64_t(kRgb555FileBytes))
                  : ReadPictureBytes(path, bytes, kLargestPictureFileBytes, SomeReaderKnows);
     if (rawFrame && outcome.problem == PictureProblem::TooLarge)
         outcome = {PictureProblem::TooLong, {}, {}};
-    if (outcome && rawFrame && !DecodeRgb555(BytesOf(bytes), frame))
+    if (outcome && rawFrame && !DecodeRgb555(bytes, frame))
         outcome = {PictureProblem::Invalid, {}, {}};
     if (outcome && !rawFrame) {
         // A PNG and the plain bitmaps this program writes come straight into the device's words.
-        const std::span<const std::uint8_t> file = BytesOf(bytes);
+        const std::span<const std::uint8_t> file = bytes;
         if (HasPngSignature(file))
             outcome = OutcomeOf(DecodePngFrame(file, frame, kLargestPngPixels));
         else if (IsPlainBitmap24(file))

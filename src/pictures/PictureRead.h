@@ -1,20 +1,17 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
-// Reading picture files into frames as the commands do, with Qt Core alone: the file's bytes,
+// Reading picture files into frames as the commands do: the file's bytes,
 // the device's own forms (PNG, plain 24-bit bitmaps, .rgb555 frames) decoded by the program's
 // own readers, every other form by the window toolkit's (ToolkitPictures.h), and what to say
 // when a picture cannot be had.
 
 #include "Frame.h"
 
-#include <QByteArray>
-#include <QSize>
-#include <QString>
-
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace ravik {
 
@@ -31,43 +28,53 @@ enum class PictureProblem {
     TooLong,        // more bytes than its form can hold (a .rgb555 frame longer than one frame)
 };
 
+// A picture's width and height; unknown (negative) where its header does not tell them.
+struct PictureSize {
+    int width = -1;
+    int height = -1;
+    bool Known() const { return width >= 0 && height >= 0; }
+};
+
 struct PictureOutcome {
     PictureProblem problem = PictureProblem::None;
-    QSize size;      // the picture's own size, where its header tells it
-    QString reason;  // the system's reason for CannotOpen
+    PictureSize size;    // the picture's own size, where its header tells it
+    std::string reason;  // the system's reason for CannotOpen
     explicit operator bool() const { return problem == PictureProblem::None; }
 };
 
+// A picture file's bytes as read.
+using PictureBytes = std::vector<std::uint8_t>;
+
+// Whether a picture of some reader's starts with these bytes.
+using PictureHeadCheck = std::function<bool(std::span<const std::uint8_t> head)>;
+
 // The most bytes a picture file is read of: what no picture this program can decode is larger
 // than (decoded, it would pass Qt's allocation limit anyway).
-inline constexpr qint64 kLargestPictureFileBytes = qint64(256) << 20;
+inline constexpr std::int64_t kLargestPictureFileBytes = std::int64_t(256) << 20;
 
 // The bytes of `path` (as the bytes the name is, down to open()), or of standard input for
 // "-". A regular file's size is looked at before anything is read; anything else is read in
 // pieces, no further than `limit` (TooLarge beyond it). `looksReadable`, when given, sees the
 // first piece and ends the read at once (UnknownFormat) when it says no picture starts so.
-PictureOutcome ReadPictureBytes(const std::string& path, QByteArray& bytes,
-                                qint64 limit = kLargestPictureFileBytes,
-                                const std::function<bool(const QByteArray&)>& looksReadable = {});
-PictureOutcome ReadPictureBytes(const QString& path, QByteArray& bytes);
+PictureOutcome ReadPictureBytes(const std::string& path, PictureBytes& bytes,
+                                std::int64_t limit = kLargestPictureFileBytes,
+                                const PictureHeadCheck& looksReadable = {});
 
 // Loads `path` (or standard input for "-") by its content, as the device would hold it; a
 // .rgb555 frame comes word for word. On failure `reason` holds a line for the command line.
-bool LoadFrameByContent(const std::string& path, Frame& frame, QString& reason);
+bool LoadFrameByContent(const std::string& path, Frame& frame, std::string& reason);
 
-// The line for a picture that could not be had, naming `path`; `tryFit`: the command takes
-// --fit and it was not given, so it is worth suggesting.
-QString DescribedProblem(const PictureOutcome& outcome, const QString& path, bool tryFit);
+// The line for a picture that could not be had, naming `shownPath` (ShownName); `tryFit`: the
+// command takes --fit and it was not given, so it is worth suggesting.
+std::string DescribedProblem(const PictureOutcome& outcome, const std::string& shownPath,
+                             bool tryFit);
 
-// The name as people read it in a line; the bytes themselves go to open().
-QString ShownName(const std::string& path);
+// The name as people read it in a line (UTF-8, ShownBytes.h); the bytes themselves go to open().
+std::string ShownName(const std::string& path);
 
 // Whether `path` names a raw frame (".rgb555" in any letter case), read by its name: it has no
 // signature to know it by.
 bool IsRawFrameName(const std::string& path);
-
-// The bytes of `bytes`, for the readers that take plain bytes.
-std::span<const std::uint8_t> BytesOf(const QByteArray& bytes);
 
 // What the PNG reader's outcome means for a picture.
 PictureOutcome OutcomeOf(const PngOutcome& png);

@@ -33,4 +33,10 @@ inline QString Text(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
+// A text made outside Qt (UTF-8): a line already put together, a name as ShownBytes.h shows it.
+inline QString Text(const std::string& utf8)
+{
+    return QString::fromStdString(utf8);
+}
+
 }  // namespace ravik

@@ -3,14 +3,12 @@
 
 #include "UniqueFd.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
+#include <cstdio>
+#include <ctime>
 
 namespace ravik {
 namespace {
@@ -21,28 +19,15 @@ constexpr int kMostVariants = 100'000;
 
 }  // namespace
 
-QString SnapshotTimeStamp(const QDateTime& time)
+std::string SnapshotTimeStamp(std::chrono::system_clock::time_point time)
 {
-    return time.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-}
-
-QString NumberedFileName(const QString& path, int k)
-{
-    return QFile::decodeName(
-        QByteArray::fromStdString(NumberedFileName(QFile::encodeName(path).toStdString(), k)));
-}
-
-std::optional<QString> ClaimFreshFileName(const QString& path, QString* reason)
-{
-    int error = 0;
-    const std::optional<std::string> claimed =
-        ClaimFreshFileName(QFile::encodeName(path).toStdString(), error);
-    if (!claimed) {
-        if (reason)
-            *reason = QString::fromLocal8Bit(std::strerror(error));
-        return std::nullopt;
-    }
-    return QFile::decodeName(QByteArray::fromStdString(*claimed));
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+    std::tm local{};
+    ::localtime_r(&seconds, &local);
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return stamp;
 }
 
 std::string NumberedFileName(const std::string& path, int k)

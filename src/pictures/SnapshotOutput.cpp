@@ -8,12 +8,6 @@
 #include "ToolkitPictures.h"
 #include "Translate.h"
 
-#include <QFile>
-#include <QFileInfo>
-
-#include <algorithm>
-#include <cctype>
-
 namespace ravik {
 namespace {
 
@@ -28,23 +22,11 @@ constexpr FormatName kFormats[] = {
     {PictureFormat::Rgb555, "rgb555"},
 };
 
-bool SameLetters(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 // A captured picture's bytes under exactly `path`; the user's text in `error` on failure.
 bool SaveCapturedBytes(const std::string& path, std::span<const std::uint8_t> bytes,
                        std::string& error)
 {
-    QString saveError;
-    if (SaveFileBytes(path, bytes, saveError, CrashSafety::Consistent))
-        return true;
-    error = saveError.toStdString();
-    return false;
+    return SaveFileBytes(path, bytes, error, CrashSafety::Consistent);
 }
 
 }  // namespace
@@ -67,11 +49,7 @@ std::string_view PictureFormatName(PictureFormat format)
 
 std::optional<PictureFormat> PictureFormatOfName(std::string_view file)
 {
-    const std::size_t slash = file.rfind('/');
-    const std::size_t dot = file.rfind('.');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
-        return std::nullopt;
-    return PictureFormatNamed(file.substr(dot + 1));
+    return PictureFormatNamed(FileSuffix(file));
 }
 
 std::optional<OutputFormat> OutputFormatOf(const std::string& file,
@@ -79,29 +57,28 @@ std::optional<OutputFormat> OutputFormatOf(const std::string& file,
 {
     if (file == kStandardStreamName)
         return OutputFormat{chosen.value_or(PictureFormat::Bmp), {}};
-    const QString path = QFile::decodeName(QByteArray::fromStdString(file));
     std::optional<PictureFormat> named = PictureFormatOfName(file);
-    QByteArray qtFormat;
-    if (!named && !QFileInfo(path).suffix().isEmpty()) {
-        const std::optional<QByteArray> written = ToolkitWriterFor(path);
+    std::string toolkitFormat;
+    if (!named && !FileSuffix(file).empty()) {
+        const std::optional<std::string> written = ToolkitWriterFor(file);
         if (!written) {
             error = Tr("SnapshotOutput", "no picture format is known for that extension; use "
                                          ".bmp, .png, .rgb555, .jpg, .ppm or no extension");
             return std::nullopt;
         }
-        qtFormat = *written;
+        toolkitFormat = *written;
     }
-    const bool nameSays = named || !qtFormat.isEmpty();
+    const bool nameSays = named || !toolkitFormat.empty();
     if (nameSays && chosen && named != chosen) {
         const std::string namedFormat = named ? std::string(PictureFormatName(*named))
-                                              : qtFormat.toStdString();
+                                              : toolkitFormat;
         error = Fill(Tr("SnapshotOutput", "the name %1 says %2 but --format says %3; drop one of "
                                           "them"),
                      {file, namedFormat, PictureFormatName(*chosen)});
         return std::nullopt;
     }
-    if (!qtFormat.isEmpty())
-        return OutputFormat{std::nullopt, qtFormat};
+    if (!toolkitFormat.empty())
+        return OutputFormat{std::nullopt, toolkitFormat};
     return OutputFormat{named ? named : chosen.value_or(PictureFormat::Bmp), {}};
 }
 
@@ -139,12 +116,7 @@ bool WritePictureFile(const std::string& file, const Frame& frame, const OutputF
         return EncodeSnapshot(frame, {*format.ours, scale}, record, bytes, error) &&
                SaveCapturedBytes(path, bytes, error);
     }
-    QString saveError;
-    if (!SaveWithToolkit(path, ScalePicture(frame, scale), format.qtFormat, saveError)) {
-        error = saveError.toStdString();
-        return false;
-    }
-    return true;
+    return SaveWithToolkit(path, ScalePicture(frame, scale), format.toolkitFormat, error);
 }
 
 bool WriteViewedPicture(const std::string& file, const Frame& picture, const OutputFormat& format,

@@ -7,8 +7,6 @@
 #include "CaptureRecord.h"
 #include "Frame.h"
 
-#include <QByteArray>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,7 +29,7 @@ std::optional<PictureFormat> PictureFormatOfName(std::string_view file);
 // What a picture file is written as: one of our formats, or another one Qt writes.
 struct OutputFormat {
     std::optional<PictureFormat> ours;
-    QByteArray qtFormat;  // when not ours: Qt's name of the format (its extension)
+    std::string toolkitFormat;  // when not ours: Qt's name of the format (its extension)
 };
 
 // The format to write `file` ("-": standard output) in: what its extension names (none: a

@@ -10,29 +10,28 @@
 #include "Frame.h"
 #include "PictureRead.h"
 
-#include <QByteArray>
-#include <QString>
-
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace ravik {
 
 // Whether some reader of the toolkit's knows a picture that begins with `head`.
-bool SomeToolkitReaderKnows(const QByteArray& head);
+bool SomeToolkitReaderKnows(std::span<const std::uint8_t> head);
 
 // Decodes a picture by its content, the name's extension tried first, into the device's words.
-PictureOutcome DecodeFrameWithToolkit(const QByteArray& bytes, const std::string& path,
+PictureOutcome DecodeFrameWithToolkit(std::span<const std::uint8_t> bytes, const std::string& path,
                                       Frame& frame);
 
-// The toolkit's format for writing a picture under `path` by its extension (any case); nothing
-// for an extension no writer knows.
-std::optional<QByteArray> ToolkitWriterFor(const QString& path);
+// The toolkit's format for writing a picture under `path` by its extension (any case), in
+// lower case; nothing for an extension no writer knows.
+std::optional<std::string> ToolkitWriterFor(const std::string& path);
 
 // Writes `picture` encoded by the toolkit's writer for `format` under exactly `path`; on failure
 // false with the user's text in `error`.
-bool SaveWithToolkit(const std::string& path, const Frame& picture, const QByteArray& format,
-                     QString& error);
+bool SaveWithToolkit(const std::string& path, const Frame& picture, const std::string& format,
+                     std::string& error);
 
 // A logo's picture file as the device receives it: `frame`, prepared from the picture (with
 // `fit` scaled to fit the screen keeping its aspect, with `dither` its colours diffused down to
@@ -43,6 +42,6 @@ struct LogoPicture {
     int height = 0;
 };
 bool LoadLogoPicture(const std::string& path, bool fit, bool dither, LogoPicture& logo,
-                     QString& reason);
+                     std::string& reason);
 
 }  // namespace ravik

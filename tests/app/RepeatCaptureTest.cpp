@@ -177,10 +177,11 @@ TEST(RepeatedCaptures, TimeStampedNamesNeverReplaceAFile)
 {
     const test::ScratchWorkingDirectory directory;
     // Files of this second and the next two are there already, as from an earlier run.
-    const QDateTime now = QDateTime::currentDateTime();
+    const auto now = std::chrono::system_clock::now();
     QStringList earlier;
     for (int s = 0; s < 3; ++s) {
-        const QString name = "shot-" + SnapshotTimeStamp(now.addSecs(s)) + ".bmp";
+        const QString name = QString::fromStdString(
+            "shot-" + SnapshotTimeStamp(now + std::chrono::seconds(s)) + ".bmp");
         test::WriteBytes(directory.File(name), "earlier");
         earlier << name;
     }
@@ -213,10 +214,10 @@ TEST(RepeatedCaptures, ATakenNameWithNoRoomForAVariantEndsTheRunAndReplacesNothi
     const test::ScratchWorkingDirectory directory;
     constexpr std::size_t kLongestName = 255;
     const std::string stem(kLongestName - std::string("20261225-213000.bmp").size(), 'n');
-    const QDateTime now = QDateTime::currentDateTime();
+    const auto now = std::chrono::system_clock::now();
     for (int s = 0; s < 3; ++s)
-        test::WriteBytes(directory.File(QString::fromStdString(stem) +
-                                        SnapshotTimeStamp(now.addSecs(s)) + ".bmp"),
+        test::WriteBytes(directory.File(QString::fromStdString(
+                             stem + SnapshotTimeStamp(now + std::chrono::seconds(s)) + ".bmp")),
                          "earlier");
     const std::string fileTemplate =
         QFile::encodeName(directory.File(QString::fromStdString(stem + "{ts}.bmp"))).toStdString();

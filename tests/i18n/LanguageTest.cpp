@@ -99,6 +99,29 @@ TEST_F(Loaded, ShowsTheLanguageAskedForAndTheSourceWithoutOne)
     }
 }
 
+TEST_F(Loaded, EachClientsLanguageWhateverTheProcesssOwn)
+{
+    const TrText button = TrNoop("TMainForm", "Снимок");
+    const TrText reason = texts::kLinkReasons[0].cause;
+    const struct {
+        const char* language;
+        const char* button;
+        const char* reason;
+    } cases[] = {
+        {"en", "Snapshot", "No device found"},     {"en_US", "Snapshot", "No device found"},
+        {"ru", "Снимок", "Устройство не найдено"}, {"de", "Снимок", "No device found"},
+        {"", "Снимок", "No device found"},
+    };
+    for (const std::vector<std::string>& own : {std::vector<std::string>{"ru"}, {"en"}, {}}) {
+        UseLanguage(own, folders);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.language);
+            EXPECT_EQ(TrIn(c.language, button), c.button);
+            EXPECT_EQ(TrIn(c.language, reason), c.reason);
+        }
+    }
+}
+
 TEST_F(Loaded, AFolderWithoutTheFilesLeavesTheSourceTexts)
 {
     EXPECT_EQ(UseLanguage({"en"}, {"/nonexistent"}), "");

@@ -4,10 +4,9 @@
 
 #include "ChildProcess.h"
 #include "ScratchDirectory.h"
+#include "TsMessages.h"
 
-#include <QFile>
 #include <QRegularExpression>
-#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -19,43 +18,11 @@ namespace ravik {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Message;
+using test::ReadMessages;
 
 const fs::path kSourceRoot = RAVIK_SOURCE_ROOT;
 const fs::path kFolder = kSourceRoot / "src/i18n";
-
-struct Message {
-    QString context;
-    QString source;
-    QString translation;
-    bool finished = false;
-};
-
-std::vector<Message> ReadMessages(const fs::path& file)
-{
-    QFile in(QString::fromStdString(file.string()));
-    EXPECT_TRUE(in.open(QIODevice::ReadOnly)) << file;
-    QXmlStreamReader xml(&in);
-    std::vector<Message> messages;
-    QString context;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == QLatin1String("name")) {
-            context = xml.readElementText();
-        } else if (xml.name() == QLatin1String("message")) {
-            messages.push_back({context, {}, {}, false});
-        } else if (xml.name() == QLatin1String("source")) {
-            messages.back().source = xml.readElementText();
-        } else if (xml.name() == QLatin1String("translation")) {
-            const QString type = xml.attributes().value(QLatin1String("type")).toString();
-            messages.back().finished = type.isEmpty();
-            messages.back().translation = xml.readElementText();
-        }
-    }
-    EXPECT_FALSE(xml.hasError()) << file << ": " << xml.errorString().toStdString();
-    return messages;
-}
 
 std::string ReadAll(const fs::path& file)
 {

@@ -237,7 +237,8 @@ TEST_P(DecodePictureTest, DecodesByContentOrSaysWhyNot)
         EXPECT_EQ(picture, Sentinel());
     }
     if (GetParam().problem == PictureProblem::TooLarge) {
-        EXPECT_EQ(outcome.size, QSize(2000, 1500));
+        EXPECT_EQ(outcome.size.width, 2000);
+        EXPECT_EQ(outcome.size.height, 1500);
     }
 }
 

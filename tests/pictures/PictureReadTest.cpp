@@ -30,12 +30,6 @@ std::vector<std::uint8_t> NoisyBitmap(int width, int height, unsigned seed)
     });
 }
 
-QByteArray Held(const std::vector<std::uint8_t>& bytes)
-{
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<qsizetype>(bytes.size()));
-}
-
 TEST(PictureRead, PlainBitmapsReadAsTheToolkitReadsThem)
 {
     const test::ScratchDirectory dir;
@@ -55,10 +49,10 @@ TEST(PictureRead, PlainBitmapsReadAsTheToolkitReadsThem)
         const std::filesystem::path path = dir / c.name;
         test::WriteBytes(path, c.bytes);
         Frame ours(0, 0);
-        QString reason;
-        ASSERT_TRUE(LoadFrameByContent(path.string(), ours, reason)) << reason.toStdString();
+        std::string reason;
+        ASSERT_TRUE(LoadFrameByContent(path.string(), ours, reason)) << reason;
         Frame toolkits(0, 0);
-        ASSERT_TRUE(DecodeFrameWithToolkit(Held(c.bytes), path.string(), toolkits)) << c.name;
+        ASSERT_TRUE(DecodeFrameWithToolkit(c.bytes, path.string(), toolkits)) << c.name;
         ASSERT_EQ(ours.Width(), toolkits.Width()) << c.name;
         ASSERT_EQ(ours.Height(), toolkits.Height()) << c.name;
         EXPECT_TRUE(std::equal(ours.Words().begin(), ours.Words().end(), toolkits.Words().begin()))
@@ -74,12 +68,10 @@ TEST(PictureRead, APlainBitmapCutShortIsIncompleteAsWithTheToolkit)
     const std::filesystem::path path = dir / "cut.bmp";
     test::WriteBytes(path, bytes);
     Frame frame(0, 0);
-    QString reason;
+    std::string reason;
     EXPECT_FALSE(LoadFrameByContent(path.string(), frame, reason));
-    EXPECT_EQ(DecodeFrameWithToolkit(Held(bytes), path.string(), frame).problem,
-              PictureProblem::Invalid);
-    EXPECT_EQ(reason, DescribedProblem({PictureProblem::Invalid, {}, {}},
-                                       QString::fromStdString(path.string()), false));
+    EXPECT_EQ(DecodeFrameWithToolkit(bytes, path.string(), frame).problem, PictureProblem::Invalid);
+    EXPECT_EQ(reason, DescribedProblem({PictureProblem::Invalid, {}, {}}, path.string(), false));
     EXPECT_EQ(frame.Width(), 0);
 }
 
