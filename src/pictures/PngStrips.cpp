@@ -138,7 +138,8 @@ bool DeflateInto(z_stream& stream, std::span<const std::uint8_t> input, int flus
     }
 }
 
-using PixelBytes = std::array<std::uint8_t, 4>;  // red, green, blue as the file holds them, and one spare
+using PixelBytes =
+    std::array<std::uint8_t, 4>;  // red, green, blue as the file holds them, and one spare
 
 // Each device word's bytes in the file, looked up rather than worked out pixel by pixel.
 const std::array<PixelBytes, 0x8000>& WordBytes()
@@ -199,9 +200,7 @@ void FilterRow(RowFilter filter, const std::uint8_t* row, const std::uint8_t* ab
                std::size_t length, std::uint8_t* out)
 {
     switch (filter) {
-    case kNone:
-        std::memcpy(out, row, length);
-        break;
+    case kNone: std::memcpy(out, row, length); break;
     case kSub:
         std::memcpy(out, row, std::min<std::size_t>(kChannels, length));
         for (std::size_t i = kChannels; i < length; ++i)
@@ -416,10 +415,9 @@ int StripCount(const Frame& picture, const PngCompression& compression)
 {
     const std::size_t bytes = FilteredBytes(picture.Width(), picture.Height());
     const std::size_t fewest = (bytes + kLargestStripBytes - 1) / kLargestStripBytes;
-    const int asked = compression.strips > 0
-                          ? compression.strips
-                          : StripsThatPay(picture.Width(), picture.Height(),
-                                          static_cast<unsigned>(UsableCores()));
+    const int asked = compression.strips > 0 ? compression.strips
+                                             : StripsThatPay(picture.Width(), picture.Height(),
+                                                             static_cast<unsigned>(UsableCores()));
     return std::clamp(std::max(asked, static_cast<int>(fewest)), 1, picture.Height());
 }
 
@@ -427,8 +425,8 @@ int StripCount(const Frame& picture, const PngCompression& compression)
 
 int StripsThatPay(int width, int height, unsigned cores)
 {
-    const std::size_t paying = std::max<std::size_t>(1, FilteredBytes(width, height) /
-                                                            kBytesAStripPays);
+    const std::size_t paying =
+        std::max<std::size_t>(1, FilteredBytes(width, height) / kBytesAStripPays);
     return static_cast<int>(std::min<std::size_t>(
         {paying, std::max(1u, cores), static_cast<std::size_t>(std::max(1, height))}));
 }

@@ -26,10 +26,10 @@ enum class PngRowFilters {
 };
 
 struct PngCompression {
-    int level = 1;          // zlib's compression level, 0-9
-    bool runsOnly = true;   // zlib's run-length strategy (Z_RLE): runs of equal bytes only
+    int level = 1;         // zlib's compression level, 0-9
+    bool runsOnly = true;  // zlib's run-length strategy (Z_RLE): runs of equal bytes only
     PngRowFilters filters = PngRowFilters::ForRuns;
-    int strips = 0;         // how many strips; 0: as many as pay on the cores this process has
+    int strips = 0;  // how many strips; 0: as many as pay on the cores this process has
 };
 
 // How many strips pay for a picture of that size: each large enough that compressing it takes

@@ -4,11 +4,11 @@
 // zlib stream whose Adler-32 is right, and the chunks around the image data are those libpng's
 // writer gives.
 
+#include "PngStrips.h"
 #include "CaptureRecord.h"
 #include "ChildProcess.h"
 #include "FileBytes.h"
 #include "PngFile.h"
-#include "PngStrips.h"
 #include "ScratchDirectory.h"
 #include "UsableCores.h"
 
@@ -177,16 +177,17 @@ struct Size {
 
 TEST(PngStrips, EverySizeAndStripCountReadsBackAsThePicture)
 {
-    const Size sizes[] = {{1, 1}, {1, 7}, {5, 1}, {3, 2}, {641, 3}, {17, 9}, {640, 480}, {4096, 24}};
+    const Size sizes[] = {{1, 1},   {1, 7},  {5, 1},     {3, 2},
+                          {641, 3}, {17, 9}, {640, 480}, {4096, 24}};
     const int stripCounts[] = {1, 2, 3, 7, 16, 0};
     for (const Size size : sizes) {
         const Frame picture = MixedPicture(size.width, size.height, 7u * size.width + size.height);
         const std::vector<Colour> expected = ColoursOf(picture);
         for (const PngRowFilters filters : {PngRowFilters::Up, PngRowFilters::ForRuns})
             for (const int strips : stripCounts) {
-                SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << ", "
-                                                << strips << " strips, filters "
-                                                << static_cast<int>(filters));
+                SCOPED_TRACE(testing::Message()
+                             << size.width << " x " << size.height << ", " << strips
+                             << " strips, filters " << static_cast<int>(filters));
                 PngCompression compression;
                 compression.filters = filters;
                 compression.strips = strips;
@@ -337,8 +338,8 @@ TEST(PngStrips, PngcheckFindsNoFault)
         int strips;
         bool withRecord;
     };
-    const Case cases[] = {{{1, 1}, 1, false}, {{641, 3}, 16, false}, {{640, 480}, 0, true},
-                          {{4096, 24}, 5, true}};
+    const Case cases[] = {
+        {{1, 1}, 1, false}, {{641, 3}, 16, false}, {{640, 480}, 0, true}, {{4096, 24}, 5, true}};
     std::vector<std::string> argv = {pngcheck->string(), "-q"};
     for (const Case& c : cases) {
         const Frame picture = MixedPicture(c.size.width, c.size.height, 13);
@@ -346,10 +347,9 @@ TEST(PngStrips, PngcheckFindsNoFault)
         compression.strips = c.strips;
         std::vector<std::uint8_t> bytes;
         std::string error;
-        ASSERT_TRUE(EncodePngInStrips(picture,
-                                      c.withRecord ? CapturePngContent(picture, record)
-                                                   : PngContent{},
-                                      compression, bytes, error))
+        ASSERT_TRUE(EncodePngInStrips(
+            picture, c.withRecord ? CapturePngContent(picture, record) : PngContent{}, compression,
+            bytes, error))
             << error;
         const std::filesystem::path file =
             dir / (std::to_string(c.size.width) + "x" + std::to_string(c.size.height) + ".png");
