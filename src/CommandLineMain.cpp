@@ -11,12 +11,11 @@
 #include "Translate.h"
 #include "WholeProgramChoice.h"
 
-#include <QCoreApplication>
-
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <clocale>
 #include <csignal>
 #include <cstring>
 #include <iostream>
@@ -39,7 +38,9 @@ int main(int argc, char** argv)
                   << ravik::Tr("ProgramMain", "install ravik-display again") << '\n';
         return 1;
     }
-    QCoreApplication application(argc, argv);
+    // The system's reasons and the numbers of the lines in the user's locale, as the whole
+    // program (its application object) has them.
+    std::setlocale(LC_ALL, "");
     // A closed pipe on standard output is a write error to report, not the end of the program.
     std::signal(SIGPIPE, SIG_IGN);
     return ravik::RunCommandLine(args, std::cout, std::cerr, isatty(STDERR_FILENO) == 1,

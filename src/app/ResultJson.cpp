@@ -1,97 +1,101 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "ResultJson.h"
 
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "Json.h"
+#include "ShownBytes.h"
 
 namespace ravik {
 namespace {
 
-QString Text(const std::string& text)
+// Lines, serial numbers and file names are bytes; JSON strings are Unicode, so each is given
+// as UTF-8 with what is not UTF-8 replaced.
+JsonValue Text(const std::string& text)
 {
-    return QString::fromUtf8(text);
+    return ShownBytes(text);
 }
 
-// File names are bytes; JSON strings are Unicode, so a name is given as the locale decodes it.
-QString FileName(const std::string& file)
+JsonValue::Object PositionObject(const OutcomePosition& position)
 {
-    return QFile::decodeName(QByteArray::fromStdString(file));
-}
-
-QJsonObject PositionObject(const OutcomePosition& position)
-{
-    return {{"x", position.x}, {"y", position.y}};
-}
-
-QJsonObject DeviceObject(const UsbDeviceInfo& device)
-{
-    QJsonObject object{{"index", device.index},
-                       {"description", Text(device.description)},
-                       {"port", Text(device.portPath)},
-                       {"mayOpen", device.mayOpen}};
-    object.insert("serial", device.hasSerial ? QJsonValue(Text(device.serial)) : QJsonValue());
-    if (!device.problem.empty())
-        object.insert("problem", Text(device.problem));
+    JsonValue::Object object;
+    object["x"] = position.x;
+    object["y"] = position.y;
     return object;
 }
 
-void InsertFile(QJsonObject& object, const char* key, const std::string& file)
+JsonValue::Object DeviceObject(const UsbDeviceInfo& device)
 {
-    if (!file.empty())
-        object.insert(key, FileName(file));
+    JsonValue::Object object;
+    object["index"] = device.index;
+    object["description"] = Text(device.description);
+    object["port"] = Text(device.portPath);
+    object["mayOpen"] = device.mayOpen;
+    object["serial"] = device.hasSerial ? Text(device.serial) : JsonValue();
+    if (!device.problem.empty())
+        object["problem"] = Text(device.problem);
+    return object;
+}
+
+void InsertText(JsonValue::Object& object, const char* key, const std::string& text)
+{
+    if (!text.empty())
+        object[key] = Text(text);
+}
+
+JsonValue::Array TextList(const std::vector<std::string>& texts)
+{
+    JsonValue::Array list;
+    for (const std::string& text : texts)
+        list.push_back(Text(text));
+    return list;
+}
+
+JsonValue::Object BoxObject(const OutcomeBox& box)
+{
+    JsonValue::Object object;
+    object["x"] = box.x;
+    object["y"] = box.y;
+    object["width"] = box.width;
+    object["height"] = box.height;
+    return object;
 }
 
 // Every field but command and status, which only the whole command has.
-QJsonObject OutcomeObject(const CommandOutcome& outcome)
+JsonValue::Object OutcomeObject(const CommandOutcome& outcome)
 {
-    QJsonObject object;
-    object.insert("result", QString::fromLatin1(ResultKindName(outcome.result)));
-    if (!outcome.name.empty())
-        object.insert("name", FileName(outcome.name));
-    if (!outcome.reason.empty())
-        object.insert("reason", Text(outcome.reason));
-    if (!outcome.device.empty())
-        object.insert("device", Text(outcome.device));
-    if (!outcome.files.empty()) {
-        QJsonArray files;
-        for (const std::string& file : outcome.files)
-            files.append(FileName(file));
-        object.insert("files", files);
-    }
-    if (!outcome.frameSha256.empty())
-        object.insert("frameSha256", Text(outcome.frameSha256));
+    JsonValue::Object object;
+    object["result"] = std::string(ResultKindName(outcome.result));
+    InsertText(object, "name", outcome.name);
+    InsertText(object, "reason", outcome.reason);
+    InsertText(object, "device", outcome.device);
+    if (!outcome.files.empty())
+        object["files"] = TextList(outcome.files);
+    InsertText(object, "frameSha256", outcome.frameSha256);
     if (outcome.differingPixels)
-        object.insert("differingPixels", static_cast<qint64>(*outcome.differingPixels));
+        object["differingPixels"] = *outcome.differingPixels;
     if (outcome.box)
-        object.insert("box", QJsonObject{{"x", outcome.box->x},
-                                         {"y", outcome.box->y},
-                                         {"width", outcome.box->width},
-                                         {"height", outcome.box->height}});
-    InsertFile(object, "matched", outcome.matched);
+        object["box"] = BoxObject(*outcome.box);
+    InsertText(object, "matched", outcome.matched);
     if (outcome.position)
-        object.insert("position", PositionObject(*outcome.position));
+        object["position"] = PositionObject(*outcome.position);
     if (!outcome.positions.empty()) {
-        QJsonArray positions;
+        JsonValue::Array positions;
         for (const OutcomePosition& position : outcome.positions)
-            positions.append(PositionObject(position));
-        object.insert("positions", positions);
+            positions.emplace_back(PositionObject(position));
+        object["positions"] = std::move(positions);
     }
     if (outcome.attempts > 0)
-        object.insert("attempts", outcome.attempts);
+        object["attempts"] = outcome.attempts;
     if (outcome.milliseconds > 0)
-        object.insert("milliseconds", static_cast<qint64>(outcome.milliseconds));
-    if (!outcome.resultLine.empty())
-        object.insert("line", Text(outcome.resultLine));
-    InsertFile(object, "reference", outcome.reference);
-    InsertFile(object, "actual", outcome.actual);
-    InsertFile(object, "diff", outcome.diff);
+        object["milliseconds"] = outcome.milliseconds;
+    InsertText(object, "line", outcome.resultLine);
+    InsertText(object, "reference", outcome.reference);
+    InsertText(object, "actual", outcome.actual);
+    InsertText(object, "diff", outcome.diff);
     if (!outcome.pairs.empty()) {
-        QJsonArray pairs;
+        JsonValue::Array pairs;
         for (const CommandOutcome& pair : outcome.pairs)
-            pairs.append(OutcomeObject(pair));
-        object.insert("pairs", pairs);
+            pairs.emplace_back(OutcomeObject(pair));
+        object["pairs"] = std::move(pairs);
     }
     return object;
 }
@@ -101,17 +105,16 @@ QJsonObject OutcomeObject(const CommandOutcome& outcome)
 std::string ResultJson(std::string_view command, int status, const CommandOutcome& outcome,
                        const std::vector<UsbDeviceInfo>* devices)
 {
-    QJsonObject object = OutcomeObject(outcome);
-    object.insert("command",
-                  QString::fromUtf8(command.data(), static_cast<qsizetype>(command.size())));
-    object.insert("status", status);
+    JsonValue::Object object = OutcomeObject(outcome);
+    object["command"] = Text(std::string(command));
+    object["status"] = status;
     if (devices) {
-        QJsonArray list;
+        JsonValue::Array list;
         for (const UsbDeviceInfo& device : *devices)
-            list.append(DeviceObject(device));
-        object.insert("devices", list);
+            list.emplace_back(DeviceObject(device));
+        object["devices"] = std::move(list);
     }
-    return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString() + '\n';
+    return JsonText(object) + '\n';
 }
 
 }  // namespace ravik

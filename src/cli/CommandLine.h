@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The program's command line: the window form and the forms that work without a display
-// (snapshot, logo, compare, devices, help, version). It needs Qt Core alone: no window, no
-// display, and Qt Gui's picture code only through ToolkitPictures.h.
+// (snapshot, logo, compare, devices, help, version). It needs no Qt: no window, no display,
+// and Qt Gui's picture code only through ToolkitPictures.h.
 
 #include "CompareCommand.h"
 #include "DirectoryCompare.h"
@@ -60,10 +60,9 @@ std::string NoDisplayLine();
 
 // Runs every form but the window and serve: parses `args`, runs the command and returns the
 // exit code. Failure lines go to `err`; result lines and a snapshot to "-" go to `out`. With
-// `progressBar` a text progress bar is drawn on `err` during transfers. Needs a
-// QCoreApplication; never touches the window's settings file. The window form and serve are
-// usage errors here: the whole program's entry point runs them itself. A picture for standard
-// output is refused when `outIsTerminal`.
+// `progressBar` a text progress bar is drawn on `err` during transfers. Never touches the
+// window's settings file. The window form and serve are usage errors here: the whole program's
+// entry point runs them itself. A picture for standard output is refused when `outIsTerminal`.
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    bool progressBar = false, bool outIsTerminal = false);
 

@@ -878,6 +878,61 @@ frame the device would receive; --format and --scale apply</source>
     </message>
 </context>
 <context>
+    <name>JsonReader</name>
+    <message>
+        <source>unterminated object</source>
+        <translation>незавершённый объект</translation>
+    </message>
+    <message>
+        <source>missing name separator</source>
+        <translation>отсутствует разделитель имён</translation>
+    </message>
+    <message>
+        <source>unterminated array</source>
+        <translation>незавершённый массив</translation>
+    </message>
+    <message>
+        <source>missing value separator</source>
+        <translation>отсутствует разделитель значений</translation>
+    </message>
+    <message>
+        <source>illegal value</source>
+        <translation>недопустимое значение</translation>
+    </message>
+    <message>
+        <source>invalid termination by number</source>
+        <translation>некорректное завершение числом</translation>
+    </message>
+    <message>
+        <source>illegal number</source>
+        <translation>некорректное число</translation>
+    </message>
+    <message>
+        <source>invalid escape sequence</source>
+        <translation>некорректная escape-последовательность</translation>
+    </message>
+    <message>
+        <source>invalid UTF8 string</source>
+        <translation>некорректная последовательность UTF8</translation>
+    </message>
+    <message>
+        <source>unterminated string</source>
+        <translation>незавершённая строка</translation>
+    </message>
+    <message>
+        <source>object is missing after a comma</source>
+        <translation>отсутствует объект после запятой</translation>
+    </message>
+    <message>
+        <source>too deeply nested document</source>
+        <translation>документ имеет слишком глубокую вложенность</translation>
+    </message>
+    <message>
+        <source>garbage at the end of the document</source>
+        <translation>мусор в конце документа</translation>
+    </message>
+</context>
+<context>
     <name>LinkFailure</name>
     <message>
         <source>stopped</source>

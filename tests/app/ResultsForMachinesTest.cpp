@@ -4,6 +4,7 @@
 #include "ScratchDirectory.h"
 #include "UsbDevices.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -94,6 +95,56 @@ TEST(ResultJson, NestedPairsPositionsAndDevices)
     EXPECT_EQ(listed.at(0).toObject().value("port").toString(), "1-2.4");
     EXPECT_EQ(listed.at(0).toObject().value("serial").toString(), "FT1");
     EXPECT_TRUE(listed.at(1).toObject().value("serial").isNull());
+}
+
+// Every field at once, with names that are not UTF-8, control characters and Cyrillic: the
+// line is the one Qt writes for the same object (its keys in order, its compact form and its
+// escapes), and each name is the text Qt makes of its bytes.
+TEST(ResultJson, TheLineQtWritesForTheSameObject)
+{
+    const std::string oddName =
+        "\xD0\xA1\xD0\xBD\xD0\xB8\xD0\xBC\xD0\xBE\xD0\xBA \xFF\xC0\x80\x01\t\"q\"\\.png";
+    CommandOutcome pair;
+    pair.result = ResultKind::Failed;
+    pair.name = "sub/\xE2\x82.png";
+    pair.reason = "cannot read\x7F\n\xE2\x80\xA8 it";
+    CommandOutcome outcome;
+    outcome.result = ResultKind::Matched;
+    outcome.reason = "why \x1B[1m";
+    outcome.device = "rfc2217://\xD1\x85\xD0\xBE\xD1\x81\xD1\x82:2217";
+    outcome.files = {oddName, "-", "\xEF\xBB\xBFmarked.png"};
+    outcome.frameSha256 = std::string(64, 'a');
+    outcome.differingPixels = 307200;
+    outcome.box = OutcomeBox{0, 1, 640, 479};
+    outcome.matched = oddName;
+    outcome.position = OutcomePosition{639, 0};
+    outcome.positions = {{1, 2}, {3, 4}};
+    outcome.attempts = 3;
+    outcome.milliseconds = std::int64_t{1} << 41;
+    outcome.resultLine = "equal \xD0\xBF\xD0\xB8\xD0\xBA\xD1\x81\xD0\xB5\xD0\xBB\xD0\xB8";
+    outcome.reference = "ref\xFE.png";
+    outcome.actual = "actual.png";
+    outcome.diff = "diff.png";
+    outcome.pairs = {pair, pair};
+    UsbDeviceInfo device;
+    device.index = 2;
+    device.description = "Single RS232-HS\xFF";
+    device.portPath = "3-1.2";
+    device.problem = "permission denied; see udev";
+    const std::vector<UsbDeviceInfo> devices = {device, UsbDeviceInfo{}};
+
+    const std::string json = ResultJson("wait", 0, outcome, &devices);
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(json));
+    ASSERT_TRUE(document.isObject()) << json;
+    EXPECT_EQ(json, document.toJson(QJsonDocument::Compact).toStdString() + "\n");
+    const QJsonObject object = document.object();
+    EXPECT_EQ(object.value("matched").toString(),
+              QFile::decodeName(QByteArray::fromStdString(oddName)));
+    EXPECT_EQ(object.value("files").toArray().at(2).toString(), "marked.png");
+    EXPECT_EQ(object.value("pairs").toArray().at(1).toObject().value("name").toString(),
+              QString::fromUtf8("sub/\xE2\x82.png"));
+    EXPECT_EQ(object.value("milliseconds").toInteger(), outcome.milliseconds);
+    EXPECT_TRUE(object.value("devices").toArray().at(1).toObject().value("serial").isNull());
 }
 
 TEST(JUnitReport, CasesOfAnOutcome)
