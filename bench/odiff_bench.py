@@ -5,6 +5,7 @@ in one run, each figure the median of several whole processes (exec to exit), ru
 both see the same load.
 
     odiff_bench.py BUILD_DIR [--runs N] [--pairs N] [--json FILE] [--odiff DIR]
+                             [--only single,diff,dir,startup]
 
 Pictures: 640 x 480 PNG pairs, flat (blocks of solid colour, as a menu screen) and noisy
 (every pixel a random device colour), equal, 0.2 % and 10 % of the pixels differing; every
@@ -17,8 +18,8 @@ values.
   startup  ravik-display --version, and compare of two 1 x 1 pictures with and without Qt's
            plugin folder, and the dynamic loader's own figures (LD_DEBUG=statistics)
 
-odiff is installed into DIR (default BUILD_DIR/odiff) with npm the first time; make check never
-runs this.
+--only runs the figures named (default: all four). odiff is installed into DIR (default
+BUILD_DIR/odiff) with npm the first time; make check never runs this.
 """
 
 import argparse
@@ -38,6 +39,8 @@ import zlib
 
 ODIFF_VERSION = "4.5.0"
 WIDTH, HEIGHT = 640, 480
+FIGURES = {"single", "diff", "dir", "startup"}
+NOT_RUN = (float("nan"), float("nan"))
 
 
 def widen(level):
@@ -142,7 +145,11 @@ def main():
     parser.add_argument("--pairs", type=int, default=200)
     parser.add_argument("--json")
     parser.add_argument("--odiff")
+    parser.add_argument("--only", default="single,diff,dir,startup")
     args = parser.parse_args()
+    only = set(args.only.split(","))
+    if not only <= FIGURES:
+        parser.error(f"--only takes {','.join(sorted(FIGURES))}")
     ours = os.path.join(args.build, "ravik-display")
     odiff = install_odiff(args.odiff or os.path.join(args.build, "odiff"))
     rng = random.Random(19)
@@ -163,14 +170,20 @@ def main():
         print(f"{'case':<16}{'compare':>10}{'odiff':>10}{'ratio':>8}"
               f"{'--diff':>10}{'odiff D':>10}{'ratio':>8}")
         results["single"] = []
-        for content, share, ref, act in cases:
+        for content, share, ref, act in cases if only & {"single", "diff"} else ():
             diff = os.path.join(scratch, "d.png")
             theirs_diff = os.path.join(scratch, "od.png")
-            a, b = side_by_side(args.runs, lambda: run_once([ours, "compare", ref, act], (0, 4)),
-                                lambda: run_once([odiff, ref, act], (0, 22)))
-            c, d = side_by_side(
-                args.runs, lambda: run_once([ours, "compare", ref, act, "--diff", diff], (0, 4)),
-                lambda: run_once([odiff, ref, act, theirs_diff], (0, 22)))
+            a, b = NOT_RUN
+            if "single" in only:
+                a, b = side_by_side(args.runs,
+                                    lambda: run_once([ours, "compare", ref, act], (0, 4)),
+                                    lambda: run_once([odiff, ref, act], (0, 22)))
+            c, d = NOT_RUN
+            if "diff" in only:
+                c, d = side_by_side(
+                    args.runs,
+                    lambda: run_once([ours, "compare", ref, act, "--diff", diff], (0, 4)),
+                    lambda: run_once([odiff, ref, act, theirs_diff], (0, 22)))
             name = f"{content} {share * 100:g} %"
             print(f"{name:<16}{a * 1e3:>8.1f}ms{b * 1e3:>8.1f}ms{a / b:>8.2f}"
                   f"{c * 1e3:>8.1f}ms{d * 1e3:>8.1f}ms{c / d:>8.2f}")
@@ -178,74 +191,79 @@ def main():
                                       "compare_diff_s": c, "odiff_diff_s": d})
 
         # A directory of pairs: most equal, some differing, as a suite of screens is.
-        refdir, actdir = os.path.join(scratch, "refs"), os.path.join(scratch, "shots")
-        os.makedirs(refdir)
-        os.makedirs(actdir)
-        pairs = []
-        for i in range(args.pairs):
-            content, share, ref, act = cases[i % len(cases)]
-            r = os.path.join(refdir, f"screen-{i:03d}.png")
-            s = os.path.join(actdir, f"screen-{i:03d}.png")
-            shutil.copyfile(ref, r)
-            shutil.copyfile(act, s)
-            pairs.append((r, s))
+        if "dir" in only:
+            refdir, actdir = os.path.join(scratch, "refs"), os.path.join(scratch, "shots")
+            os.makedirs(refdir)
+            os.makedirs(actdir)
+            pairs = []
+            for i in range(args.pairs):
+                content, share, ref, act = cases[i % len(cases)]
+                r = os.path.join(refdir, f"screen-{i:03d}.png")
+                s = os.path.join(actdir, f"screen-{i:03d}.png")
+                shutil.copyfile(ref, r)
+                shutil.copyfile(act, s)
+                pairs.append((r, s))
 
-        def odiff_each():
-            start = time.perf_counter()
-            for r, s in pairs:
-                subprocess.run([odiff, r, s], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            return time.perf_counter() - start
+            def odiff_each():
+                start = time.perf_counter()
+                for r, s in pairs:
+                    subprocess.run([odiff, r, s], stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+                return time.perf_counter() - start
 
-        def odiff_parallel():
-            start = time.perf_counter()
-            with concurrent.futures.ThreadPoolExecutor(results["cores"]) as pool:
-                list(pool.map(lambda p: subprocess.run([odiff, *p], stdout=subprocess.DEVNULL,
-                                                       stderr=subprocess.DEVNULL), pairs))
-            return time.perf_counter() - start
+            def odiff_parallel():
+                start = time.perf_counter()
+                with concurrent.futures.ThreadPoolExecutor(results["cores"]) as pool:
+                    list(pool.map(lambda p: subprocess.run([odiff, *p], stdout=subprocess.DEVNULL,
+                                                           stderr=subprocess.DEVNULL), pairs))
+                return time.perf_counter() - start
 
-        dir_runs = max(3, args.runs // 3)
-        a, b = side_by_side(dir_runs, lambda: run_once([ours, "compare", refdir, actdir], (0, 4)),
-                            odiff_each)
-        _, p = side_by_side(dir_runs, lambda: 0.0, odiff_parallel)
-        print(f"\n{args.pairs} pairs: compare REFDIR ACTDIR {a * 1e3:.0f} ms; odiff once per pair "
-              f"in turn {b * 1e3:.0f} ms ({b / a:.1f} x ours), {results['cores']} at once "
-              f"{p * 1e3:.0f} ms ({p / a:.1f} x ours); medians of {dir_runs}")
-        results["dir"] = {"pairs": args.pairs, "compare_s": a, "odiff_each_s": b,
-                          "odiff_parallel_s": p}
+            dir_runs = max(3, args.runs // 3)
+            a, b = side_by_side(dir_runs,
+                                lambda: run_once([ours, "compare", refdir, actdir], (0, 4)),
+                                odiff_each)
+            _, p = side_by_side(dir_runs, lambda: 0.0, odiff_parallel)
+            print(f"\n{args.pairs} pairs: compare REFDIR ACTDIR {a * 1e3:.0f} ms; odiff once per "
+                  f"pair in turn {b * 1e3:.0f} ms ({b / a:.1f} x ours), "
+                  f"{results['cores']} at once "
+                  f"{p * 1e3:.0f} ms ({p / a:.1f} x ours); medians of {dir_runs}")
+            results["dir"] = {"pairs": args.pairs, "compare_s": a, "odiff_each_s": b,
+                              "odiff_parallel_s": p}
 
         # Start-up: where the time goes before any picture is read.
-        tiny = os.path.join(scratch, "tiny.png")
-        write(tiny, bytearray(3), 1, 1)
-        empty_plugins = os.path.join(scratch, "no-plugins")
-        os.makedirs(empty_plugins)
-        version = statistics.median(run_once([ours, "--version"]) for _ in range(args.runs))
-        tiny_compare = statistics.median(
-            run_once([ours, "compare", tiny, tiny]) for _ in range(args.runs))
-        env = dict(os.environ, QT_PLUGIN_PATH=empty_plugins)
+        if "startup" in only:
+            tiny = os.path.join(scratch, "tiny.png")
+            write(tiny, bytearray(3), 1, 1)
+            empty_plugins = os.path.join(scratch, "no-plugins")
+            os.makedirs(empty_plugins)
+            version = statistics.median(run_once([ours, "--version"]) for _ in range(args.runs))
+            tiny_compare = statistics.median(
+                run_once([ours, "compare", tiny, tiny]) for _ in range(args.runs))
+            env = dict(os.environ, QT_PLUGIN_PATH=empty_plugins)
 
-        def without_plugins():
-            start = time.perf_counter()
-            subprocess.run([ours, "compare", tiny, tiny], env=env, check=True,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            return time.perf_counter() - start
+            def without_plugins():
+                start = time.perf_counter()
+                subprocess.run([ours, "compare", tiny, tiny], env=env, check=True,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                return time.perf_counter() - start
 
-        bare = statistics.median(without_plugins() for _ in range(args.runs))
-        odiff_tiny = statistics.median(run_once([odiff, tiny, tiny]) for _ in range(args.runs))
-        stats = subprocess.run([ours, "compare", tiny, tiny], env=dict(os.environ,
-                               LD_DEBUG="statistics"), stderr=subprocess.PIPE,
-                               stdout=subprocess.DEVNULL, text=True).stderr
-        loader = [line.split(":", 1)[1].strip() for line in stats.splitlines()
-                  if "total startup time in dynamic loader" in line
-                  or "number of relocations:" in line or "objects loaded" in line]
-        libraries = subprocess.run(["ldd", ours], capture_output=True, text=True).stdout
-        count = sum(1 for line in libraries.splitlines() if "=>" in line)
-        print(f"\nstart-up: --version {version * 1e3:.1f} ms; compare of 1 x 1 pictures "
-              f"{tiny_compare * 1e3:.1f} ms, {bare * 1e3:.1f} ms with no Qt plugin folder; "
-              f"odiff of 1 x 1 pictures {odiff_tiny * 1e3:.1f} ms; {count} shared libraries; "
-              f"dynamic loader: {'; '.join(loader)}")
-        results["startup"] = {"version_s": version, "tiny_compare_s": tiny_compare,
-                              "tiny_compare_no_plugins_s": bare, "odiff_tiny_s": odiff_tiny,
-                              "libraries": count, "loader": loader}
+            bare = statistics.median(without_plugins() for _ in range(args.runs))
+            odiff_tiny = statistics.median(run_once([odiff, tiny, tiny]) for _ in range(args.runs))
+            stats = subprocess.run([ours, "compare", tiny, tiny], env=dict(os.environ,
+                                   LD_DEBUG="statistics"), stderr=subprocess.PIPE,
+                                   stdout=subprocess.DEVNULL, text=True).stderr
+            loader = [line.split(":", 1)[1].strip() for line in stats.splitlines()
+                      if "total startup time in dynamic loader" in line
+                      or "number of relocations:" in line or "objects loaded" in line]
+            libraries = subprocess.run(["ldd", ours], capture_output=True, text=True).stdout
+            count = sum(1 for line in libraries.splitlines() if "=>" in line)
+            print(f"\nstart-up: --version {version * 1e3:.1f} ms; compare of 1 x 1 pictures "
+                  f"{tiny_compare * 1e3:.1f} ms, {bare * 1e3:.1f} ms with no Qt plugin folder; "
+                  f"odiff of 1 x 1 pictures {odiff_tiny * 1e3:.1f} ms; {count} shared libraries; "
+                  f"dynamic loader: {'; '.join(loader)}")
+            results["startup"] = {"version_s": version, "tiny_compare_s": tiny_compare,
+                                  "tiny_compare_no_plugins_s": bare, "odiff_tiny_s": odiff_tiny,
+                                  "libraries": count, "loader": loader}
     if args.json:
         with open(args.json, "w") as f:
             json.dump(results, f, indent=1)

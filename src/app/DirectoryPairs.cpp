@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "DirectoryPairs.h"
 #include "Translate.h"
-
-#include <sched.h>
+#include "UsableCores.h"
 
 #include <algorithm>
 #include <atomic>
@@ -100,11 +99,7 @@ void RunInParallel(int count, int jobs, const std::function<void(int)>& work)
 
 int DefaultJobs()
 {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return std::max(1, CPU_COUNT(&set));
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return UsableCores();
 }
 
 }  // namespace ravik

@@ -7,11 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <ranges>
 
 namespace ravik {
 namespace {
@@ -343,18 +341,31 @@ std::uint32_t TranslationFile::OffsetAt(std::size_t entry) const
     return BigEndianAt(bytes_, hashes_.begin + entry * kHashEntryBytes + 4);
 }
 
+// The first entry whose hash is not below `hash`: the table is in order.
+std::size_t TranslationFile::FirstEntryFrom(std::uint32_t hash) const
+{
+    std::size_t low = 0;
+    std::size_t high = HashCount();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (HashAt(middle) < hash)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
 std::optional<std::string> TranslationFile::Find(std::string_view context,
                                                  std::string_view source) const
 {
     const std::uint32_t hash = SourceHash(source);
-    const auto entries = std::views::iota(std::size_t{0}, HashCount());
     const Asked asked{context, source};
     const std::string_view messages = View(messages_);
-    for (auto entry = std::ranges::partition_point(
-             entries, [&](std::size_t index) { return HashAt(index) < hash; });
-         entry != entries.end() && HashAt(*entry) == hash; ++entry) {
+    for (std::size_t entry = FirstEntryFrom(hash); entry < HashCount() && HashAt(entry) == hash;
+         ++entry) {
         std::string_view translation;
-        if (ReadMessage(messages, OffsetAt(*entry), &asked, translation) == Answer::Translation)
+        if (ReadMessage(messages, OffsetAt(entry), &asked, translation) == Answer::Translation)
             return Utf8FromUtf16BigEndian(translation);
     }
     return std::nullopt;

@@ -44,6 +44,7 @@ private:
     std::size_t HashCount() const;
     std::uint32_t HashAt(std::size_t entry) const;
     std::uint32_t OffsetAt(std::size_t entry) const;
+    std::size_t FirstEntryFrom(std::uint32_t hash) const;
 
     std::string bytes_;
     std::string language_;

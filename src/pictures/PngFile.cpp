@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "PngFile.h"
 
+#include "PngStrips.h"
 #include "Translate.h"
 
 #include <png.h>
@@ -105,6 +106,8 @@ bool WriteAll(png_structp png, png_infop info, const Frame& picture, const PngCo
 bool EncodePng(const Frame& picture, const PngContent& content, std::vector<std::uint8_t>& bytes,
                std::string& error)
 {
+    if (content.quick && picture.Width() > 0 && picture.Height() > 0)
+        return EncodePngInStrips(picture, content, PngCompression{}, bytes, error);
     bytes.clear();
     WriteState state{&bytes, &error};
     PngWriter writer(state);

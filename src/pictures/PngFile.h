@@ -25,15 +25,15 @@ struct PngTextChunk {
 struct PngContent {
     bool deviceBits = false;  // sBIT 5/5/5: the low three bits of each channel carry nothing
     std::vector<PngTextChunk> texts;
-    // zlib's fastest level, runs of equal bytes only, each row as its difference from the row
-    // above: for a picture looked at once (a difference picture, a report's), written in a fifth
-    // of the time on noise and a third on flat content (where runs of whole pixels, three bytes
-    // apart, are runs of zeros once the row above is taken away).
+    // For a picture looked at once (a difference picture, a report's): zlib's runs of equal bytes
+    // only, each row filtered as suits runs, compressed in strips on several cores
+    // (PngStrips.h). Noise costs zlib most; a flat screen's rows become runs of zeros once the
+    // row above or the pixel to the left is taken away.
     bool quick = false;
 };
 
 // The file's bytes: 8 bits a channel, RGB, no interlacing. On failure returns nothing and
-// puts libpng's reason into `error`.
+// puts the reason (libpng's, for a picture without pixels) into `error`.
 bool EncodePng(const Frame& picture, const PngContent& content, std::vector<std::uint8_t>& bytes,
                std::string& error);
 

@@ -193,6 +193,29 @@ TEST(Compare, DiffShowsWhereAndUpdateWritesOrReplacesTheReference)
     EXPECT_EQ(diff.pixel(599, 400), qRgb(dimmed & 0xFF, dimmed >> 8 & 0xFF, dimmed >> 16))
         << "a pixel that agrees is dimmed";
 
+    // Equal pictures: the whole picture dimmed, nothing red, read whole by Qt's reader.
+    const ProcessResult equal =
+        RunDisplay({"compare", "--diff", (dir / "same.png").string(), (dir / "actual.bmp").string(),
+                    (dir / "actual.bmp").string()});
+    EXPECT_EQ(equal.exitCode, 0) << Quoted(equal);
+    const QImage same(QString::fromStdString((dir / "same.png").string()), "png");
+    ASSERT_EQ(same.size(), QSize(kScreenWidth, kScreenHeight));
+    for (const int y : {0, 239, 479})
+        for (const int x : {0, 600, 639}) {
+            const Colour shown = screen[static_cast<std::size_t>(y) * kScreenWidth + x];
+            const Colour dim =
+                DeviceToColor(static_cast<std::uint16_t>(ColorToDevice(shown) >> 2 & 0x1CE7));
+            EXPECT_EQ(same.pixel(x, y), qRgb(dim & 0xFF, dim >> 8 & 0xFF, dim >> 16))
+                << x << "," << y;
+        }
+
+    // A disk that is full: said in one line, exit 3, as for any file that cannot be written.
+    const ProcessResult full =
+        RunDisplay({"compare", "--diff", "/dev/full", (dir / "old.bmp").string(),
+                    (dir / "actual.bmp").string()});
+    EXPECT_EQ(full.exitCode, 3) << Quoted(full);
+    EXPECT_NE(full.err.find("/dev/full: No space left on device"), std::string::npos) << full.err;
+
     // Missing: written. Differing: replaced. Both then compare equal.
     for (const char* reference : {"new.png", "old.bmp"}) {
         const ProcessResult update = RunDisplay(

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: Apache-2.0
+#pragma once
+// A PNG file written by our own code, its image data compressed in horizontal strips on several
+// cores at once. Each strip is deflated on its own and ends on a byte boundary (a sync flush),
+// so the strips laid end to end are one zlib stream: the first carries the stream's header, the
+// last ends it, and the stream's Adler-32 is put together from the strips' own. A reader sees
+// an ordinary file, each strip in an IDAT chunk of its own; the pixels are those of a file
+// written by one compressor going through every row, only the compressed bytes differ.
+
+#include "Frame.h"
+#include "PngFile.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ravik {
+
+// How each row is filtered before it is compressed.
+enum class PngRowFilters {
+    Up,  // every row as its difference from the row above
+    // Per row: the row above taken away where most bytes repeat it, the pixel to the left where
+    // most repeat that, else the row as it is. What compresses best into runs: a flat screen
+    // becomes runs of zeros, a noisy one keeps the few values a device colour has.
+    ForRuns,
+};
+
+struct PngCompression {
+    int level = 1;         // zlib's compression level, 0-9
+    bool runsOnly = true;  // zlib's run-length strategy (Z_RLE): runs of equal bytes only
+    PngRowFilters filters = PngRowFilters::ForRuns;
+    int strips = 0;  // how many strips; 0: as many as pay on the cores this process has
+};
+
+// How many strips pay for a picture of that size: each large enough that compressing it takes
+// much longer than starting a thread, no more than there are rows, at most `cores`.
+int StripsThatPay(int width, int height, unsigned cores);
+
+// The file's bytes: 8 bits a channel, RGB, no interlacing; sBIT and the text chunks as `content`
+// says (the `quick` member plays no part: `compression` says how). The picture has at least one
+// pixel. On failure returns false, leaves `bytes` empty and puts the reason into `error`.
+bool EncodePngInStrips(const Frame& picture, const PngContent& content,
+                       const PngCompression& compression, std::vector<std::uint8_t>& bytes,
+                       std::string& error);
+
+}  // namespace ravik
