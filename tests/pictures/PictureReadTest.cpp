@@ -86,8 +86,8 @@ TEST(PictureRead, FilesOfEverySizeAroundAPieceReadWhole)
     constexpr std::size_t kPiece = std::size_t(1) << 20;
     const test::ScratchDirectory dir;
     std::mt19937 random(7);
-    for (const std::size_t size : {std::size_t(1), std::size_t(70), kPiece - 1, kPiece,
-                                   kPiece + 1, 3 * kPiece + 5}) {
+    for (const std::size_t size :
+         {std::size_t(1), std::size_t(70), kPiece - 1, kPiece, kPiece + 1, 3 * kPiece + 5}) {
         std::vector<std::uint8_t> bytes(size);
         for (std::uint8_t& b : bytes)
             b = static_cast<std::uint8_t>(random());
