@@ -11,10 +11,13 @@ unpaced  against one unpaced emulator, in turn: ravik-display snapshot into a .b
          a .rgb555, the floor client, the plain Python client (ravik_snapshot.py): median of
          each, ratios of medians. Our bitmap and the script's must be the same file.
 
-startup  `ravik-display --version` (the command line's own executable) and
+startup  `ravik-display --version` (the launcher answers it itself), `ravik-display-cli
+         --version` (the command line's own executable), `ravik-display compare` of two equal
+         1 x 1 PNG files (launcher and command line, the shortest real command) and
          `ravik-display-full --version` (the whole program, window and network included: what
          every command paid before the two were split), alternating with /bin/true (what
-         starting any process costs from here): median wall time of each.
+         starting any process costs from here): median wall time of each; with --against, the
+         other build's command line and compare in the same turns.
 silent   ravik-display snapshot against a device that never answers: how long the command
          takes to give up, against the snapshot's read time-out of 300 ms.
 
@@ -23,7 +26,7 @@ silent   ravik-display snapshot against a device that never answers: how long th
 
 --probe also runs bench-core-snapshot in each turn: the same link path and bitmap in a
 program that loads no Qt library, to show what start-up costs.
---against runs another build's ravik-display in each turn as well (paced and unpaced, "before"),
+--against runs another build's ravik-display in each turn as well (paced, unpaced, startup: "before"),
 so a change is measured against the old program on the same machine in the same minutes.
 --fresh-names gives each turn's pictures new names, as a test farm names its captures; by
 default each client replaces its picture of the turn before (an old file's content is synced
@@ -35,10 +38,12 @@ import filecmp
 import json
 import os
 import statistics
+import struct
 import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 BITS_PER_BYTE = 10
@@ -194,10 +199,30 @@ def unpaced(build, runs, workdir, probe=False, against=None, fresh=False):
 READ_TIMEOUT_S = 0.300
 
 
-def startup(build, runs):
+def write_tiny_png(path):
+    """A 1 x 1 RGB PNG, written here so the figure needs no picture of the program's."""
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    header = struct.pack(">IIBBBBB", 1, 1, 8, 2, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+                chunk(b"IDAT", zlib.compress(b"\x00\x10\x20\x30")) + chunk(b"IEND", b""))
+
+
+def startup(build, runs, workdir, against=None):
+    pictures = [os.path.join(workdir, name) for name in ("tiny-a.png", "tiny-b.png")]
+    for picture in pictures:
+        write_tiny_png(picture)
     commands = {"ours": [os.path.join(build, "ravik-display"), "--version"],
+                "cli": [os.path.join(build, "ravik-display-cli"), "--version"],
+                "compare": [os.path.join(build, "ravik-display"), "compare", *pictures],
                 "whole": [os.path.join(build, "ravik-display-full"), "--version"],
                 "true": ["/bin/true"]}
+    if against:
+        commands["cli_before"] = [os.path.join(against, "ravik-display-cli"), "--version"]
+        commands["compare_before"] = [os.path.join(against, "ravik-display"), "compare",
+                                      *pictures]
     times = {name: [] for name in commands}
     for name, command in commands.items():  # warm-up: page cache
         timed(command)
@@ -211,8 +236,14 @@ def startup(build, runs):
 def print_startup(q):
     m = q["medians_s"]
     print(f"start-up, --version, {len(q['times_s']['ours'])} runs each alternating: "
-          f"ravik-display {m['ours'] * 1000:.1f} ms (target <= 5 ms), ravik-display-full "
-          f"{m['whole'] * 1000:.1f} ms, /bin/true {m['true'] * 1000:.1f} ms")
+          f"ravik-display {m['ours'] * 1000:.1f} ms (target <= 5 ms), ravik-display-cli "
+          f"{m['cli'] * 1000:.1f} ms, compare of two 1 x 1 PNGs {m['compare'] * 1000:.1f} ms, "
+          f"ravik-display-full {m['whole'] * 1000:.1f} ms, /bin/true {m['true'] * 1000:.1f} ms")
+    if "cli_before" in m:
+        print(f"  the other build: ravik-display-cli {m['cli_before'] * 1000:.1f} ms "
+              f"(ours / its {m['cli'] / m['cli_before']:.2f}), compare "
+              f"{m['compare_before'] * 1000:.1f} ms (ours / its "
+              f"{m['compare'] / m['compare_before']:.2f})")
 
 
 def silent(build, runs, workdir):
@@ -301,7 +332,7 @@ def main():
                                          args.fresh_names)
             print_unpaced(results["unpaced"])
         if args.only in (None, "startup"):
-            results["startup"] = startup(args.build, args.runs)
+            results["startup"] = startup(args.build, args.runs, workdir, args.against)
             print_startup(results["startup"])
         if args.only in (None, "silent"):
             results["silent"] = silent(args.build, args.runs, workdir)

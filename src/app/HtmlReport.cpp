@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "HtmlReport.h"
 
+#include "ShownBytes.h"
 #include "Translate.h"
-
-#include <QString>
 
 #include <cctype>
 #include <utility>
@@ -11,9 +10,21 @@
 namespace ravik {
 namespace {
 
+// Text for the page: bytes that are not UTF-8 shown as a name is shown, and the four characters
+// HTML gives a meaning to written as references.
 std::string Escaped(const std::string& text)
 {
-    return QString::fromUtf8(text).toHtmlEscaped().toStdString();
+    std::string escaped;
+    for (const char c : ShownBytes(text)) {
+        switch (c) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
 }
 
 // The page's words for people, each marked for translation here and shown through T().

@@ -2,27 +2,52 @@
 #include "JUnitReport.h"
 
 #include "PictureFileCore.h"
+#include "ShownBytes.h"
+#include "XmlWriter.h"
 
 #include <sys/stat.h>
-
-#include <QDateTime>
-#include <QFile>
-#include <QSysInfo>
-#include <QXmlStreamWriter>
+#include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
+#include <ctime>
 
 namespace ravik {
 namespace {
 
-QString Text(const std::string& text)
+// Names and lines are bytes; the document is UTF-8, so each is given as it is shown.
+std::string Text(const std::string& text)
 {
-    return QString::fromUtf8(text);
+    return ShownBytes(text);
 }
 
-QString Seconds(double seconds)
+// Seconds with three decimals and a point in every locale: "0.012".
+std::string Seconds(double seconds)
 {
-    return QString::number(seconds, 'f', 3);
+    char text[64];
+    const auto written =
+        std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 3);
+    return std::string(text, written.ptr);
+}
+
+// Now, as local time without a zone ("2026-12-26T04:05:06"), as test reports give it.
+std::string LocalTimeStamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char text[32] = "";
+    if (::localtime_r(&now, &local))
+        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+    return text;
+}
+
+std::string HostName()
+{
+    char name[HOST_NAME_MAX + 1] = "";
+    if (::gethostname(name, sizeof name - 1) != 0)
+        return {};
+    return Text(name);
 }
 
 long CountOf(const std::vector<JUnitCase>& cases, JUnitCase::Outcome outcome)
@@ -31,27 +56,36 @@ long CountOf(const std::vector<JUnitCase>& cases, JUnitCase::Outcome outcome)
                          [outcome](const JUnitCase& c) { return c.outcome == outcome; });
 }
 
-void WriteCase(QXmlStreamWriter& xml, const JUnitCase& c)
+const char* FailureElement(JUnitCase::Outcome outcome)
 {
-    xml.writeStartElement("testcase");
-    xml.writeAttribute("name", Text(c.name));
-    xml.writeAttribute("classname", Text(c.className));
-    xml.writeAttribute("time", Seconds(c.seconds));
+    return outcome == JUnitCase::Outcome::Failed ? "failure" : "error";
+}
+
+const char* FailureType(JUnitCase::Outcome outcome)
+{
+    return outcome == JUnitCase::Outcome::Failed ? "ScreenMismatch" : "ScreenError";
+}
+
+void WriteCase(XmlWriter& xml, const JUnitCase& c)
+{
+    xml.StartElement("testcase");
+    xml.Attribute("name", Text(c.name));
+    xml.Attribute("classname", Text(c.className));
+    xml.Attribute("time", Seconds(c.seconds));
     if (c.outcome != JUnitCase::Outcome::Passed) {
-        xml.writeStartElement(c.outcome == JUnitCase::Outcome::Failed ? "failure" : "error");
-        xml.writeAttribute("message", Text(c.message));
-        xml.writeAttribute("type", c.outcome == JUnitCase::Outcome::Failed ? "ScreenMismatch"
-                                                                           : "ScreenError");
-        xml.writeCharacters(Text(c.message));
-        xml.writeEndElement();
+        xml.StartElement(FailureElement(c.outcome));
+        xml.Attribute("message", Text(c.message));
+        xml.Attribute("type", FailureType(c.outcome));
+        xml.Characters(Text(c.message));
+        xml.EndElement();
     }
     if (!c.attachments.empty()) {
-        QString out;
+        std::string out;
         for (const std::string& path : c.attachments)
-            out += "[[ATTACHMENT|" + QFile::decodeName(QByteArray::fromStdString(path)) + "]]\n";
-        xml.writeTextElement("system-out", out);
+            out += "[[ATTACHMENT|" + Text(path) + "]]\n";
+        xml.TextElement("system-out", out);
     }
-    xml.writeEndElement();
+    xml.EndElement();
 }
 
 // Looked at as the bytes the name is: Qt's text for a name that is not UTF-8 names another file.
@@ -82,6 +116,16 @@ JUnitCase CaseOf(std::string_view command, const CommandOutcome& outcome, std::s
     return c;
 }
 
+// The name and the counts of the whole, on the outer and the inner element alike.
+void WriteSuiteCounts(XmlWriter& xml, const std::string& suiteName,
+                      const std::vector<JUnitCase>& cases)
+{
+    xml.Attribute("name", Text(suiteName));
+    xml.Attribute("tests", std::to_string(cases.size()));
+    xml.Attribute("failures", std::to_string(CountOf(cases, JUnitCase::Outcome::Failed)));
+    xml.Attribute("errors", std::to_string(CountOf(cases, JUnitCase::Outcome::Error)));
+}
+
 }  // namespace
 
 std::vector<JUnitCase> JUnitCasesOf(std::string_view command, const CommandOutcome& outcome)
@@ -100,37 +144,26 @@ std::vector<JUnitCase> JUnitCasesOf(std::string_view command, const CommandOutco
 
 std::string JUnitXml(const std::string& suiteName, const std::vector<JUnitCase>& cases)
 {
-    QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
-    xml.setAutoFormatting(true);
-    xml.writeStartDocument();
     double seconds = 0;
     for (const JUnitCase& c : cases)
         seconds += c.seconds;
-    const QString tests = QString::number(cases.size());
-    const QString failures = QString::number(CountOf(cases, JUnitCase::Outcome::Failed));
-    const QString errors = QString::number(CountOf(cases, JUnitCase::Outcome::Error));
-    xml.writeStartElement("testsuites");
-    xml.writeAttribute("name", Text(suiteName));
-    xml.writeAttribute("tests", tests);
-    xml.writeAttribute("failures", failures);
-    xml.writeAttribute("errors", errors);
-    xml.writeAttribute("time", Seconds(seconds));
-    xml.writeStartElement("testsuite");
-    xml.writeAttribute("name", Text(suiteName));
-    xml.writeAttribute("tests", tests);
-    xml.writeAttribute("failures", failures);
-    xml.writeAttribute("errors", errors);
-    xml.writeAttribute("skipped", "0");
-    xml.writeAttribute("time", Seconds(seconds));
-    xml.writeAttribute("timestamp", QDateTime::currentDateTime().toString(Qt::ISODate));
-    xml.writeAttribute("hostname", QSysInfo::machineHostName());
+    XmlWriter xml;
+    xml.StartDocument();
+    xml.StartElement("testsuites");
+    WriteSuiteCounts(xml, suiteName, cases);
+    xml.Attribute("time", Seconds(seconds));
+    xml.StartElement("testsuite");
+    WriteSuiteCounts(xml, suiteName, cases);
+    xml.Attribute("skipped", "0");
+    xml.Attribute("time", Seconds(seconds));
+    xml.Attribute("timestamp", LocalTimeStamp());
+    xml.Attribute("hostname", HostName());
     for (const JUnitCase& c : cases)
         WriteCase(xml, c);
-    xml.writeEndElement();
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    return bytes.toStdString();
+    xml.EndElement();
+    xml.EndElement();
+    xml.EndDocument();
+    return xml.Text();
 }
 
 bool WriteJUnitFile(const std::string& file, const std::string& suiteName,

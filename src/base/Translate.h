@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Words for people pass through here on their way out, so layers without Qt can have their texts
-// translated too. The program's edge installs a translator (Qt's, chosen by the locale); without
-// one every text stays as written in the source.
+// translated too. The program's edge installs a translator (the translation file the locale
+// chooses, read by i18n without Qt); without one every text stays as written in the source.
 //
 // The extraction tool (scripts/update-translations) reads Tr("context", "source") calls and
 // TrNoop("context", "source") marks as Qt's translate() and QT_TRANSLATE_NOOP(), so every text

@@ -1,14 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "Needle.h"
 
+#include "Json.h"
 #include "NeedleTexts.h"
+#include "ShownBytes.h"
 #include "SmallFileReader.h"
-
-#include <QCoreApplication>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <cctype>
 #include <cmath>
@@ -23,14 +19,12 @@ constexpr std::size_t kMaxNeedleBytes = 4 * 1024 * 1024;
 constexpr std::string_view kJsonSuffix = ".json";
 constexpr std::string_view kPngSuffix = ".png";
 
-QString Text(const TrText& text)
-{
-    return QString::fromStdString(Tr(text));
-}
+// Places, sizes and margins beyond this are no screen's.
+constexpr double kLargestPixels = 1e6;
 
-QString Name(const std::string& file)
+std::string Name(const std::string& file)
 {
-    return QFile::decodeName(QByteArray::fromStdString(file));
+    return ShownBytes(file);
 }
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix)
@@ -49,11 +43,24 @@ std::string WithoutSuffix(const std::string& file, std::string_view suffix)
     return file.substr(0, file.size() - suffix.size());
 }
 
+// A value as a line shows it: a string as it is, a number in its fewest digits, anything else
+// (and an empty string) as it is written in JSON: null, [1], {}, "".
+std::string ShownValue(const JsonValue& value)
+{
+    if (value.IsString() && !value.String().empty())
+        return value.String();
+    if (value.IsInteger())
+        return std::to_string(value.Integer());
+    if (value.IsNumber())
+        return ShortestNumberText(value.Number());
+    return JsonText(value);
+}
+
 // One area's fields, each checked; `number` counts from 1.
 class AreaReader {
 public:
-    AreaReader(const std::string& file, int number, const QJsonObject& area)
-        : file_(Name(file)), number_(QString::number(number)), area_(area)
+    AreaReader(const std::string& file, int number, const JsonValue& area)
+        : file_(Name(file)), number_(std::to_string(number)), area_(area)
     {
     }
 
@@ -63,25 +70,23 @@ public:
         if (!ReadType(area.kind) || !Place("xpos", area.x) || !Place("ypos", area.y) ||
             !Size("width", area.width) || !Size("height", area.height) ||
             !MatchLevel(area.matchLevel) || !Margin(area.margin)) {
-            error = error_.toStdString();
+            error = std::move(error_);
             return std::nullopt;
         }
         return area;
     }
 
 private:
-    bool Fail(const TrText& text, const QString& value = {})
+    bool Fail(const TrText& text, std::string_view value = {})
     {
-        error_ = Text(text).arg(file_, number_);
-        if (!value.isEmpty())
-            error_ = error_.arg(value);
+        error_ = Fill(Tr(text), {file_, number_, value});
         return false;
     }
 
     bool ReadType(AreaKind& kind)
     {
-        const QJsonValue value = area_.value("type");
-        const QString type = value.isUndefined() ? QStringLiteral("match") : value.toString();
+        const JsonValue* value = area_.Find("type");
+        const std::string type = value ? value->String() : "match";
         if (type == "match")
             kind = AreaKind::Match;
         else if (type == "exclude")
@@ -89,17 +94,17 @@ private:
         else if (type == "ocr")
             return Fail(texts::kNeedleOcr);
         else
-            return Fail(texts::kNeedleType, value.isString() ? type : value.toVariant().toString());
+            return Fail(texts::kNeedleType, value->IsString() ? type : ShownValue(*value));
         return true;
     }
 
     bool Whole(const char* field, int& number)
     {
-        const QJsonValue value = area_.value(QLatin1String(field));
-        if (value.isUndefined())
+        const JsonValue* value = area_.Find(field);
+        if (!value)
             return Fail(texts::kNeedleFieldMissing, field);
-        const double n = value.toDouble(std::nan(""));
-        if (!value.isDouble() || n != std::floor(n) || std::fabs(n) > 1e6)
+        const double n = value->Number(std::nan(""));
+        if (!value->IsNumber() || n != std::floor(n) || std::fabs(n) > kLargestPixels)
             return Fail(texts::kNeedleFieldNotWhole, field);
         number = static_cast<int>(n);
         return true;
@@ -121,30 +126,30 @@ private:
 
     bool MatchLevel(double& level)
     {
-        const QJsonValue value = area_.value("match");
-        if (value.isUndefined())
+        const JsonValue* value = area_.Find("match");
+        if (!value)
             return true;
-        level = value.toDouble(-1);
-        return (value.isDouble() && level >= 0 && level <= 100) ||
-               Fail(texts::kNeedleMatchLevel, value.toVariant().toString());
+        level = value->Number(-1);
+        return (value->IsNumber() && level >= 0 && level <= 100) ||
+               Fail(texts::kNeedleMatchLevel, ShownValue(*value));
     }
 
     bool Margin(int& margin)
     {
-        const QJsonValue value = area_.value("margin");
-        if (value.isUndefined())
+        const JsonValue* value = area_.Find("margin");
+        if (!value)
             return true;
-        const double n = value.toDouble(-1);
-        if (!value.isDouble() || n < 0 || n != std::floor(n) || n > 1e6)
-            return Fail(texts::kNeedleMargin, value.toVariant().toString());
+        const double n = value->Number(-1);
+        if (!value->IsNumber() || n < 0 || n != std::floor(n) || n > kLargestPixels)
+            return Fail(texts::kNeedleMargin, ShownValue(*value));
         margin = static_cast<int>(n);
         return true;
     }
 
-    QString file_;
-    QString number_;
-    QJsonObject area_;
-    QString error_;
+    std::string file_;
+    std::string number_;
+    const JsonValue& area_;
+    std::string error_;
 };
 
 }  // namespace
@@ -174,14 +179,14 @@ bool ReadNeedle(const std::string& file, RegionReference& needle, std::string& e
     switch (ReadSmallFile(file, kMaxNeedleBytes + 1, bytes)) {
     case SmallFileStatus::Read: break;
     case SmallFileStatus::Missing:
-        error = Text(texts::kNeedleMissing).arg(Name(file)).toStdString();
+        error = Fill(Tr(texts::kNeedleMissing), {Name(file)});
         return false;
     case SmallFileStatus::Unusable:
-        error = Text(texts::kNeedleUnusable).arg(Name(file)).toStdString();
+        error = Fill(Tr(texts::kNeedleUnusable), {Name(file)});
         return false;
     }
     if (bytes.size() > kMaxNeedleBytes) {
-        error = Text(texts::kNeedleTooLarge).arg(Name(file)).toStdString();
+        error = Fill(Tr(texts::kNeedleTooLarge), {Name(file)});
         return false;
     }
     return ParseNeedle(file, bytes, needle, error);
@@ -190,43 +195,37 @@ bool ReadNeedle(const std::string& file, RegionReference& needle, std::string& e
 bool ParseNeedle(const std::string& file, const std::string& json, RegionReference& needle,
                  std::string& error)
 {
-    QJsonParseError parseError;
-    const QJsonDocument document =
-        QJsonDocument::fromJson(QByteArray::fromStdString(json), &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        error = Text(texts::kNeedleNotJson)
-                    .arg(Name(file), parseError.errorString(), QString::number(parseError.offset))
-                    .toStdString();
+    JsonParseFailure failure;
+    const std::optional<JsonValue> document = ParseJson(json, failure);
+    if (!document) {
+        error = Fill(Tr(texts::kNeedleNotJson), {Name(file), Tr(JsonFaultText(failure.fault)),
+                                                 std::to_string(failure.offset)});
         return false;
     }
-    const QJsonValue areaList = document.object().value("area");
-    if (!document.isObject() || !areaList.isArray()) {
-        error = Text(texts::kNeedleNoAreas).arg(Name(file)).toStdString();
+    const JsonValue* areaList = document->Find("area");
+    if (!areaList || !areaList->IsArray()) {
+        error = Fill(Tr(texts::kNeedleNoAreas), {Name(file)});
         return false;
     }
     RegionReference read;
     read.file = file;
-    read.pictureFile =
-        (EndsWithIgnoringCase(file, kJsonSuffix) ? WithoutSuffix(file, kJsonSuffix) : file) +
-        std::string(kPngSuffix);
+    read.pictureFile = NeedlePictureFile(file);
     int number = 0;
-    for (const QJsonValue& value : areaList.toArray()) {
+    for (const JsonValue& value : areaList->Items()) {
         ++number;
-        if (!value.isObject()) {
-            error = Text(texts::kNeedleAreaNotObject)
-                        .arg(Name(file), QString::number(number))
-                        .toStdString();
+        if (!value.IsObject()) {
+            error = Fill(Tr(texts::kNeedleAreaNotObject), {Name(file), std::to_string(number)});
             return false;
         }
-        const std::optional<ScreenArea> area =
-            AreaReader(file, number, value.toObject()).Read(error);
+        const std::optional<ScreenArea> area = AreaReader(file, number, value).Read(error);
         if (!area)
             return false;
         read.areas.push_back(*area);
     }
-    for (const QJsonValue& tag : document.object().value("tags").toArray())
-        if (tag.isString())
-            read.tags.push_back(tag.toString().toStdString());
+    if (const JsonValue* tags = document->Find("tags"))
+        for (const JsonValue& tag : tags->Items())
+            if (tag.IsString())
+                read.tags.push_back(tag.String());
     needle = std::move(read);
     return true;
 }
@@ -238,12 +237,11 @@ bool AreasInsidePicture(const RegionReference& needle, int width, int height, st
         ++number;
         if (area.x + area.width <= width && area.y + area.height <= height)
             continue;
-        error = Text(texts::kNeedleOutside)
-                    .arg(Name(needle.file), QString::number(number), QString::number(area.x),
-                         QString::number(area.y), QString::number(area.width),
-                         QString::number(area.height), Name(needle.pictureFile),
-                         QString::number(width), QString::number(height))
-                    .toStdString();
+        error =
+            Fill(Tr(texts::kNeedleOutside),
+                 {Name(needle.file), std::to_string(number), std::to_string(area.x),
+                  std::to_string(area.y), std::to_string(area.width), std::to_string(area.height),
+                  Name(needle.pictureFile), std::to_string(width), std::to_string(height)});
         return false;
     }
     return true;

@@ -98,13 +98,20 @@ PictureOutcome ReadPictureBytes(const std::string& path, PictureBytes& bytes, st
     if (S_ISREG(status.st_mode) && status.st_size > limit)
         return {PictureProblem::TooLarge, {}, {}};
     // In pieces until the end: a pipe hands over only what it holds at each read, and a device
-    // may have no end at all.
+    // may have no end at all. A regular file's pieces are no larger than what it holds and one
+    // byte more, which shows its end (or that it grew): a piece is made ready before it is read
+    // into, so a small picture costs no megabyte of memory.
     constexpr std::int64_t kPieceBytes = std::int64_t(1) << 20;
+    const bool regular = S_ISREG(status.st_mode);
+    const std::int64_t size = status.st_size;
     PictureBytes read;
+    if (regular)
+        read.reserve(static_cast<std::size_t>(size + 1));
     bool headSeen = !looksReadable;
     for (;;) {
         const std::int64_t filled = static_cast<std::int64_t>(read.size());
-        const std::int64_t wanted = std::min(kPieceBytes, limit + 1 - filled);
+        const std::int64_t piece = regular && filled <= size ? size - filled + 1 : kPieceBytes;
+        const std::int64_t wanted = std::min({piece, kPieceBytes, limit + 1 - filled});
         read.resize(filled + wanted);
         const ssize_t got = ::read(fd, read.data() + filled, static_cast<std::size_t>(wanted));
         if (got < 0 && errno == EINTR) {

@@ -4,14 +4,18 @@
 #include "ScratchDirectory.h"
 #include "UsbDevices.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSysInfo>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -253,4 +257,98 @@ TEST(JUnitReport, NamesThatAreNotUtf8AreTheirOwnBytes)
     ASSERT_TRUE(WriteJUnitFile(report, "screens", cases, error)) << error;
     EXPECT_TRUE(std::filesystem::is_regular_file(report));
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "caf\xef\xbf\xbd"));
+}
+
+namespace {
+
+// The document as Qt's stream writer made it of the same cases, with the time stamp and the
+// host name given.
+std::string QtJUnitXml(const std::string& suite, const std::vector<JUnitCase>& cases,
+                       const QString& timestamp, const QString& hostname)
+{
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    double seconds = 0;
+    int failures = 0;
+    int errors = 0;
+    for (const JUnitCase& c : cases) {
+        seconds += c.seconds;
+        failures += c.outcome == JUnitCase::Outcome::Failed;
+        errors += c.outcome == JUnitCase::Outcome::Error;
+    }
+    const auto text = [](const std::string& utf8) { return QString::fromUtf8(utf8); };
+    for (const char* element : {"testsuites", "testsuite"}) {
+        xml.writeStartElement(element);
+        xml.writeAttribute("name", text(suite));
+        xml.writeAttribute("tests", QString::number(cases.size()));
+        xml.writeAttribute("failures", QString::number(failures));
+        xml.writeAttribute("errors", QString::number(errors));
+        if (element == std::string_view("testsuite"))
+            xml.writeAttribute("skipped", "0");
+        xml.writeAttribute("time", QString::number(seconds, 'f', 3));
+    }
+    xml.writeAttribute("timestamp", timestamp);
+    xml.writeAttribute("hostname", hostname);
+    for (const JUnitCase& c : cases) {
+        xml.writeStartElement("testcase");
+        xml.writeAttribute("name", text(c.name));
+        xml.writeAttribute("classname", text(c.className));
+        xml.writeAttribute("time", QString::number(c.seconds, 'f', 3));
+        if (c.outcome != JUnitCase::Outcome::Passed) {
+            const bool failed = c.outcome == JUnitCase::Outcome::Failed;
+            xml.writeStartElement(failed ? "failure" : "error");
+            xml.writeAttribute("message", text(c.message));
+            xml.writeAttribute("type", failed ? "ScreenMismatch" : "ScreenError");
+            xml.writeCharacters(text(c.message));
+            xml.writeEndElement();
+        }
+        if (!c.attachments.empty()) {
+            QString out;
+            for (const std::string& path : c.attachments)
+                out += "[[ATTACHMENT|" + QFile::decodeName(QByteArray::fromStdString(path)) +
+                       "]]\n";
+            xml.writeTextElement("system-out", out);
+        }
+        xml.writeEndElement();
+    }
+    xml.writeEndDocument();
+    return bytes.toStdString();
+}
+
+QString AttributeOf(const std::string& xml, const char* element, const char* attribute)
+{
+    QXmlStreamReader reader(QByteArray::fromStdString(xml));
+    while (reader.readNextStartElement() || !reader.atEnd())
+        if (reader.isStartElement() && reader.name() == QLatin1String(element))
+            return reader.attributes().value(QLatin1String(attribute)).toString();
+    return {};
+}
+
+}  // namespace
+
+// Names and lines with everything XML escapes or cannot hold, Cyrillic and bytes that are not
+// UTF-8: the document Qt's stream writer wrote, byte for byte, stamped with the local time
+// without a zone and this machine's name.
+TEST(JUnitReport, TheDocumentQtsStreamWriterWrites)
+{
+    const std::string odd = "\xD0\xAD\xD0\xBA\xD1\x80\xD0\xB0\xD0\xBD & <1> \"q\" 'a'\t\r\n"
+                            "\x01\x0B\x7F\xEF\xBF\xBE \xFF\xC0\x80\xE2\x82";
+    const std::vector<std::vector<JUnitCase>> reports = {
+        {},
+        {{"home.png", "ravik-display.compare", 0.012, JUnitCase::Outcome::Passed, "", {}}},
+        {{odd, "ravik-display.wait", 12.3456, JUnitCase::Outcome::Failed, odd, {odd, "b.png"}},
+         {"\xEF\xBB\xBFx.png", "ravik-display.find", 1e6, JUnitCase::Outcome::Error, "", {}},
+         {"", "", 0.0005, JUnitCase::Outcome::Passed, "ignored", {"a]]>.png"}}},
+    };
+    for (const std::vector<JUnitCase>& cases : reports) {
+        const std::string ours = JUnitXml(odd, cases);
+        const QString stamp = AttributeOf(ours, "testsuite", "timestamp");
+        const QDateTime when = QDateTime::fromString(stamp, Qt::ISODate);
+        ASSERT_TRUE(when.isValid()) << ours;
+        EXPECT_LE(std::abs(when.secsTo(QDateTime::currentDateTime())), 60) << ours;
+        EXPECT_EQ(stamp, when.toString(Qt::ISODate));
+        EXPECT_EQ(ours, QtJUnitXml(odd, cases, stamp, QSysInfo::machineHostName()));
+    }
 }

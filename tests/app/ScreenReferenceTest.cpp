@@ -9,6 +9,9 @@
 #include "SnapshotOutput.h"
 #include "TestPatterns.h"
 
+#include <QByteArray>
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -148,6 +151,28 @@ TEST(DirectoryPairs, EveryPairIsWorkedOnOnce)
     }
     RunInParallel(0, 4, [](int) { FAIL(); });
     EXPECT_GE(DefaultJobs(), 1);
+}
+
+// Names and lines as Qt escaped them for the page: bytes that are not UTF-8 as Qt decodes them,
+// the four characters HTML gives a meaning to as references, everything else as it is.
+TEST(HtmlReport, NamesAndLinesEscapedAsQtEscapesThem)
+{
+    const std::string texts[] = {
+        "a & b <c> \"d\" 'e'.png",
+        "\xD0\x9C\xD0\xB5\xD0\xBD\xD1\x8E \xF0\x9F\x98\x80.png",
+        "bad \xFF\xC0\x80\xE2\x82 bytes.png",
+        "\xEF\xBB\xBFmarked.png",
+        "tab\tbell\a.png",
+        "&amp;already.png",
+    };
+    for (const std::string& text : texts) {
+        const std::string page =
+            HtmlReportPage(text, {{text, "different", text, "r.png", "a.png", "d.png"}});
+        const std::string qt =
+            QString::fromUtf8(QByteArray::fromStdString(text)).toHtmlEscaped().toStdString();
+        EXPECT_NE(page.find("<title>" + qt + "</title>"), std::string::npos) << text;
+        EXPECT_NE(page.find("</span>" + qt + "</h2><p>" + qt + "</p>"), std::string::npos) << text;
+    }
 }
 
 TEST(HtmlReport, PageShowsEachPairWithoutAServer)

@@ -47,12 +47,11 @@ TEST(ProgramLibraries, EachProgramLoadsOnlyWhatItsInvocationsUse)
     } cases[] = {
         // The launcher: the C library alone.
         {RAVIK_LAUNCHER_EXE, {"libc.so"}, {"libQt6", "libgensio", "libftdi", "libpng"}},
-        // The command line: no window toolkit (Qt Gui's picture code either), no network link, no
-        // service.
+        // The command line: no Qt at all (no window toolkit, not even Qt Core), no network link,
+        // no service.
         {RAVIK_COMMAND_LINE_EXE,
-         {"libQt6Core", "libftdi1", "libpng"},
-         {"libQt6Gui", "libQt6Widgets", "libgensio", "libssl", "libcrypto", "libturbojpeg",
-          "libEGL", "libfontconfig"}},
+         {"libftdi1", "libpng"},
+         {"libQt6", "libgensio", "libssl", "libcrypto", "libturbojpeg", "libEGL", "libfontconfig"}},
         {RAVIK_WHOLE_PROGRAM_EXE, {"libQt6Widgets", "libgensio", "libturbojpeg"}, {}},
     };
     for (const auto& c : cases) {

@@ -3,6 +3,9 @@
 
 #include "ScratchDirectory.h"
 
+#include <QByteArray>
+#include <QJsonDocument>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -84,6 +87,140 @@ TEST(Needle, RefusesWhatItCannotUseAndSaysWhy)
         EXPECT_NE(error.find("ref/menu.json"), std::string::npos) << error;
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
         EXPECT_EQ(needle.file, "untouched") << c.json;
+    }
+}
+
+// Numbers where the areas' fields are: what is read, and the whole line for what is refused.
+TEST(Needle, NumbersOfTheFieldsReadOrRefusedWithTheValueShown)
+{
+    const std::string place = R"("xpos": 1, "ypos": 2, "width": 3, "height": 4)";
+    const auto withField = [&place](const std::string& field) {
+        return R"({"area": [{)" + place + ", " + field + "}]}";
+    };
+    const auto line = [](const std::string& says) { return "n.json: area 1" + says; };
+    struct Case {
+        std::string json;
+        std::string error;  // empty: read
+        double matchLevel = 100;
+        int margin = 0;
+    };
+    const Case cases[] = {
+        {withField(R"("match": 0)"), "", 0},
+        {withField(R"("match": 96.5)"), "", 96.5},
+        {withField(R"("match": 1e2)"), "", 100},
+        {withField(R"("match": 100.0)"), "", 100},
+        {withField(R"("match": -0.0)"), "", 0},
+        {withField(R"("match": 1e-5)"), "", 1e-5},
+        {withField(R"("match": 100.00000000000001)"),
+         line(": the match level 100.00000000000001 is outside 0-100; give the share in per cent")},
+        {withField(R"("match": 101)"),
+         line(": the match level 101 is outside 0-100; give the share in per cent")},
+        {withField(R"("match": 1e300)"),
+         line(": the match level 1e+300 is outside 0-100; give the share in per cent")},
+        {withField(R"("match": 1e15)"),
+         line(": the match level 1000000000000000 is outside 0-100; give the share in per cent")},
+        {withField(R"("match": 9007199254740993)"),
+         line(": the match level 9007199254740993 is outside 0-100; give the share in per cent")},
+        {withField(R"("match": 12345678901234567890)"),
+         line(": the match level 12345678901234567000 is outside 0-100; give the share in per "
+              "cent")},
+        {withField(R"("match": -0.5)"),
+         line(": the match level -0.5 is outside 0-100; give the share in per cent")},
+        {withField(R"("match": "96")"),
+         line(": the match level 96 is outside 0-100; give the share in per cent")},
+        {withField(R"("match": true)"),
+         line(": the match level true is outside 0-100; give the share in per cent")},
+        // Values that have no text of their own are shown as JSON writes them.
+        {withField(R"("match": null)"),
+         line(": the match level null is outside 0-100; give the share in per cent")},
+        {withField(R"("match": "")"),
+         line(": the match level \"\" is outside 0-100; give the share in per cent")},
+        {withField(R"("match": [1])"),
+         line(": the match level [1] is outside 0-100; give the share in per cent")},
+        {withField(R"("margin": 8)"), "", 100, 8},
+        {withField(R"("margin": 1e6)"), "", 100, 1000000},
+        {withField(R"("margin": 2.0)"), "", 100, 2},
+        {withField(R"("margin": 1000001)"),
+         line(": the margin 1000001 is not a whole number from 0 up; give it in pixels")},
+        {withField(R"("margin": 1.5)"),
+         line(": the margin 1.5 is not a whole number from 0 up; give it in pixels")},
+        {withField(R"("margin": 1e7)"),
+         line(": the margin 10000000 is not a whole number from 0 up; give it in pixels")},
+        {withField(R"("margin": "8")"),
+         line(": the margin 8 is not a whole number from 0 up; give it in pixels")},
+        {withField(R"("margin": {})"),
+         line(": the margin {} is not a whole number from 0 up; give it in pixels")},
+        {withField(R"("type": 5)"),
+         line(": the type \"5\" is none of match, exclude and ocr; correct the file")},
+        {withField(R"("type": "")"),
+         line(": the type \"\" is none of match, exclude and ocr; correct the file")},
+        {withField(R"("type": null)"),
+         line(": the type \"null\" is none of match, exclude and ocr; correct the file")},
+        {R"({"area": [{"xpos": 1e6, "ypos": 0, "width": 1, "height": 1}]})", ""},
+        {R"({"area": [{"xpos": 1000001, "ypos": 0, "width": 1, "height": 1}]})",
+         line(": \"xpos\" is not a whole number; give it in pixels")},
+        {R"({"area": [{"xpos": 2147483648, "ypos": 0, "width": 1, "height": 1}]})",
+         line(": \"xpos\" is not a whole number; give it in pixels")},
+        {R"({"area": [{"xpos": 0, "ypos": -0.0, "width": 1, "height": 1}]})", ""},
+        {R"({"area": [{"xpos": 0, "ypos": true, "width": 1, "height": 1}]})",
+         line(": \"ypos\" is not a whole number; give it in pixels")},
+        {R"({"area": [{"xpos": 0, "ypos": 0, "width": 1e0, "height": -1e6}]})",
+         line(": \"height\" must be at least 1; correct the area's size")},
+        // A key given twice counts with its last value.
+        {R"({"area": [{"xpos": "x", "xpos": 0, "ypos": 0, "width": 1, "height": 1}]})", ""},
+    };
+    for (const Case& c : cases) {
+        RegionReference needle;
+        std::string error;
+        const bool read = ParseNeedle("n.json", c.json, needle, error);
+        EXPECT_EQ(error, c.error) << c.json;
+        if (!read || !c.error.empty())
+            continue;
+        ASSERT_EQ(needle.areas.size(), 1u) << c.json;
+        EXPECT_EQ(needle.areas[0].matchLevel, c.matchLevel) << c.json;
+        EXPECT_EQ(needle.areas[0].margin, c.margin) << c.json;
+    }
+}
+
+// A file that is not JSON is named with the parser's words for what is wrong and the byte
+// where it stopped, as Qt's parser names them: the window and older versions said the same.
+TEST(Needle, NotJsonSaysWhatAndWhereAsQtsParserDoes)
+{
+    const std::string cases[] = {
+        R"({"area": [)",
+        R"({"area": [{"xpos": 1})",
+        R"({"area": [{"xpos": 1}])",
+        R"({"area")",
+        R"({"area": "match)",
+        R"({"area": [{"xpos" 1}]})",
+        R"({"area": [{"xpos": 1 "ypos": 2}]})",
+        R"({"area": [{"xpos": 1}{"xpos": 2}]})",
+        R"({"area": [{"xpos": 1},]})",
+        R"({"area": [], })",
+        R"({"area": [{"xpos": 01}]})",
+        R"({"area": [{"xpos": -}]})",
+        R"({"area": [{"xpos": 1e400}]})",
+        R"({"area": [{"type": match}]})",
+        R"({"area": [{"type": 'match'}]})",
+        R"({"area": [{"type": "\u00"}]})",
+        "{\"area\": [{\"type\": \"\xD0\x96\xFF\"}]}",
+        "{\"area\": []}\n}",
+        "{\"area\": []}\x1A",
+        "",
+        "\xEF\xBB\xBF",
+        "PNG\r\n",
+        std::string(2000, '['),
+    };
+    for (const std::string& json : cases) {
+        QJsonParseError qt;
+        QJsonDocument::fromJson(QByteArray::fromStdString(json), &qt);
+        ASSERT_NE(qt.error, QJsonParseError::NoError) << json;
+        RegionReference needle;
+        std::string error;
+        EXPECT_FALSE(ParseNeedle("a.json", json, needle, error));
+        EXPECT_EQ(error, "a.json is not valid JSON (" + qt.errorString().toStdString() +
+                             " at byte " + std::to_string(qt.offset) + "); correct the file")
+            << testing::PrintToString(json);
     }
 }
 

@@ -10,11 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ravik {
@@ -73,6 +76,46 @@ TEST(PictureRead, APlainBitmapCutShortIsIncompleteAsWithTheToolkit)
     EXPECT_EQ(DecodeFrameWithToolkit(bytes, path.string(), frame).problem, PictureProblem::Invalid);
     EXPECT_EQ(reason, DescribedProblem({PictureProblem::Invalid, {}, {}}, path.string(), false));
     EXPECT_EQ(frame.Width(), 0);
+}
+
+// A file is read whole whatever its size against the pieces it is read in, from a regular file
+// (sized before it is read) and from a FIFO (which says nothing of its size); one byte past the
+// limit is too large.
+TEST(PictureRead, FilesOfEverySizeAroundAPieceReadWhole)
+{
+    constexpr std::size_t kPiece = std::size_t(1) << 20;
+    const test::ScratchDirectory dir;
+    std::mt19937 random(7);
+    for (const std::size_t size :
+         {std::size_t(1), std::size_t(70), kPiece - 1, kPiece, kPiece + 1, 3 * kPiece + 5}) {
+        std::vector<std::uint8_t> bytes(size);
+        for (std::uint8_t& b : bytes)
+            b = static_cast<std::uint8_t>(random());
+        const std::filesystem::path file = dir / ("f" + std::to_string(size));
+        test::WriteBytes(file, bytes);
+        PictureBytes read;
+        ASSERT_TRUE(ReadPictureBytes(file.string(), read)) << size;
+        EXPECT_TRUE(read == bytes) << size;
+
+        const std::filesystem::path fifo = dir / ("p" + std::to_string(size));
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        std::thread writer([&] { test::WriteBytes(fifo, bytes); });
+        PictureBytes piped;
+        const PictureOutcome outcome = ReadPictureBytes(fifo.string(), piped);
+        writer.join();
+        ASSERT_TRUE(outcome) << size;
+        EXPECT_TRUE(piped == bytes) << size;
+
+        PictureBytes limited;
+        EXPECT_TRUE(ReadPictureBytes(file.string(), limited, std::int64_t(size)));
+        EXPECT_EQ(ReadPictureBytes(file.string(), limited, std::int64_t(size) - 1).problem,
+                  PictureProblem::TooLarge)
+            << size;
+    }
+    const std::filesystem::path empty = dir / "empty";
+    test::WriteBytes(empty, std::vector<std::uint8_t>{});
+    PictureBytes none;
+    EXPECT_EQ(ReadPictureBytes(empty.string(), none).problem, PictureProblem::Empty);
 }
 
 }  // namespace
