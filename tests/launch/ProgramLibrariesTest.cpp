@@ -47,11 +47,12 @@ TEST(ProgramLibraries, EachProgramLoadsOnlyWhatItsInvocationsUse)
     } cases[] = {
         // The launcher: the C library alone.
         {RAVIK_LAUNCHER_EXE, {"libc.so"}, {"libQt6", "libgensio", "libftdi", "libpng"}},
-        // The command line: no Qt at all (no window toolkit, not even Qt Core), no network link,
+        // The command line: no Qt at all (nor what Qt Core brings: ICU, GLib), no network link,
         // no service.
         {RAVIK_COMMAND_LINE_EXE,
          {"libftdi1", "libpng"},
-         {"libQt6", "libgensio", "libssl", "libcrypto", "libturbojpeg", "libEGL", "libfontconfig"}},
+         {"libQt6", "libicu", "libglib", "libgensio", "libssl", "libcrypto", "libturbojpeg",
+          "libEGL", "libfontconfig"}},
         {RAVIK_WHOLE_PROGRAM_EXE, {"libQt6Widgets", "libgensio", "libturbojpeg"}, {}},
     };
     for (const auto& c : cases) {
