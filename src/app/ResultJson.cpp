@@ -80,7 +80,7 @@ JsonValue::Object OutcomeObject(const CommandOutcome& outcome)
     if (!outcome.positions.empty()) {
         JsonValue::Array positions;
         for (const OutcomePosition& position : outcome.positions)
-            positions.emplace_back(PositionObject(position));
+            positions.push_back(PositionObject(position));
         object["positions"] = std::move(positions);
     }
     if (outcome.attempts > 0)
@@ -94,7 +94,7 @@ JsonValue::Object OutcomeObject(const CommandOutcome& outcome)
     if (!outcome.pairs.empty()) {
         JsonValue::Array pairs;
         for (const CommandOutcome& pair : outcome.pairs)
-            pairs.emplace_back(OutcomeObject(pair));
+            pairs.push_back(OutcomeObject(pair));
         object["pairs"] = std::move(pairs);
     }
     return object;
@@ -111,7 +111,7 @@ std::string ResultJson(std::string_view command, int status, const CommandOutcom
     if (devices) {
         JsonValue::Array list;
         for (const UsbDeviceInfo& device : *devices)
-            list.emplace_back(DeviceObject(device));
+            list.push_back(DeviceObject(device));
         object["devices"] = std::move(list);
     }
     return JsonText(object) + '\n';

@@ -159,6 +159,12 @@ std::string PlainForm(const ShortestDigits& number)
 
 }  // namespace
 
+JsonValue::JsonValue(const JsonValue& other) = default;
+JsonValue::JsonValue(JsonValue&& other) noexcept = default;
+JsonValue& JsonValue::operator=(const JsonValue& other) = default;
+JsonValue& JsonValue::operator=(JsonValue&& other) noexcept = default;
+JsonValue::~JsonValue() = default;
+
 double JsonValue::Number(double otherwise) const
 {
     if (IsInteger())

@@ -38,6 +38,12 @@ public:
     JsonValue(const char* value) : value_(std::string(value)) {}
     JsonValue(Array value) : value_(std::move(value)) {}
     JsonValue(Object value) : value_(std::move(value)) {}
+    // Out of line: inlined, GCC's warnings lose track of which alternative a copy holds.
+    JsonValue(const JsonValue& other);
+    JsonValue(JsonValue&& other) noexcept;
+    JsonValue& operator=(const JsonValue& other);
+    JsonValue& operator=(JsonValue&& other) noexcept;
+    ~JsonValue();
 
     bool IsNull() const { return std::holds_alternative<std::nullptr_t>(value_); }
     bool IsBool() const { return std::holds_alternative<bool>(value_); }
