@@ -5,9 +5,11 @@
 // written with plain shifts and one square changed, so every pixel is looked at and some
 // differ.
 
+#include "CaptureRecord.h"
 #include "CompareCommand.h"
 #include "PictureComparison.h"
 #include "PngFile.h"
+#include "PngStrips.h"
 #include "QtPictureForms.h"
 #include "ScreenRegions.h"
 #include "SimDisplay.h"
@@ -217,18 +219,19 @@ void BM_DecodePng(benchmark::State& state)
 }
 BENCHMARK(BM_DecodePng)->Arg(0)->Arg(1)->ArgName("noisy")->Unit(benchmark::kMillisecond);
 
-// The difference picture of a 0.2 % change made and encoded as --diff writes it.
-// Argument: noisy content.
+// The difference picture of a 0.2 % change made and encoded as --diff writes it, once the
+// comparison has found where the change lies. Argument: noisy content.
 void BM_DiffPictureAsPng(benchmark::State& state)
 {
     const Frame reference = ContentScreen(state.range(0) != 0);
     const Frame actual = WithChangedBox(reference);
+    const std::optional<PixelBox> box = ComparePictures(reference, actual, nullptr, 0).box;
     PngContent content;
     content.quick = true;
     std::vector<std::uint8_t> bytes;
     std::string error;
     for (auto _ : state)
-        if (!EncodePng(DiffPicture(reference, actual, nullptr, 0), content, bytes, error))
+        if (!EncodePng(DiffPicture(reference, actual, nullptr, 0, box), content, bytes, error))
             return state.SkipWithError(error.c_str());
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
@@ -250,6 +253,31 @@ void BM_EncodeDiffPicture(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(BM_EncodeDiffPicture)->Arg(0)->Arg(1)->ArgName("quick")->Unit(benchmark::kMillisecond);
+
+// A snapshot's PNG as `snapshot shot.png` writes it (zlib's default level, each row's filter
+// chosen as libpng chooses it, the frame's record), in one strip on one core, as one compressor
+// would, and in as many strips as pay on the cores there are. Arguments: noisy content; strips
+// (0: as many as pay).
+void BM_EncodeSnapshotPng(benchmark::State& state)
+{
+    const Frame screen = state.range(0) != 0 ? SearchScreen(0) : TestPatternPicture(false);
+    CaptureRecord record;
+    record.device = "/dev/ttyUSB0";
+    const PngContent content = CapturePngContent(screen, record);
+    PngCompression kept = kKeptPng;
+    kept.strips = static_cast<int>(state.range(1));
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    for (auto _ : state)
+        if (!EncodePngInStrips(screen, content, kept, bytes, error))
+            return state.SkipWithError(error.c_str());
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_EncodeSnapshotPng)
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->ArgNames({"noisy", "strips"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace ravik

@@ -171,7 +171,9 @@ def emulator_section(path):
     if "startup" in data:
         m = data["startup"]["medians_s"]
         print(f"Start-up, --version: ravik-display {m['ours'] * 1000:.1f} ms (target <= 5 ms), "
-              f"the whole program {m['whole'] * 1000:.1f} ms, /bin/true {m['true'] * 1000:.1f} ms")
+              f"the command line's own executable {m['cli'] * 1000:.1f} ms, a compare of two "
+              f"1 x 1 PNGs {m['compare'] * 1000:.1f} ms, the whole program "
+              f"{m['whole'] * 1000:.1f} ms, /bin/true {m['true'] * 1000:.1f} ms")
     if "silent" in data:
         q = data["silent"]
         print(f"Silent device: snapshot gives up after a median {q['median_s'] * 1000:.0f} ms, "

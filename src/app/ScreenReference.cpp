@@ -102,7 +102,7 @@ Frame VerdictDiffPicture(const ScreenReference& reference, const Frame& actual,
         return RegionDiffPicture(reference.picture, reference.areas->areas, actual,
                                  *verdict.regions, limits.tolerance);
     return DiffPicture(reference.picture, actual, reference.mask ? &*reference.mask : nullptr,
-                       limits.tolerance);
+                       limits.tolerance, verdict.box);
 }
 
 }  // namespace ravik

@@ -1413,6 +1413,10 @@ frame the device would receive; --format and --scale apply</translation>
         <source>cannot encode PNG: out of memory</source>
         <translation>cannot encode PNG: out of memory</translation>
     </message>
+    <message>
+        <source>the picture has no pixels</source>
+        <translation>the picture has no pixels</translation>
+    </message>
 </context>
 <context>
     <name>ProgramMain</name>

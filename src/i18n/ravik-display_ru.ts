@@ -1421,6 +1421,10 @@ frame the device would receive; --format and --scale apply</source>
         <source>cannot encode PNG: out of memory</source>
         <translation>не удается закодировать PNG: не хватает памяти</translation>
     </message>
+    <message>
+        <source>the picture has no pixels</source>
+        <translation>в рисунке нет ни одного пикселя</translation>
+    </message>
 </context>
 <context>
     <name>ProgramMain</name>

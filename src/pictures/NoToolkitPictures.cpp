@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // Stands in for the window toolkit's picture code (ToolkitPictures.cpp) in the command line's
-// own executable, which is linked without Qt Gui: every invocation that needs it goes to the
+// own executable, which is linked without Qt: every invocation that needs it goes to the
 // whole program before anything is read (WholeProgramChoice.h), so what reaches here is a file
 // that changed in between, and it is what no reader here knows.
 

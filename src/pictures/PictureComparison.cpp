@@ -10,21 +10,30 @@
 namespace ravik {
 namespace {
 
+// Calls `onDifference` for each pixel in `box` (every row from top to bottom, each from left to
+// right) that differs beyond `tolerance` where `mask` does not ignore it.
 template <typename OnDifference>
-void ForEachDifference(const Frame& expected, const Frame& actual, const Frame* mask, int tolerance,
-                       OnDifference onDifference)
+void ForEachDifferenceIn(const PixelBox& box, const Frame& expected, const Frame& actual,
+                         const Frame* mask, int tolerance, OnDifference onDifference)
 {
-    const int width = expected.Width();
-    for (int y = 0; y < expected.Height(); ++y) {
+    for (int y = box.top; y <= box.bottom; ++y) {
         const std::span<const std::uint16_t> e = expected.Row(y);
         const std::span<const std::uint16_t> a = actual.Row(y);
         const std::span<const std::uint16_t> m = mask ? mask->Row(y) : e;
-        for (int x = 0; x < width; ++x) {
+        for (int x = box.left; x <= box.right; ++x) {
             const auto i = static_cast<std::size_t>(x);
             if (!(mask && MaskIgnores(m[i])) && WordsDiffer(e[i], a[i], tolerance))
                 onDifference(x, y, e[i], a[i]);
         }
     }
+}
+
+template <typename OnDifference>
+void ForEachDifference(const Frame& expected, const Frame& actual, const Frame* mask, int tolerance,
+                       OnDifference onDifference)
+{
+    const PixelBox whole{0, 0, expected.Width() - 1, expected.Height() - 1};
+    ForEachDifferenceIn(whole, expected, actual, mask, tolerance, onDifference);
 }
 
 }  // namespace
@@ -59,13 +68,22 @@ Comparison ComparePictures(const Frame& expected, const Frame& actual, const Fra
 
 Frame DiffPicture(const Frame& expected, const Frame& actual, const Frame* mask, int tolerance)
 {
+    const std::optional<PixelBox> whole =
+        PixelBox{0, 0, expected.Width() - 1, expected.Height() - 1};
+    return DiffPicture(expected, actual, mask, tolerance, whole);
+}
+
+Frame DiffPicture(const Frame& expected, const Frame& actual, const Frame* mask, int tolerance,
+                  const std::optional<PixelBox>& differencesWithin)
+{
     Frame diff = actual;
     std::transform(diff.Words().begin(), diff.Words().end(), diff.Words().begin(), DimmedWord);
-    if (expected.Width() == actual.Width() && expected.Height() == actual.Height())
-        ForEachDifference(expected, actual, mask, tolerance,
-                          [&](int x, int y, std::uint16_t, std::uint16_t) {
-                              diff.SetWord(x, y, kDiffRed);
-                          });
+    if (differencesWithin && expected.Width() == actual.Width() &&
+        expected.Height() == actual.Height())
+        ForEachDifferenceIn(*differencesWithin, expected, actual, mask, tolerance,
+                            [&](int x, int y, std::uint16_t, std::uint16_t) {
+                                diff.SetWord(x, y, kDiffRed);
+                            });
     return diff;
 }
 

@@ -84,6 +84,10 @@ Comparison ComparePictures(const Frame& expected, const Frame& actual, const Fra
 
 // The actual picture dimmed, its differing pixels in full red, for people to see where.
 Frame DiffPicture(const Frame& expected, const Frame& actual, const Frame* mask, int tolerance);
+// The same once ComparePictures has found where the differences lie (its `box`, nothing when none
+// differ), so only that box is looked through again.
+Frame DiffPicture(const Frame& expected, const Frame& actual, const Frame* mask, int tolerance,
+                  const std::optional<PixelBox>& differencesWithin);
 
 // "#rrggbb".
 std::string ColourText(Colour colour);

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
-// PNG through libpng, without Qt. Writing: unlike Qt's writer, libpng can say how many bits of
-// each channel mean something (the sBIT chunk): a device frame has five, so a reader can
-// recover the device's words exactly; text chunks carry where the picture came from. Reading:
-// every colour type, bit depth, palette, transparency and interlacing, straight into the
-// device's words or into 8-bit colours, with the colours the window's toolkit gives the same
-// file (no gamma, transparency laid over white the way its painter lays it), and libpng's
-// complaints kept from standard error: the caller says in its own words that a file is damaged.
+// PNG without Qt. Writing, by our own chunk writer with zlib on several cores (PngStrips.h):
+// unlike Qt's writer, it says how many bits of each channel mean something (the sBIT chunk): a
+// device frame has five, so a reader can recover the device's words exactly; text chunks carry
+// where the picture came from. Reading, through libpng: every colour type, bit depth, palette,
+// transparency and interlacing, straight into the device's words or into 8-bit colours, with
+// the colours the window's toolkit gives the same file (no gamma, transparency laid over white
+// the way its painter lays it), and libpng's complaints kept from standard error: the caller
+// says in its own words that a file is damaged.
 
 #include "Frame.h"
 
@@ -26,14 +27,14 @@ struct PngContent {
     bool deviceBits = false;  // sBIT 5/5/5: the low three bits of each channel carry nothing
     std::vector<PngTextChunk> texts;
     // For a picture looked at once (a difference picture, a report's): zlib's runs of equal bytes
-    // only, each row filtered as suits runs, compressed in strips on several cores
-    // (PngStrips.h). Noise costs zlib most; a flat screen's rows become runs of zeros once the
-    // row above or the pixel to the left is taken away.
+    // only, each row filtered as suits runs (kQuickPng). Noise costs zlib most; a flat screen's
+    // rows become runs of zeros once the row above or the pixel to the left is taken away.
     bool quick = false;
 };
 
-// The file's bytes: 8 bits a channel, RGB, no interlacing. On failure returns nothing and
-// puts the reason (libpng's, for a picture without pixels) into `error`.
+// The file's bytes: 8 bits a channel, RGB, no interlacing; a picture that is kept compressed as
+// libpng would (zlib's default level, its row filters), a quick one as kQuickPng says. On
+// failure (a picture without pixels) returns nothing and puts the reason into `error`.
 bool EncodePng(const Frame& picture, const PngContent& content, std::vector<std::uint8_t>& bytes,
                std::string& error);
 

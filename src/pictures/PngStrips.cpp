@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -30,7 +31,7 @@ constexpr std::size_t kBatchBytes = 64 * 1024;
 constexpr int kWindowBits = 15;  // 32 KiB, as the zlib header below says
 constexpr int kMemoryLevel = 8;  // zlib's default
 
-enum RowFilter : std::uint8_t { kNone = 0, kSub = 1, kUp = 2 };
+enum RowFilter : std::uint8_t { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4 };
 
 // Cores taken by the picture writers of this process, their callers' own threads among them,
 // so that pictures written at once (a directory's pairs) share the machine instead of each
@@ -58,6 +59,16 @@ public:
 private:
     unsigned granted_ = 1;
 };
+
+int ZlibStrategyNumber(ZlibStrategy strategy)
+{
+    switch (strategy) {
+    case ZlibStrategy::Filtered: return Z_FILTERED;
+    case ZlibStrategy::RunsOnly: return Z_RLE;
+    case ZlibStrategy::Default: break;
+    }
+    return Z_DEFAULT_STRATEGY;
+}
 
 // A raw deflate stream (no header, no trailer: the file's one zlib stream gets those once).
 class Deflater {
@@ -195,14 +206,26 @@ RowChoice ChooseFilter(PngRowFilters filters, std::span<const std::uint16_t> wor
     return {sameAbove >= sameLeft ? kUp : kSub, repeats};
 }
 
+std::uint8_t Paeth(int left, int above, int aboveLeft)
+{
+    const int guess = left + above - aboveLeft;
+    const int toLeft = std::abs(guess - left);
+    const int toAbove = std::abs(guess - above);
+    const int toAboveLeft = std::abs(guess - aboveLeft);
+    if (toLeft <= toAbove && toLeft <= toAboveLeft)
+        return static_cast<std::uint8_t>(left);
+    return static_cast<std::uint8_t>(toAbove <= toAboveLeft ? above : aboveLeft);
+}
+
 // The row filtered into `out` (length bytes).
 void FilterRow(RowFilter filter, const std::uint8_t* row, const std::uint8_t* above,
                std::size_t length, std::uint8_t* out)
 {
+    const std::size_t first = std::min<std::size_t>(kChannels, length);  // no pixel to the left
     switch (filter) {
     case kNone: std::memcpy(out, row, length); break;
     case kSub:
-        std::memcpy(out, row, std::min<std::size_t>(kChannels, length));
+        std::memcpy(out, row, first);
         for (std::size_t i = kChannels; i < length; ++i)
             out[i] = static_cast<std::uint8_t>(row[i] - row[i - kChannels]);
         break;
@@ -210,7 +233,49 @@ void FilterRow(RowFilter filter, const std::uint8_t* row, const std::uint8_t* ab
         for (std::size_t i = 0; i < length; ++i)
             out[i] = static_cast<std::uint8_t>(row[i] - above[i]);
         break;
+    case kAverage:
+        for (std::size_t i = 0; i < first; ++i)
+            out[i] = static_cast<std::uint8_t>(row[i] - (above[i] >> 1));
+        for (std::size_t i = kChannels; i < length; ++i)
+            out[i] = static_cast<std::uint8_t>(row[i] - ((row[i - kChannels] + above[i]) >> 1));
+        break;
+    case kPaeth:
+        for (std::size_t i = 0; i < first; ++i)
+            out[i] = static_cast<std::uint8_t>(row[i] - above[i]);
+        for (std::size_t i = kChannels; i < length; ++i)
+            out[i] = static_cast<std::uint8_t>(
+                row[i] - Paeth(row[i - kChannels], above[i], above[i - kChannels]));
+        break;
     }
+}
+
+// The bytes taken as signed numbers, their sizes added up: how far a filtered row is from zeros.
+std::size_t DistanceFromZeros(const std::uint8_t* bytes, std::size_t length)
+{
+    std::size_t sum = 0;
+    for (std::size_t i = 0; i < length; ++i)
+        sum += bytes[i] < 128 ? bytes[i] : 256 - bytes[i];
+    return sum;
+}
+
+// libpng's own choice for pictures that are kept: each of the five filters tried, the one whose
+// bytes are nearest zeros kept (the earlier on a tie), into `out`.
+RowFilter FilterRowNearestZeros(const std::uint8_t* row, const std::uint8_t* above,
+                                std::size_t length, std::uint8_t* out, std::uint8_t* trial)
+{
+    FilterRow(kNone, row, above, length, out);
+    RowFilter best = kNone;
+    std::size_t bestDistance = DistanceFromZeros(out, length);
+    for (const RowFilter filter : {kSub, kUp, kAverage, kPaeth}) {
+        FilterRow(filter, row, above, length, trial);
+        const std::size_t distance = DistanceFromZeros(trial, length);
+        if (distance < bestDistance) {
+            best = filter;
+            bestDistance = distance;
+            std::memcpy(out, trial, length);
+        }
+    }
+    return best;
 }
 
 constexpr std::array<char, 4> kIdat = {'I', 'D', 'A', 'T'};
@@ -227,9 +292,12 @@ struct Strip {
 };
 
 // The zlib header of a stream with a 32 KiB window at `level`, as zlib itself writes it.
-std::array<std::uint8_t, 2> ZlibHeader(int level, bool runsOnly)
+std::array<std::uint8_t, 2> ZlibHeader(int level, ZlibStrategy strategy)
 {
-    const int flevel = runsOnly || level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
+    const int flevel = strategy == ZlibStrategy::RunsOnly || level < 2 ? 0
+                       : level < 6                                     ? 1
+                       : level == 6                                    ? 2
+                                                                       : 3;
     const unsigned cmf = 0x08 | (kWindowBits - 8) << 4;
     unsigned flg = static_cast<unsigned>(flevel) << 6;
     flg += 31 - (cmf * 256 + flg) % 31;
@@ -244,6 +312,7 @@ public:
           rowBytes_(static_cast<std::size_t>(picture.Width()) * kChannels),
           batchRows_(std::max<std::size_t>(1, kBatchBytes / (rowBytes_ + 1))),
           above_(rowBytes_ + 1, 0), row_(rowBytes_ + 1),
+          trial_(filters == PngRowFilters::NearestZeros ? rowBytes_ : 0),
           batch_(std::min<std::size_t>(batchRows_, static_cast<std::size_t>(end_ - y_)) *
                  (rowBytes_ + 1))
     {
@@ -259,6 +328,13 @@ public:
         std::uint8_t* out = batch_.data();
         for (std::size_t n = 0; n < batchRows_ && y_ < end_; ++n, ++y_, out += rowBytes_ + 1) {
             const std::span<const std::uint16_t> words = picture_.Row(y_);
+            if (filters_ == PngRowFilters::NearestZeros) {
+                RowAsBytes(words, row_.data());
+                out[0] = FilterRowNearestZeros(row_.data(), above_.data(), rowBytes_, out + 1,
+                                               trial_.data());
+                std::swap(row_, above_);
+                continue;
+            }
             const RowChoice choice = ChooseFilter(filters_, words, aboveWords_);
             out[0] = choice.filter;
             if (choice.filter == kUp && choice.repeatsAbove) {
@@ -283,13 +359,14 @@ private:
     const std::uint16_t* aboveWords_ = nullptr;
     std::vector<std::uint8_t> above_;  // the row above as the file holds it
     std::vector<std::uint8_t> row_;
+    std::vector<std::uint8_t> trial_;  // a filter tried
     std::vector<std::uint8_t> batch_;
 };
 
 bool CompressStrip(const Frame& picture, const PngCompression& compression, bool first, bool last,
                    Strip& strip)
 {
-    Deflater deflater(compression.level, compression.runsOnly ? Z_RLE : Z_DEFAULT_STRATEGY);
+    Deflater deflater(compression.level, ZlibStrategyNumber(compression.strategy));
     if (!deflater.Ready())
         return false;
     const std::size_t rows = static_cast<std::size_t>(strip.endRow - strip.firstRow);
@@ -297,7 +374,7 @@ bool CompressStrip(const Frame& picture, const PngCompression& compression, bool
     // Room for the header, the flush's few bytes and the stream's checksum as well.
     strip.deflated.Reserve(deflateBound(&deflater.Stream(), strip.filteredBytes) + 32);
     if (first)
-        strip.deflated.Append(ZlibHeader(compression.level, compression.runsOnly));
+        strip.deflated.Append(ZlibHeader(compression.level, compression.strategy));
     StripRows filtered(picture, strip, compression.filters);
     std::uint32_t adler = adler32(0, nullptr, 0);
     for (std::span<const std::uint8_t> batch = filtered.Next(); !batch.empty();
@@ -436,6 +513,11 @@ bool EncodePngInStrips(const Frame& picture, const PngContent& content,
                        std::string& error)
 {
     bytes.clear();
+    if (picture.Width() <= 0 || picture.Height() <= 0) {
+        error = Fill(Tr("PngFile", "cannot encode PNG: %1"),
+                     {Tr("PngFile", "the picture has no pixels")});
+        return false;
+    }
     std::vector<Strip> strips = PlanStrips(picture.Height(), StripCount(picture, compression));
     {
         const CoreLease lease(static_cast<unsigned>(strips.size()));

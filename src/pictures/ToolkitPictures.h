@@ -3,9 +3,10 @@
 // What only the window toolkit's picture code (Qt Gui) does for the commands: the picture
 // formats its readers and writers know beyond the program's own (JPEG, GIF, palette bitmaps,
 // PPM…), and preparing a logo from any picture. The whole program links the toolkit's side
-// (ToolkitPictures.cpp). The command line's own executable, which hands every invocation that
-// needs these to the whole program before it reads anything (WholeProgramChoice.h), links
-// NoToolkitPictures.cpp among its own sources instead, and with it no Qt Gui.
+// (ToolkitPictures.cpp, which comes with pictures_gui). The command line's own executable, which
+// hands every invocation that needs these to the whole program before it reads anything
+// (WholeProgramChoice.h), links NoToolkitPictures.cpp (pictures_no_toolkit) instead, and with it
+// no Qt.
 
 #include "Frame.h"
 #include "PictureRead.h"

@@ -189,6 +189,25 @@ TEST(FindCommand, WhereTheTemplateIs)
     }
 }
 
+// A folder's name is whatever bytes it is: the report page goes where its pictures go, also
+// under a name that is no UTF-8.
+TEST(DirectoryCompare, TheReportGoesIntoAFolderOfAnyName)
+{
+    test::ScratchDirectory dir;
+    const Frame screen = SimScreen();
+    WriteFrame(dir / "refs/a.rgb555", screen);
+    WriteFrame(dir / "shots/a.rgb555", Changed(screen, 5, 6, 7, 8));
+    DirectoryCompareOptions options;
+    options.referenceDir = (dir / "refs").string();
+    options.actualDir = (dir / "shots").string();
+    options.reportDir = (dir / "caf\xe9").string();
+    GatheredReport report;
+    const CommandOutcome outcome = RunDirectoryCompare(options, report);
+    EXPECT_FALSE(outcome.Failed()) << outcome.reason;
+    EXPECT_TRUE(fs::exists(dir / "caf\xe9/index.html"));
+    EXPECT_TRUE(fs::exists(dir / "caf\xe9/pictures/1-diff.png"));
+}
+
 TEST(DirectoryCompare, PairsDifferMissAndComeNew)
 {
     test::ScratchDirectory dir;

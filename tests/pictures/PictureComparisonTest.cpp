@@ -119,3 +119,31 @@ TEST(PictureComparison, DiffShowsTheActualDimmedAndDifferencesInRed)
     EXPECT_EQ(diff.Pixel(0, 0), 0x393939u);  // level 7 of 31
     EXPECT_EQ(ColourText(0x123456), "#563412");
 }
+
+// Given where the comparison found the differences, the picture is the same as when every pixel
+// is looked through again: equal pictures, scattered differences, a mask, a tolerance.
+TEST(PictureComparison, DiffWithinTheComparisonsBoxIsTheWholeDiff)
+{
+    const Frame reference(9, 7, ColorToDevice(0x808080));
+    Frame scattered = reference;
+    scattered.SetPixel(2, 1, 0x000000);
+    scattered.SetPixel(7, 5, 0xF0F0F0);
+    scattered.SetPixel(0, 6, 0x888888);  // within a tolerance of 1
+    Frame mask(9, 7);
+    mask.SetPixel(7, 5, 0x000000);  // the mask's black: ignored
+    struct Case {
+        const Frame* actual;
+        const Frame* mask;
+        int tolerance;
+    };
+    const Case cases[] = {{&reference, nullptr, 0},
+                          {&scattered, nullptr, 0},
+                          {&scattered, nullptr, 1},
+                          {&scattered, &mask, 0}};
+    for (const Case& c : cases) {
+        const Comparison comparison = ComparePictures(reference, *c.actual, c.mask, c.tolerance);
+        EXPECT_TRUE(DiffPicture(reference, *c.actual, c.mask, c.tolerance, comparison.box) ==
+                    DiffPicture(reference, *c.actual, c.mask, c.tolerance))
+            << comparison.differing << " differing, tolerance " << c.tolerance;
+    }
+}

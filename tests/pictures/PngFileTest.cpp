@@ -136,7 +136,7 @@ TEST(CapturePng, PlainPictureHasNeitherChunk)
     EXPECT_EQ(back.pixels, std::vector<Colour>(6, 0x102131));  // as the device shows it
 }
 
-TEST(CapturePng, AnErrorInsideLibpngComesBackAsFalseWithItsReason)
+TEST(CapturePng, APictureWithoutPixelsComesBackAsFalseWithTheReason)
 {
     std::vector<std::uint8_t> bytes{1, 2, 3};
     std::string error;

@@ -17,6 +17,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstring>
 #include <random>
 #include <string>
@@ -136,6 +137,61 @@ bool ReadStrictly(const std::vector<std::uint8_t>& bytes, std::vector<Colour>& p
     return true;
 }
 
+// The file libpng's own writer makes of the picture and its records: what a PNG of ours was
+// before our chunk writer, and what its chunks must stay.
+std::vector<std::uint8_t> LibpngFile(const Frame& picture, const PngContent& content)
+{
+    std::vector<std::uint8_t> file;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_text> texts;
+    std::vector<png_byte> row(static_cast<std::size_t>(picture.Width()) * 3);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(
+        png, &file,
+        [](png_structp p, png_bytep data, png_size_t length) {
+            auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
+            bytes->insert(bytes->end(), data, data + length);
+        },
+        nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.Width()),
+                 static_cast<png_uint_32>(picture.Height()), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (content.deviceBits) {
+        png_color_8 bits{};
+        bits.red = bits.green = bits.blue = 5;
+        png_set_sBIT(png, info, &bits);
+    }
+    for (const PngTextChunk& chunk : content.texts) {
+        png_text text{};
+        const bool ascii = std::all_of(chunk.text.begin(), chunk.text.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        text.compression = ascii ? PNG_TEXT_COMPRESSION_NONE : PNG_ITXT_COMPRESSION_NONE;
+        text.key = const_cast<char*>(chunk.keyword.c_str());
+        text.text = const_cast<char*>(chunk.text.c_str());
+        (ascii ? text.text_length : text.itxt_length) = chunk.text.size();
+        texts.push_back(text);
+    }
+    if (!texts.empty())
+        png_set_text(png, info, texts.data(), static_cast<int>(texts.size()));
+    png_write_info(png, info);
+    for (int y = 0; y < picture.Height(); ++y) {
+        for (int x = 0; x < picture.Width(); ++x) {
+            const Colour c = picture.Pixel(x, y);
+            row[3 * x] = static_cast<png_byte>(c & 0xFF);
+            row[3 * x + 1] = static_cast<png_byte>((c >> 8) & 0xFF);
+            row[3 * x + 2] = static_cast<png_byte>((c >> 16) & 0xFF);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return file;
+}
+
 // Rows of every kind a screen has, so each filter is chosen somewhere: noise, flat bands,
 // rows that repeat the one above, a row of one colour, and runs of equal pixels.
 Frame MixedPicture(int width, int height, unsigned seed)
@@ -183,7 +239,8 @@ TEST(PngStrips, EverySizeAndStripCountReadsBackAsThePicture)
     for (const Size size : sizes) {
         const Frame picture = MixedPicture(size.width, size.height, 7u * size.width + size.height);
         const std::vector<Colour> expected = ColoursOf(picture);
-        for (const PngRowFilters filters : {PngRowFilters::Up, PngRowFilters::ForRuns})
+        for (const PngRowFilters filters :
+             {PngRowFilters::Up, PngRowFilters::ForRuns, PngRowFilters::NearestZeros})
             for (const int strips : stripCounts) {
                 SCOPED_TRACE(testing::Message()
                              << size.width << " x " << size.height << ", " << strips
@@ -250,10 +307,11 @@ TEST(PngStrips, ChunksAroundTheImageDataAreThoseLibpngWrites)
     record.device = "rfc2217://стенд-3:2000";  // beyond ASCII: iTXt
     const PngContent contents[] = {{}, CapturePngContent(picture, record)};
     for (const PngContent& content : contents) {
-        std::vector<std::uint8_t> libpngBytes, stripBytes;
+        const std::vector<std::uint8_t> libpngBytes = LibpngFile(picture, content);
+        ASSERT_FALSE(libpngBytes.empty());
+        std::vector<std::uint8_t> stripBytes;
         std::string error;
-        ASSERT_TRUE(EncodePng(picture, content, libpngBytes, error)) << error;
-        ASSERT_TRUE(EncodePngInStrips(picture, content, {}, stripBytes, error)) << error;
+        ASSERT_TRUE(EncodePng(picture, content, stripBytes, error)) << error;
         const auto withoutImageData = [](std::vector<Chunk> chunks) {
             std::erase_if(chunks, [](const Chunk& c) { return c.type == "IDAT"; });
             return chunks;
@@ -302,26 +360,34 @@ TEST(PngStrips, StripsPayOnlyForEnoughRowsAndCores)
     EXPECT_EQ(StripsThatPay(100000, 3, 16), 3) << "never more strips than rows";
 }
 
-// What --diff writes: the quick form goes through the strips and gives the same pixels as the
-// careful form.
-TEST(PngStrips, QuickPicturesAreWrittenInStripsWithTheSamePixels)
+// What --diff writes (quick) and what a snapshot keeps: each in strips, the same pixels as
+// libpng's writer gives, a kept file about as small as libpng's.
+TEST(PngStrips, QuickAndKeptPicturesHaveLibpngsPixels)
 {
     const Frame picture = MixedPicture(640, 480, 9);
-    PngContent quick;
-    quick.quick = true;
-    std::vector<std::uint8_t> quickBytes, carefulBytes;
-    std::string error;
-    ASSERT_TRUE(EncodePng(picture, quick, quickBytes, error)) << error;
-    ASSERT_TRUE(EncodePng(picture, {}, carefulBytes, error)) << error;
-    Frame fromQuick(0, 0), fromCareful(0, 0);
-    ASSERT_TRUE(DecodePngFrame(quickBytes, fromQuick));
-    ASSERT_TRUE(DecodePngFrame(carefulBytes, fromCareful));
-    EXPECT_TRUE(fromQuick == fromCareful);
-    EXPECT_TRUE(fromQuick == picture);
-    const std::vector<Chunk> chunks = ChunksOf(quickBytes);
-    EXPECT_EQ(std::count_if(chunks.begin(), chunks.end(),
-                            [](const Chunk& c) { return c.type == "IDAT"; }),
-              StripsThatPay(640, 480, static_cast<unsigned>(UsableCores())));
+    const std::vector<std::uint8_t> libpngBytes = LibpngFile(picture, {});
+    Frame fromLibpng(0, 0);
+    ASSERT_TRUE(DecodePngFrame(libpngBytes, fromLibpng));
+    for (const bool quick : {true, false}) {
+        SCOPED_TRACE(quick ? "quick" : "kept");
+        PngContent content;
+        content.quick = quick;
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(EncodePng(picture, content, bytes, error)) << error;
+        Frame read(0, 0);
+        ASSERT_TRUE(DecodePngFrame(bytes, read));
+        EXPECT_TRUE(read == fromLibpng);
+        EXPECT_TRUE(read == picture);
+        const std::vector<Chunk> chunks = ChunksOf(bytes);
+        EXPECT_EQ(std::count_if(chunks.begin(), chunks.end(),
+                                [](const Chunk& c) { return c.type == "IDAT"; }),
+                  StripsThatPay(640, 480, static_cast<unsigned>(UsableCores())));
+        if (!quick) {
+            EXPECT_LT(bytes.size(), libpngBytes.size() * 21 / 20)
+                << "libpng's " << libpngBytes.size();
+        }
+    }
 }
 
 // pngcheck is as strict as readers come: every chunk's CRC, its order and contents, the zlib
@@ -341,21 +407,22 @@ TEST(PngStrips, PngcheckFindsNoFault)
     const Case cases[] = {
         {{1, 1}, 1, false}, {{641, 3}, 16, false}, {{640, 480}, 0, true}, {{4096, 24}, 5, true}};
     std::vector<std::string> argv = {pngcheck->string(), "-q"};
-    for (const Case& c : cases) {
-        const Frame picture = MixedPicture(c.size.width, c.size.height, 13);
-        PngCompression compression;
-        compression.strips = c.strips;
-        std::vector<std::uint8_t> bytes;
-        std::string error;
-        ASSERT_TRUE(EncodePngInStrips(
-            picture, c.withRecord ? CapturePngContent(picture, record) : PngContent{}, compression,
-            bytes, error))
-            << error;
-        const std::filesystem::path file =
-            dir / (std::to_string(c.size.width) + "x" + std::to_string(c.size.height) + ".png");
-        test::WriteBytes(file, bytes);
-        argv.push_back(file.string());
-    }
+    for (const Case& c : cases)
+        for (PngCompression compression : {kQuickPng, kKeptPng}) {
+            const Frame picture = MixedPicture(c.size.width, c.size.height, 13);
+            compression.strips = c.strips;
+            std::vector<std::uint8_t> bytes;
+            std::string error;
+            ASSERT_TRUE(EncodePngInStrips(
+                picture, c.withRecord ? CapturePngContent(picture, record) : PngContent{},
+                compression, bytes, error))
+                << error;
+            const std::filesystem::path file = dir / (std::to_string(c.size.width) + "x" +
+                                                      std::to_string(c.size.height) + "-" +
+                                                      std::to_string(compression.level) + ".png");
+            test::WriteBytes(file, bytes);
+            argv.push_back(file.string());
+        }
     const test::ProcessResult checked = test::RunProcess(argv);
     EXPECT_EQ(checked.exitCode, 0) << checked.out << checked.err;
 }
