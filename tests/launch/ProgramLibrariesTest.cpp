@@ -40,7 +40,7 @@ bool Loads(const std::vector<std::string>& libraries, const std::string& prefix)
 
 TEST(ProgramLibraries, EachProgramLoadsOnlyWhatItsInvocationsUse)
 {
-    const struct {
+    struct {
         const char* program;
         std::vector<std::string> loads;
         std::vector<std::string> never;
@@ -55,6 +55,11 @@ TEST(ProgramLibraries, EachProgramLoadsOnlyWhatItsInvocationsUse)
           "libEGL", "libfontconfig"}},
         {RAVIK_WHOLE_PROGRAM_EXE, {"libQt6Widgets", "libgensio", "libturbojpeg"}, {}},
     };
+    if (RAVIK_CLI_CXX_RUNTIME_INSIDE) {
+        // Its C++ runtime is linked in, not loaded.
+        cases[1].never.push_back("libstdc++");
+        cases[1].never.push_back("libgcc_s");
+    }
     for (const auto& c : cases) {
         const std::vector<std::string> libraries = LoadedLibraries(c.program);
         for (const std::string& wanted : c.loads)
