@@ -160,11 +160,11 @@ UniqueFd CreateTemporaryBeside(const std::string& path, mode_t mode, std::string
     return UniqueFd();
 }
 
-// A file without a name in the folder of `path` (the umask applies to `mode`); invalid with
-// errno set when the file system has none.
-UniqueFd CreateUnnamedBeside(const std::string& path, mode_t mode)
+// A file without a name in `folder` (the umask applies to `mode`), open for reading too, so
+// its content can be read back; invalid with errno set when the file system has none.
+UniqueFd CreateUnnamedIn(const std::string& folder, mode_t mode)
 {
-    return UniqueFd(::open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    return UniqueFd(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
 }
 
 bool HasNoUnnamedFiles(int error)
@@ -213,10 +213,16 @@ struct Replacement {
     bool SyncsFolder() const { return safety == CrashSafety::Durable; }
 };
 
+// Syncs (as `how` says) and gives the old file's mode to a written replacement.
+bool ReadyForName(int fd, const Replacement& how)
+{
+    return (!how.SyncsContent() || ::fsync(fd) == 0) &&
+           (!how.old || ::fchmod(fd, how.old->st_mode & 07777) == 0);
+}
+
 bool WriteForReplacement(int fd, std::span<const std::uint8_t> bytes, const Replacement& how)
 {
-    return WriteAll(fd, bytes) && (!how.SyncsContent() || ::fsync(fd) == 0) &&
-           (!how.old || ::fchmod(fd, how.old->st_mode & 07777) == 0);
+    return WriteAll(fd, bytes) && ReadyForName(fd, how);
 }
 
 void Finish(const std::string& path, const Replacement& how)
@@ -243,37 +249,6 @@ WriteOutcome ReplaceThroughNamedFile(const std::string& path, const Replacement&
         ::unlink(temporary.c_str());
         return Failed(error);
     }
-    Finish(path, how);
-    return Succeeded();
-}
-
-// An unnamed file written, synced as `how` says, given the old file's mode, named and renamed
-// over the target; its group is the old file's. Where unnamed files cannot be had or named,
-// the named temporary file does the same.
-WriteOutcome ReplaceAtomically(const std::string& path, const Replacement& how,
-                               std::span<const std::uint8_t> bytes)
-{
-    UniqueFd fd = CreateUnnamedBeside(path, 0666);
-    if (!fd.Valid())
-        return HasNoUnnamedFiles(errno) ? ReplaceThroughNamedFile(path, how, bytes) : Failed(errno);
-    if (!WriteForReplacement(fd.Get(), bytes, how))
-        return Failed(errno);
-    {
-        const EndingSignalsHold hold;
-        std::string temporary;
-        if (!NameUnnamed(fd.Get(), path, temporary)) {
-            if (errno == ENOENT || errno == EPERM)  // neither /proc nor the capability
-                return ReplaceThroughNamedFile(path, how, bytes);
-            return Failed(errno);
-        }
-        if (::rename(temporary.c_str(), path.c_str()) != 0) {
-            const int error = errno;
-            ::unlink(temporary.c_str());
-            return Failed(error);
-        }
-    }
-    if (!fd.Close())
-        return Failed(errno);
     Finish(path, how);
     return Succeeded();
 }
@@ -370,27 +345,200 @@ bool MayReplace(const std::string& path, const struct stat& status)
 
 }  // namespace
 
+// What lies under a name, and how a whole file is written there.
+struct WriteTarget {
+    enum class Way { Refuse, Replace, Stream, Overwrite };
+    Way way = Way::Refuse;
+    int error = 0;     // when refused: why
+    std::string path;  // where the symbolic links lead
+    bool exists = false;
+    struct stat status {};  // when it exists
+
+    static WriteTarget Of(const std::string& path);
+    Replacement ReplacedAs(CrashSafety safety) const
+    {
+        return {exists ? &status : nullptr, safety};
+    }
+};
+
+WriteTarget WriteTarget::Of(const std::string& path)
+{
+    WriteTarget target;
+    const auto refused = [&target](int error) {
+        target.way = Way::Refuse;
+        target.error = error;
+        return target;
+    };
+    if (path.empty())
+        return refused(ENOENT);
+    target.path = path;
+    if (!FollowLinks(target.path))
+        return refused(errno);
+    if (::stat(target.path.c_str(), &target.status) != 0) {
+        if (errno != ENOENT)
+            return refused(errno);
+        target.way = Way::Replace;
+        return target;
+    }
+    target.exists = true;
+    if (S_ISDIR(target.status.st_mode))
+        return refused(EISDIR);
+    if (!S_ISREG(target.status.st_mode))
+        target.way = Way::Stream;
+    else if (MayReplace(target.path, target.status))
+        target.way = Way::Replace;
+    else
+        target.way = Way::Overwrite;
+    return target;
+}
+
+FileInPieces::FileInPieces(std::string path, std::string folder, UniqueFd fd, CrashSafety safety,
+                           bool syncsContent)
+    : path_(std::move(path)), folder_(std::move(folder)), fd_(std::move(fd)), safety_(safety),
+      syncsContent_(syncsContent)
+{
+}
+
+std::optional<FileInPieces> FileInPieces::Begin(const std::string& path, CrashSafety safety)
+{
+    const WriteTarget target = WriteTarget::Of(path);
+    if (target.way != WriteTarget::Way::Replace)
+        return std::nullopt;
+    std::string folder = FolderOf(target.path);
+    UniqueFd fd = CreateUnnamedIn(folder, 0666);
+    if (!fd.Valid())
+        return std::nullopt;
+    return FileInPieces(path, std::move(folder), std::move(fd), safety,
+                        target.ReplacedAs(safety).SyncsContent());
+}
+
+void FileInPieces::Write(std::uint64_t offset, std::span<const std::uint8_t> piece)
+{
+    if (error_ != 0 || !fd_.Valid())
+        return;
+    bool touched = false;
+    if (!WriteAllAt(fd_.Get(), piece, static_cast<off_t>(offset), 0, touched)) {
+        error_ = errno;
+        return;
+    }
+    StartWritebackEveryStep(piece.size());
+}
+
+// The pieces go to the disk while more are made, so the sync before the name waits for little.
+// Only a hint: where it is not taken, the sync does it all.
+void FileInPieces::StartWritebackEveryStep(std::size_t written)
+{
+    constexpr std::size_t kWritebackStep = 128 * 1024;
+    if (!syncsContent_)
+        return;
+    sinceWriteback_ += written;
+    if (sinceWriteback_ < kWritebackStep)
+        return;
+    sinceWriteback_ = 0;
+    (void)::sync_file_range(fd_.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+bool FileInPieces::ReadBack(std::vector<std::uint8_t>& bytes) const
+{
+    struct stat status {};
+    if (::fstat(fd_.Get(), &status) != 0)
+        return false;
+    bytes.resize(static_cast<std::size_t>(status.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got =
+            ::pread(fd_.Get(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            errno = got == 0 ? EIO : errno;
+            return false;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+WriteOutcome FileInPieces::Commit()
+{
+    if (!fd_.Valid())
+        return Failed(EBADF);
+    if (error_ != 0) {
+        fd_.Reset();
+        return Failed(error_);
+    }
+    const WriteTarget target = WriteTarget::Of(path_);
+    if (target.way == WriteTarget::Way::Replace && FolderOf(target.path) == folder_)
+        return CommitOver(target);
+    // The name means something else now (a FIFO, a shared file, another folder...).
+    std::vector<std::uint8_t> bytes;
+    const bool read = ReadBack(bytes);
+    const int error = errno;
+    fd_.Reset();
+    return read ? WriteWholeFile(path_, bytes, safety_) : Failed(error);
+}
+
+// Synced, given the old mode, named and renamed over the target with the ending signals held;
+// its group is the old file's. Where the unnamed file cannot be named, a named temporary file
+// does the same.
+WriteOutcome FileInPieces::CommitOver(const WriteTarget& target)
+{
+    UniqueFd fd = std::move(fd_);
+    const Replacement how = target.ReplacedAs(safety_);
+    if (!ReadyForName(fd.Get(), how))
+        return Failed(errno);
+    {
+        const EndingSignalsHold hold;
+        std::string temporary;
+        if (!NameUnnamed(fd.Get(), target.path, temporary)) {
+            if (errno != ENOENT &&
+                errno != EPERM)  // ENOENT, EPERM: neither /proc nor the capability
+                return Failed(errno);
+            fd_ = std::move(fd);
+            std::vector<std::uint8_t> bytes;
+            const bool read = ReadBack(bytes);
+            const int error = errno;
+            fd_.Reset();
+            return read ? ReplaceThroughNamedFile(target.path, how, bytes) : Failed(error);
+        }
+        if (::rename(temporary.c_str(), target.path.c_str()) != 0) {
+            const int error = errno;
+            ::unlink(temporary.c_str());
+            return Failed(error);
+        }
+    }
+    if (!fd.Close())
+        return Failed(errno);
+    Finish(target.path, how);
+    return Succeeded();
+}
+
+WriteOutcome FileInPieces::ReplaceWhole(const WriteTarget& target, CrashSafety safety,
+                                        std::span<const std::uint8_t> bytes)
+{
+    const Replacement how = target.ReplacedAs(safety);
+    std::string folder = FolderOf(target.path);
+    UniqueFd fd = CreateUnnamedIn(folder, 0666);
+    if (!fd.Valid())
+        return HasNoUnnamedFiles(errno) ? ReplaceThroughNamedFile(target.path, how, bytes)
+                                        : Failed(errno);
+    FileInPieces file(target.path, std::move(folder), std::move(fd), safety, false);
+    if (!WriteAll(file.fd_.Get(), bytes))
+        return Failed(errno);
+    return file.CommitOver(target);
+}
+
 WriteOutcome WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
                             CrashSafety safety)
 {
-    if (path.empty())
-        return Failed(ENOENT);
-    std::string target = path;
-    if (!FollowLinks(target))
-        return Failed(errno);
-    struct stat status {};
-    if (::stat(target.c_str(), &status) != 0) {
-        if (errno != ENOENT)
-            return Failed(errno);
-        return ReplaceAtomically(target, {nullptr, safety}, bytes);
+    const WriteTarget target = WriteTarget::Of(path);
+    switch (target.way) {
+    case WriteTarget::Way::Refuse: return Failed(target.error);
+    case WriteTarget::Way::Stream: return WriteToStream(target.path, bytes);
+    case WriteTarget::Way::Overwrite: return OverwriteRegularFile(target.path, bytes);
+    case WriteTarget::Way::Replace: break;
     }
-    if (S_ISDIR(status.st_mode))
-        return Failed(EISDIR);
-    if (!S_ISREG(status.st_mode))
-        return WriteToStream(target, bytes);
-    if (MayReplace(target, status))
-        return ReplaceAtomically(target, {&status, safety}, bytes);
-    return OverwriteRegularFile(target, bytes);
+    return FileInPieces::ReplaceWhole(target, safety, bytes);
 }
 
 WriteOutcome WriteWholeFile(const std::string& path, std::string_view bytes, CrashSafety safety)

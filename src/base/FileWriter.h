@@ -32,10 +32,15 @@
 //   in a moment (captured pictures), where each sync is a journal commit of several
 //   milliseconds on every write, and ten times that on a busy disk.
 
+#include "UniqueFd.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ravik {
 
@@ -53,5 +58,51 @@ WriteOutcome WriteWholeFile(const std::string& path, std::span<const std::uint8_
                             CrashSafety safety = CrashSafety::Durable);
 WriteOutcome WriteWholeFile(const std::string& path, std::string_view bytes,
                             CrashSafety safety = CrashSafety::Durable);
+
+struct WriteTarget;
+
+// A file written in pieces while its content is still being made (a picture as it arrives),
+// then put under its name as WriteWholeFile puts a whole one. It exists only where
+// WriteWholeFile replaces through a file with no name (a missing file, or a regular file of
+// ours with one link in a folder we can write), so an abandoned one leaves nothing and the old
+// file stays as it was. Elsewhere (a device, a FIFO, a file written in place, a file system
+// without unnamed files) Begin gives nothing, and the caller writes the whole file at the end.
+class FileInPieces {
+public:
+    static std::optional<FileInPieces> Begin(const std::string& path,
+                                             CrashSafety safety = CrashSafety::Durable);
+
+    FileInPieces(FileInPieces&&) noexcept = default;
+    FileInPieces& operator=(FileInPieces&&) noexcept = default;
+    ~FileInPieces() = default;
+
+    // Puts `piece` at `offset`; a piece written again over another replaces it. The first
+    // failure is kept, and Commit reports it.
+    void Write(std::uint64_t offset, std::span<const std::uint8_t> piece);
+
+    // The file, as far as its pieces reach, under its name: synced as `safety` asks, with the
+    // old file's mode and group. Should the name have come to mean something WriteWholeFile
+    // writes otherwise, the content is written that way instead. Once only.
+    WriteOutcome Commit();
+
+private:
+    FileInPieces(std::string path, std::string folder, UniqueFd fd, CrashSafety safety,
+                 bool syncsContent);
+    friend WriteOutcome WriteWholeFile(const std::string&, std::span<const std::uint8_t>,
+                                       CrashSafety);
+    static WriteOutcome ReplaceWhole(const WriteTarget& target, CrashSafety safety,
+                                     std::span<const std::uint8_t> bytes);
+    WriteOutcome CommitOver(const WriteTarget& target);
+    bool ReadBack(std::vector<std::uint8_t>& bytes) const;
+    void StartWritebackEveryStep(std::size_t written);
+
+    std::string path_;    // the name asked for
+    std::string folder_;  // where the unnamed file lies: its target's folder
+    UniqueFd fd_;
+    CrashSafety safety_ = CrashSafety::Durable;
+    bool syncsContent_ = false;  // whether the content is synced before it takes the name
+    int error_ = 0;              // the first failed piece's errno
+    std::size_t sinceWriteback_ = 0;
+};
 
 }  // namespace ravik

@@ -35,6 +35,7 @@ struct Runner {
     gid_t gid = 0;
     bool viaSetpriv = false;
     bool consistentOnly = false;  // the writer asked for CrashSafety::Consistent
+    bool inPieces = false;        // the writer wrote a FileInPieces where one could begin
     uid_t Other() const { return uid == 0 ? NobodyUid() : 0; }
     static uid_t NobodyUid()
     {
@@ -101,6 +102,8 @@ HelperResult RunWriter(const Runner& runner, const std::string& path, const std:
         command += " --size-limit " + sizeLimit;
     if (runner.consistentOnly)
         command += " --consistent";
+    if (runner.inPieces)
+        command += " --in-pieces";
     command += " " + Quoted(path) + " " + Quoted(kNewContent) + " 2>&1";
     HelperResult result;
     FILE* pipe = popen(command.c_str(), "r");
@@ -321,6 +324,22 @@ TEST(FileWriterTest, FollowsTheRulesWhenOnlyConsistencyIsAskedFor)
     Runner runner = ThisUser();
     runner.consistentOnly = true;
     RunCases(runner);
+}
+
+// A file written in pieces ends as the whole file would: the same rules, the same reasons.
+TEST(FileWriterTest, FollowsTheRulesWhenWrittenInPieces)
+{
+    for (const bool consistentOnly : {false, true}) {
+        Runner runner = ThisUser();
+        runner.consistentOnly = consistentOnly;
+        runner.inPieces = true;
+        RunCases(runner);
+        if (std::optional<Runner> nobody = Nobody()) {
+            nobody->consistentOnly = consistentOnly;
+            nobody->inPieces = true;
+            RunCases(*nobody);
+        }
+    }
 }
 
 TEST(FileWriterTest, FollowsTheRulesAsAnUnprivilegedUser)
