@@ -84,6 +84,8 @@ private:
     char32_t pendingHigh_ = 0;
 };
 
+enum class StringRole { Key, Value };
+
 class Reader {
 public:
     explicit Reader(std::string_view text) : text_(text) {}
@@ -171,7 +173,7 @@ private:
 
     bool Member(JsonValue::Object& members)
     {
-        std::optional<std::string> key = StringText();
+        std::optional<std::string> key = StringText(StringRole::Key);
         if (!key)
             return false;
         if (NextToken() != ':')
@@ -235,7 +237,7 @@ private:
         case 't': return Word("rue", JsonValue(true));
         case 'f': return Word("alse", JsonValue(false));
         case '"': {
-            std::optional<std::string> text = StringText();
+            std::optional<std::string> text = StringText(StringRole::Value);
             if (!text)
                 return std::nullopt;
             return JsonValue(std::move(*text));
@@ -337,8 +339,10 @@ private:
 
     // A string's text, after its opening quote. A first look finds where it ends or where its
     // first escape is, and nothing else may end the document there; only a string with
-    // escapes is read a second time, escape by escape.
-    std::optional<std::string> StringText()
+    // escapes is read a second time, escape by escape. A value without escapes is decoded as
+    // any UTF-8 text is, so a byte order mark at its start is no part of it; a key is kept as
+    // its bytes are, which is how it is looked up.
+    std::optional<std::string> StringText(StringRole role)
     {
         const std::size_t start = at_;
         while (!AtEnd() && text_[at_] != '"' && text_[at_] != '\\') {
@@ -351,8 +355,12 @@ private:
         ++at_;  // the closing quote or the backslash; past the end when there is neither
         if (AtEnd())
             return Fail(JsonFault::UnterminatedString);
-        if (plain)
-            return std::string(text_.substr(start, at_ - 1 - start));
+        if (plain) {
+            std::string_view text = text_.substr(start, at_ - 1 - start);
+            if (role == StringRole::Value && text.starts_with(kByteOrderMark))
+                text.remove_prefix(kByteOrderMark.size());
+            return std::string(text);
+        }
         at_ = start;
         return EscapedText();
     }

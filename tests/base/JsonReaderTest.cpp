@@ -2,122 +2,17 @@
 // The reader is held to Qt's: the same documents read to the same values, and every fault
 // named with Qt's words at the byte Qt names, since that byte is shown to people.
 #include "Json.h"
-
-#include <QByteArray>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QVariant>
+#include "JsonAgainstQt.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <random>
 
 namespace ravik {
 namespace {
 
-// A value written out with every distinction a reader of it could see: whole numbers and
-// doubles apart, strings as the bytes a caller gets.
-std::string Shown(const QJsonValue& value)
-{
-    switch (value.type()) {
-    case QJsonValue::Null: return "null";
-    case QJsonValue::Bool: return value.toBool() ? "true" : "false";
-    case QJsonValue::Double: {
-        const QVariant number = value.toVariant();
-        if (number.typeId() == QMetaType::LongLong)
-            return "i" + std::to_string(number.toLongLong());
-        char text[40];
-        std::snprintf(text, sizeof text, "d%.17g", value.toDouble());
-        return text;
-    }
-    case QJsonValue::String: return testing::PrintToString(value.toString().toStdString());
-    case QJsonValue::Array: {
-        std::string text = "[";
-        for (const QJsonValue& item : value.toArray())
-            text += Shown(item) + ",";
-        return text + "]";
-    }
-    case QJsonValue::Object: {
-        std::string text = "{";
-        const QJsonObject object = value.toObject();
-        for (auto member = object.begin(); member != object.end(); ++member)
-            text += testing::PrintToString(member.key().toStdString()) + ":" +
-                    Shown(member.value()) + ",";
-        return text + "}";
-    }
-    default: return "undefined";
-    }
-}
-
-std::string Shown(const JsonValue& value)
-{
-    if (value.IsNull())
-        return "null";
-    if (value.IsBool())
-        return value.Bool() ? "true" : "false";
-    if (value.IsInteger())
-        return "i" + std::to_string(value.Integer());
-    if (value.IsNumber()) {
-        char text[40];
-        std::snprintf(text, sizeof text, "d%.17g", value.Number());
-        return text;
-    }
-    if (value.IsString())
-        return testing::PrintToString(value.String());
-    if (value.IsArray()) {
-        std::string text = "[";
-        for (const JsonValue& item : value.Items())
-            text += Shown(item) + ",";
-        return text + "]";
-    }
-    std::string text = "{";
-    for (const auto& [key, member] : value.Members())
-        text += testing::PrintToString(key) + ":" + Shown(member) + ",";
-    return text + "}";
-}
-
-QJsonParseError::ParseError QtError(JsonFault fault)
-{
-    switch (fault) {
-    case JsonFault::UnterminatedObject: return QJsonParseError::UnterminatedObject;
-    case JsonFault::MissingNameSeparator: return QJsonParseError::MissingNameSeparator;
-    case JsonFault::UnterminatedArray: return QJsonParseError::UnterminatedArray;
-    case JsonFault::MissingValueSeparator: return QJsonParseError::MissingValueSeparator;
-    case JsonFault::IllegalValue: return QJsonParseError::IllegalValue;
-    case JsonFault::TerminationByNumber: return QJsonParseError::TerminationByNumber;
-    case JsonFault::IllegalNumber: return QJsonParseError::IllegalNumber;
-    case JsonFault::IllegalEscapeSequence: return QJsonParseError::IllegalEscapeSequence;
-    case JsonFault::IllegalUtf8String: return QJsonParseError::IllegalUTF8String;
-    case JsonFault::UnterminatedString: return QJsonParseError::UnterminatedString;
-    case JsonFault::MissingObject: return QJsonParseError::MissingObject;
-    case JsonFault::DeepNesting: return QJsonParseError::DeepNesting;
-    case JsonFault::GarbageAtEnd: return QJsonParseError::GarbageAtEnd;
-    }
-    return QJsonParseError::NoError;
-}
-
-// What each reader makes of `text`: the value, or the fault's kind, words and byte.
-std::string QtReads(const std::string& text)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
-    if (error.error != QJsonParseError::NoError)
-        return "fault " + std::to_string(error.error) + " (" + error.errorString().toStdString() +
-               ") at " + std::to_string(error.offset);
-    return document.isArray() ? Shown(document.array()) : Shown(document.object());
-}
-
-std::string WeRead(const std::string& text)
-{
-    JsonParseFailure failure;
-    const std::optional<JsonValue> document = ParseJson(text, failure);
-    if (!document)
-        return "fault " + std::to_string(QtError(failure.fault)) + " (" +
-               JsonFaultText(failure.fault).source + ") at " + std::to_string(failure.offset);
-    return Shown(*document);
-}
+using test::QtReadsJson;
+using test::WeReadJson;
 
 // What people write by hand in a region reference, and how they get it wrong.
 const std::string kDocuments[] = {
@@ -131,6 +26,10 @@ const std::string kDocuments[] = {
     "[\"\xD0\x96\xD1\x83\xD0\xBA\", \"\xEF\xBF\xBE\", \"\x7F\"]",
     R"({"a": 1, "a": 2, "b": {"c": 3, "c": [4]}})",
     R"({"\u0074ype": "match"})",
+    // a byte order mark at the start of a string
+    "[\"\xEF\xBB\xBFx\", \"\\ufeffx\", \"\xEF\xBB\xBF\", \"\xEF\xBB\xBF\xEF\xBB\xBFx\", \"\xEF\xBB\xBF\\n\", \"a\xEF\xBB\xBF\"]",
+    "{\"\xEF\xBB\xBF"
+    "a\": 1, \"a\": 2}",
     // unterminated
     R"({"area": [)",
     R"({"area": [{"xpos": 1})",
@@ -213,7 +112,7 @@ const std::string kDocuments[] = {
 TEST(ParseJson, ReadsAndRefusesAsQtDoes)
 {
     for (const std::string& text : kDocuments)
-        EXPECT_EQ(WeRead(text), QtReads(text)) << testing::PrintToString(text);
+        EXPECT_EQ(WeReadJson(text), QtReadsJson(text)) << testing::PrintToString(text);
 }
 
 TEST(ParseJson, NestingLimitAsQtHasIt)
@@ -227,7 +126,7 @@ TEST(ParseJson, NestingLimitAsQtHasIt)
             return text + "1" + std::string(depth, '}');
         }();
         for (const std::string& text : {arrays, objects, std::string(depth, '[')})
-            EXPECT_EQ(WeRead(text), QtReads(text)) << "depth " << depth;
+            EXPECT_EQ(WeReadJson(text), QtReadsJson(text)) << "depth " << depth;
     }
 }
 
@@ -240,7 +139,7 @@ TEST(ParseJson, DamagedDocumentsAsQtReadsThem)
     for (const std::string& document : kDocuments) {
         for (std::size_t length = 0; length <= document.size(); ++length) {
             const std::string prefix = document.substr(0, length);
-            ASSERT_EQ(WeRead(prefix), QtReads(prefix)) << testing::PrintToString(prefix);
+            ASSERT_EQ(WeReadJson(prefix), QtReadsJson(prefix)) << testing::PrintToString(prefix);
         }
         for (int run = 0; run < 300; ++run) {
             std::string text = document;
@@ -254,7 +153,7 @@ TEST(ParseJson, DamagedDocumentsAsQtReadsThem)
                 default: text.erase(at, 1);
                 }
             }
-            ASSERT_EQ(WeRead(text), QtReads(text)) << testing::PrintToString(text);
+            ASSERT_EQ(WeReadJson(text), QtReadsJson(text)) << testing::PrintToString(text);
         }
     }
 }
