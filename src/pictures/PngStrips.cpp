@@ -410,7 +410,7 @@ void CompressStrips(const Frame& picture, const PngCompression& compression,
             }
         }
     };
-    std::vector<std::thread> helpers;
+    std::vector<std::jthread> helpers;  // joined on every way out
     for (unsigned i = 1; i < cores && i < strips.size(); ++i) {
         try {
             helpers.emplace_back(work);
@@ -419,8 +419,6 @@ void CompressStrips(const Frame& picture, const PngCompression& compression,
         }
     }
     work();
-    for (std::thread& helper : helpers)
-        helper.join();
 }
 
 void AppendBigEndian(std::vector<std::uint8_t>& bytes, std::uint32_t value)
