@@ -21,9 +21,11 @@ namespace {
 
 constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr int kChannels = 3;
-// A strip of noise takes zlib about 0.1 ms for each 10 kB, a thread a few tens of
-// microseconds to start: below this many bytes a strip of its own does not pay.
-constexpr std::size_t kBytesAStripPays = 96 * 1024;
+// A strip of noise takes zlib about 0.1 ms for each 10 kB; a thread of a fresh process costs
+// a few tenths of a millisecond more (its start, its memory touched for the first time). Below
+// this many bytes a strip of its own does not pay: a 640 x 480 screen is written in 7 strips,
+// faster in a fresh process than in 9 or 4.
+constexpr std::size_t kBytesAStripPays = 128 * 1024;
 // Each strip is one IDAT chunk, whose length must stay below 2^31 even when nothing compresses.
 constexpr std::size_t kLargestStripBytes = std::size_t(1) << 29;
 // Rows are handed to zlib this many bytes at a time.
@@ -408,7 +410,7 @@ void CompressStrips(const Frame& picture, const PngCompression& compression,
             }
         }
     };
-    std::vector<std::thread> helpers;
+    std::vector<std::jthread> helpers;  // joined on every way out
     for (unsigned i = 1; i < cores && i < strips.size(); ++i) {
         try {
             helpers.emplace_back(work);
@@ -417,8 +419,6 @@ void CompressStrips(const Frame& picture, const PngCompression& compression,
         }
     }
     work();
-    for (std::thread& helper : helpers)
-        helper.join();
 }
 
 void AppendBigEndian(std::vector<std::uint8_t>& bytes, std::uint32_t value)

@@ -98,6 +98,17 @@ TEST(Needle, NumbersOfTheFieldsReadOrRefusedWithTheValueShown)
         return R"({"area": [{)" + place + ", " + field + "}]}";
     };
     const auto line = [](const std::string& says) { return "n.json: area 1" + says; };
+    const auto matchLine = [&line](const std::string& value) {
+        return line(": the match level " + value + " is outside 0-100; give the share in per cent");
+    };
+    const auto marginLine = [&line](const std::string& value) {
+        return line(": the margin " + value +
+                    " is not a whole number from 0 up; give it in pixels");
+    };
+    const auto typeLine = [&line](const std::string& value) {
+        return line(": the type \"" + value +
+                    "\" is none of match, exclude and ocr; correct the file");
+    };
     struct Case {
         std::string json;
         std::string error;  // empty: read
@@ -111,51 +122,30 @@ TEST(Needle, NumbersOfTheFieldsReadOrRefusedWithTheValueShown)
         {withField(R"("match": 100.0)"), "", 100},
         {withField(R"("match": -0.0)"), "", 0},
         {withField(R"("match": 1e-5)"), "", 1e-5},
-        {withField(R"("match": 100.00000000000001)"),
-         line(": the match level 100.00000000000001 is outside 0-100; give the share in per cent")},
-        {withField(R"("match": 101)"),
-         line(": the match level 101 is outside 0-100; give the share in per cent")},
-        {withField(R"("match": 1e300)"),
-         line(": the match level 1e+300 is outside 0-100; give the share in per cent")},
-        {withField(R"("match": 1e15)"),
-         line(": the match level 1000000000000000 is outside 0-100; give the share in per cent")},
-        {withField(R"("match": 9007199254740993)"),
-         line(": the match level 9007199254740993 is outside 0-100; give the share in per cent")},
-        {withField(R"("match": 12345678901234567890)"),
-         line(": the match level 12345678901234567000 is outside 0-100; give the share in per "
-              "cent")},
-        {withField(R"("match": -0.5)"),
-         line(": the match level -0.5 is outside 0-100; give the share in per cent")},
-        {withField(R"("match": "96")"),
-         line(": the match level 96 is outside 0-100; give the share in per cent")},
-        {withField(R"("match": true)"),
-         line(": the match level true is outside 0-100; give the share in per cent")},
+        {withField(R"("match": 100.00000000000001)"), matchLine("100.00000000000001")},
+        {withField(R"("match": 101)"), matchLine("101")},
+        {withField(R"("match": 1e300)"), matchLine("1e+300")},
+        {withField(R"("match": 1e15)"), matchLine("1000000000000000")},
+        {withField(R"("match": 9007199254740993)"), matchLine("9007199254740993")},
+        {withField(R"("match": 12345678901234567890)"), matchLine("12345678901234567000")},
+        {withField(R"("match": -0.5)"), matchLine("-0.5")},
+        {withField(R"("match": "96")"), matchLine("96")},
+        {withField(R"("match": true)"), matchLine("true")},
         // Values that have no text of their own are shown as JSON writes them.
-        {withField(R"("match": null)"),
-         line(": the match level null is outside 0-100; give the share in per cent")},
-        {withField(R"("match": "")"),
-         line(": the match level \"\" is outside 0-100; give the share in per cent")},
-        {withField(R"("match": [1])"),
-         line(": the match level [1] is outside 0-100; give the share in per cent")},
+        {withField(R"("match": null)"), matchLine("null")},
+        {withField(R"("match": "")"), matchLine("\"\"")},
+        {withField(R"("match": [1])"), matchLine("[1]")},
         {withField(R"("margin": 8)"), "", 100, 8},
         {withField(R"("margin": 1e6)"), "", 100, 1000000},
         {withField(R"("margin": 2.0)"), "", 100, 2},
-        {withField(R"("margin": 1000001)"),
-         line(": the margin 1000001 is not a whole number from 0 up; give it in pixels")},
-        {withField(R"("margin": 1.5)"),
-         line(": the margin 1.5 is not a whole number from 0 up; give it in pixels")},
-        {withField(R"("margin": 1e7)"),
-         line(": the margin 10000000 is not a whole number from 0 up; give it in pixels")},
-        {withField(R"("margin": "8")"),
-         line(": the margin 8 is not a whole number from 0 up; give it in pixels")},
-        {withField(R"("margin": {})"),
-         line(": the margin {} is not a whole number from 0 up; give it in pixels")},
-        {withField(R"("type": 5)"),
-         line(": the type \"5\" is none of match, exclude and ocr; correct the file")},
-        {withField(R"("type": "")"),
-         line(": the type \"\" is none of match, exclude and ocr; correct the file")},
-        {withField(R"("type": null)"),
-         line(": the type \"null\" is none of match, exclude and ocr; correct the file")},
+        {withField(R"("margin": 1000001)"), marginLine("1000001")},
+        {withField(R"("margin": 1.5)"), marginLine("1.5")},
+        {withField(R"("margin": 1e7)"), marginLine("10000000")},
+        {withField(R"("margin": "8")"), marginLine("8")},
+        {withField(R"("margin": {})"), marginLine("{}")},
+        {withField(R"("type": 5)"), typeLine("5")},
+        {withField(R"("type": "")"), typeLine("")},
+        {withField(R"("type": null)"), typeLine("null")},
         {R"({"area": [{"xpos": 1e6, "ypos": 0, "width": 1, "height": 1}]})", ""},
         {R"({"area": [{"xpos": 1000001, "ypos": 0, "width": 1, "height": 1}]})",
          line(": \"xpos\" is not a whole number; give it in pixels")},
