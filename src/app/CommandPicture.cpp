@@ -21,9 +21,15 @@ bool Failed(std::string line, CommandReport& report, CommandOutcome& outcome)
 
 bool WriteCommandPicture(const std::string& file, const Frame& picture, const PictureShape& shape,
                          const CaptureRecord* record, CommandReport& report,
-                         CommandOutcome& outcome)
+                         CommandOutcome& outcome, StreamedPicture* streamed)
 {
     std::string error;
+    if (streamed) {
+        if (!streamed->Finish(error))
+            return Failed(error + Tr(texts::kChooseAnotherFile), report, outcome);
+        outcome.files.push_back(file);
+        return true;
+    }
     const std::optional<OutputFormat> format = OutputFormatOf(file, shape.format, error);
     if (format && file == kStandardOutputName) {
         std::vector<std::uint8_t> bytes;
@@ -46,6 +52,16 @@ bool WriteCommandPicture(const std::string& file, const Frame& picture, const Pi
         return true;
     }
     return Failed(error + Tr(texts::kChooseAnotherFile), report, outcome);
+}
+
+std::unique_ptr<StreamedPicture> StreamedCommandPicture(const std::string& file,
+                                                        const PictureShape& shape, Frame& frame)
+{
+    if (file == kStandardOutputName)
+        return nullptr;
+    std::string error;
+    const std::optional<OutputFormat> format = OutputFormatOf(file, shape.format, error);
+    return format ? StreamedPicture::Begin(file, *format, shape.scale, frame) : nullptr;
 }
 
 }  // namespace ravik

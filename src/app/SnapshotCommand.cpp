@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <future>
 
 namespace ravik {
 namespace {
@@ -22,11 +23,17 @@ namespace {
 CommandOutcome SnapshotInto(const std::string& file, const SnapshotOptions& options,
                             CommandLink& link, CommandReport& report)
 {
-    const FrameCapture once = [&](Frame& frame) {
-        return CaptureWithRetries([&](Frame& f) { return CaptureScreen(link, f, report); },
-                                  options.retries, frame, report);
-    };
     Frame frame;
+    // The picture's rows go to the file while they arrive, where the file allows it.
+    const std::unique_ptr<StreamedPicture> streamed =
+        StreamedCommandPicture(file, options.shape, frame);
+    const FrameCapture once = [&](Frame& into) {
+        return CaptureWithRetries(
+            [&](Frame& f) {
+                return CaptureScreen(link, f, report, &f == &frame ? streamed.get() : nullptr);
+            },
+            options.retries, into, report);
+    };
     StableResult stable;
     if (options.stableFrames) {
         stable = CaptureUntilStable(once, *options.stableFrames, frame);
@@ -38,9 +45,12 @@ CommandOutcome SnapshotInto(const std::string& file, const SnapshotOptions& opti
     if (outcome.Failed())
         return outcome;
     const CaptureRecord record{std::chrono::system_clock::now(), link.Device()};
-    if (!WriteCommandPicture(file, frame, options.shape, &record, report, outcome))
+    // The checksum is worked out while the picture is written.
+    std::future<std::string> sha256 =
+        std::async(std::launch::async, [&frame] { return FrameSha256(frame); });
+    if (!WriteCommandPicture(file, frame, options.shape, &record, report, outcome, streamed.get()))
         return outcome;
-    outcome.frameSha256 = FrameSha256(frame);
+    outcome.frameSha256 = sha256.get();
     if (!stable.settled) {
         const std::string line =
             Fill(Tr("SnapshotCommand",
@@ -86,7 +96,8 @@ std::optional<CommandOutcome> UnusableReference(const CompareRequest& request,
 
 }  // namespace
 
-CommandOutcome CaptureScreen(CommandLink& link, Frame& frame, CommandReport& report)
+CommandOutcome CaptureScreen(CommandLink& link, Frame& frame, CommandReport& report,
+                             StreamedPicture* drawnThrough)
 {
     const std::unique_ptr<TSerialPort> port = link.NewPort();
     MessageLines messages;
@@ -95,8 +106,11 @@ CommandOutcome CaptureScreen(CommandLink& link, Frame& frame, CommandReport& rep
         std::ranges::fill(frame.Words(), kWhiteWord);
     else
         frame = Frame();
+    if (drawnThrough)
+        drawnThrough->Restart();
+    PixelSurface& surface = drawnThrough ? static_cast<PixelSurface&>(*drawnThrough) : frame;
     ProgressIndicator* progress = report.Progress();
-    const DeviceCommandResult result = TakeSnapshot(*port, frame, messages, progress, [progress] {
+    const DeviceCommandResult result = TakeSnapshot(*port, surface, messages, progress, [progress] {
         if (progress)
             progress->SetPosition(0);
     });

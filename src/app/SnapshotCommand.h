@@ -17,6 +17,8 @@
 
 namespace ravik {
 
+class StreamedPicture;
+
 struct SnapshotOptions {
     std::string device{};  // as --device names it; the default backend when empty
     std::string file{};    // FILE ("-": standard output); with --repeat, a template
@@ -28,8 +30,10 @@ struct SnapshotOptions {
 };
 
 // One capture: a fresh link at 8,000,000 baud, the frame into a white 640 x 480 picture, the
-// link closed. Says what went wrong through `report`; counts one attempt.
-CommandOutcome CaptureScreen(CommandLink& link, Frame& frame, CommandReport& report);
+// link closed. Says what went wrong through `report`; counts one attempt. Given `drawnThrough`
+// (a StreamedPicture of `frame`), the rows are drawn through it, so its file gets them as well.
+CommandOutcome CaptureScreen(CommandLink& link, Frame& frame, CommandReport& report,
+                             StreamedPicture* drawnThrough = nullptr);
 
 // Nothing is written unless a whole frame arrived. With a picture on standard output, the
 // comparison's line is a note; with --repeat, each name written is a result line. `stop` cuts

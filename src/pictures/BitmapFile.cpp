@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "BitmapFile.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <optional>
@@ -35,14 +36,14 @@ std::size_t RowStride(int width, int bytesPerPixel)
     return (static_cast<std::size_t>(width) * bytesPerPixel + 3) & ~std::size_t{3};
 }
 
-// The header of a 24-bit bitmap and room for its rows, zeros (the rows' padding stays so).
-std::vector<std::uint8_t> EmptyBitmap24(int width, int height)
+// The header of a 24-bit bitmap.
+std::vector<std::uint8_t> Bitmap24Header(int width, int height)
 {
     const std::size_t imageBytes = RowStride(width, 3) * static_cast<std::size_t>(height);
-    std::vector<std::uint8_t> out(kBitmapHeaderBytes + imageBytes, 0);
+    std::vector<std::uint8_t> out(kBitmapHeaderBytes, 0);
     out[0] = 'B';
     out[1] = 'M';
-    Put32(out, 2, static_cast<std::uint32_t>(out.size()));
+    Put32(out, 2, static_cast<std::uint32_t>(kBitmapHeaderBytes + imageBytes));
     Put32(out, 10, kBitmapHeaderBytes);
     Put32(out, 14, 40);
     Put32(out, 18, static_cast<std::uint32_t>(width));
@@ -51,6 +52,47 @@ std::vector<std::uint8_t> EmptyBitmap24(int width, int height)
     Put16(out, 28, 24);
     Put32(out, 34, static_cast<std::uint32_t>(imageBytes));
     return out;
+}
+
+// The header and room for the rows, zeros (the rows' padding stays so).
+std::vector<std::uint8_t> EmptyBitmap24(int width, int height)
+{
+    std::vector<std::uint8_t> out = Bitmap24Header(width, height);
+    out.resize(kBitmapHeaderBytes + RowStride(width, 3) * static_cast<std::size_t>(height), 0);
+    return out;
+}
+
+// Each 5-bit channel widened to 8 bits as DeviceToColor widens it.
+constexpr std::array<std::uint8_t, 32> WidenedChannels()
+{
+    std::array<std::uint8_t, 32> widened{};
+    for (std::uint32_t v = 0; v < widened.size(); ++v)
+        widened[v] = static_cast<std::uint8_t>(DeviceToColor(static_cast<std::uint16_t>(v)));
+    return widened;
+}
+
+// One row of device words as blue, green, red bytes, each pixel `scale` times.
+void EncodeWords(std::span<const std::uint16_t> words, int scale, std::uint8_t* p)
+{
+    static constexpr std::array<std::uint8_t, 32> kWidened = WidenedChannels();
+    if (scale == 1) {
+        for (const std::uint16_t word : words) {
+            *p++ = kWidened[(word >> 10) & 31u];  // blue
+            *p++ = kWidened[(word >> 5) & 31u];   // green
+            *p++ = kWidened[word & 31u];          // red
+        }
+        return;
+    }
+    for (const std::uint16_t word : words) {
+        const std::uint8_t blue = kWidened[(word >> 10) & 31u];
+        const std::uint8_t green = kWidened[(word >> 5) & 31u];
+        const std::uint8_t red = kWidened[word & 31u];
+        for (int i = 0; i < scale; ++i) {
+            *p++ = blue;
+            *p++ = green;
+            *p++ = red;
+        }
+    }
 }
 
 }  // namespace
@@ -78,19 +120,41 @@ std::vector<std::uint8_t> EncodeBitmap24(const Frame& picture)
     const int height = picture.Height();
     std::vector<std::uint8_t> out = EmptyBitmap24(width, height);
     const std::size_t stride = RowStride(width, 3);
-    // Each 5-bit channel widened to 8 bits as DeviceToColor widens it.
-    std::array<std::uint8_t, 32> widened{};
-    for (std::uint32_t v = 0; v < widened.size(); ++v)
-        widened[v] = static_cast<std::uint8_t>(DeviceToColor(static_cast<std::uint16_t>(v)));
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* p = out.data() + kBitmapHeaderBytes + stride * (height - 1 - y);
-        for (const std::uint16_t word : picture.Row(y)) {
-            *p++ = widened[(word >> 10) & 31u];  // blue
-            *p++ = widened[(word >> 5) & 31u];   // green
-            *p++ = widened[word & 31u];          // red
-        }
-    }
+    for (int y = 0; y < height; ++y)
+        EncodeWords(picture.Row(y), 1, out.data() + kBitmapHeaderBytes + stride * (height - 1 - y));
     return out;
+}
+
+Bitmap24Layout::Bitmap24Layout(int width, int height, int scale)
+    : width_(width * scale), height_(height * scale), scale_(scale), stride_(RowStride(width_, 3))
+{
+}
+
+std::vector<std::uint8_t> Bitmap24Layout::Header() const
+{
+    return Bitmap24Header(width_, height_);
+}
+
+std::size_t Bitmap24Layout::FileBytes() const
+{
+    return kBitmapHeaderBytes + stride_ * static_cast<std::size_t>(height_);
+}
+
+std::size_t Bitmap24Layout::RowsAt(int y) const
+{
+    // Bottom row first: the last of the scaled rows lies lowest in the file.
+    const int lastFileRow = (y + 1) * scale_ - 1;
+    return kBitmapHeaderBytes + stride_ * static_cast<std::size_t>(height_ - 1 - lastFileRow);
+}
+
+void Bitmap24Layout::EncodeRows(std::span<const std::uint16_t> words,
+                                std::span<std::uint8_t> out) const
+{
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(words.size()) * 3 * scale_,
+              out.begin() + static_cast<std::ptrdiff_t>(stride_), std::uint8_t{0});
+    EncodeWords(words, scale_, out.data());
+    for (int i = 1; i < scale_; ++i)
+        std::copy_n(out.begin(), stride_, out.begin() + static_cast<std::ptrdiff_t>(stride_) * i);
 }
 
 namespace {

@@ -22,6 +22,28 @@ std::vector<std::uint8_t> EncodeBitmap24(int width, int height, const RowReader&
 // The same for a picture in the device's words (DeviceToColor), straight from its rows.
 std::vector<std::uint8_t> EncodeBitmap24(const Frame& picture);
 
+// The same file in pieces, for one written while its picture is still drawn, each of the
+// picture's pixels a `scale` x `scale` square: its header, and each row of the picture as the
+// `scale` file rows it becomes, which lie together in the file.
+class Bitmap24Layout {
+public:
+    Bitmap24Layout(int width, int height, int scale);
+    std::vector<std::uint8_t> Header() const;
+    std::size_t FileBytes() const;
+    // Where the file rows of picture row `y` begin, and how many bytes they take.
+    std::size_t RowsAt(int y) const;
+    std::size_t RowsBytes() const { return stride_ * static_cast<std::size_t>(scale_); }
+    // Row `words` (the picture's width of device words) as its file rows, into `out`
+    // (RowsBytes() long).
+    void EncodeRows(std::span<const std::uint16_t> words, std::span<std::uint8_t> out) const;
+
+private:
+    int width_;   // of the file's picture
+    int height_;  // of the file's picture
+    int scale_;
+    std::size_t stride_;
+};
+
 struct DecodedBitmap {
     int width = 0;
     int height = 0;

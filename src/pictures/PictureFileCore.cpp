@@ -38,10 +38,14 @@ bool SaveFileBytes(const std::string& path, std::span<const std::uint8_t> bytes,
 {
     const WriteOutcome written = WriteWholeFile(path, bytes, safety);
     if (!written)
-        error = Fill(texts::kFileErrorWithReason,
-                     {Fill(Tr(texts::kCannotCreateFile), {ShownBytes(path)}),
-                      ShownBytes(written.reason)});
+        error = FileWriteError(path, written.reason);
     return written.ok;
+}
+
+std::string FileWriteError(const std::string& path, const std::string& reason)
+{
+    return Fill(texts::kFileErrorWithReason,
+                {Fill(Tr(texts::kCannotCreateFile), {ShownBytes(path)}), ShownBytes(reason)});
 }
 
 }  // namespace ravik

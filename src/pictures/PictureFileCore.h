@@ -32,5 +32,7 @@ bool IsPngFileName(std::string_view path);
 // CrashSafety::Consistent.
 bool SaveFileBytes(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error,
                    CrashSafety safety = CrashSafety::Durable);
+// The user's text for a file that could not be written for `reason`.
+std::string FileWriteError(const std::string& path, const std::string& reason);
 
 }  // namespace ravik

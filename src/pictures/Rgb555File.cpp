@@ -17,11 +17,15 @@ std::vector<std::uint8_t> EncodeRgb555(const Frame& frame)
 {
     if (const std::span<const std::uint8_t> bytes = Rgb555BytesInPlace(frame); !bytes.empty())
         return {bytes.begin(), bytes.end()};
-    const std::span<const std::uint16_t> words = frame.Words();
-    std::vector<std::uint8_t> bytes(words.size() * 2);
-    for (std::size_t i = 0; i < words.size(); ++i)
-        PutWord(bytes, i, words[i]);
+    std::vector<std::uint8_t> bytes(frame.Words().size() * 2);
+    EncodeRgb555Row(frame.Words(), bytes);
     return bytes;
+}
+
+void EncodeRgb555Row(std::span<const std::uint16_t> words, std::span<std::uint8_t> out)
+{
+    for (std::size_t i = 0; i < words.size(); ++i)
+        PutWord(out, i, words[i]);
 }
 
 bool DecodeRgb555(std::span<const std::uint8_t> file, Frame& frame)

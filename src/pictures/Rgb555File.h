@@ -13,9 +13,12 @@
 namespace ravik {
 
 inline constexpr std::size_t kRgb555FileBytes = kFrameWordCount * 2;  // 614,400
+inline constexpr std::size_t kRgb555RowBytes = static_cast<std::size_t>(kScreenWidth) * 2;
 
 // The file's bytes for a 640 x 480 frame.
 std::vector<std::uint8_t> EncodeRgb555(const Frame& frame);
+// Row `words` of the frame as the file holds it, into `out` (twice as many bytes).
+void EncodeRgb555Row(std::span<const std::uint16_t> words, std::span<std::uint8_t> out);
 // The same bytes without a copy where the processor keeps words least significant byte first:
 // the frame's own memory, valid while the frame lives and is left alone. Empty elsewhere.
 std::span<const std::uint8_t> Rgb555BytesInPlace(const Frame& frame);

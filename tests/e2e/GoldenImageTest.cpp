@@ -549,6 +549,9 @@ TEST(SnapshotRetries, TryAFailedTransferAgainOverAFreshLink)
         EXPECT_EQ(shot.has_value(), c.exitCode == 0) << label;
         if (shot) {
             EXPECT_TRUE(shot->pixels == screen) << label;
+            // Written as the rows arrived, through a failed transfer and a fresh one: still the
+            // very bytes of the whole bitmap.
+            EXPECT_TRUE(ReadBytes(dir / "shot.bmp") == ReadBytes(dir / "screen.bmp")) << label;
         }
         EXPECT_EQ(sim.Stop(), 0);
         const std::optional<WireReport> report = ReadWireReport(dir / "log.json");

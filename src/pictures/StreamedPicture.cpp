@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "StreamedPicture.h"
+
+#include "BitmapFile.h"
+#include "PictureFileCore.h"
+#include "Rgb555File.h"
+
+namespace ravik {
+
+// The form the rows take in the file.
+class StreamedPicture::Layout {
+public:
+    virtual ~Layout() = default;
+    virtual std::vector<std::uint8_t> Header() const = 0;  // before the first row
+    virtual std::size_t RowsAt(int y) const = 0;
+    virtual std::size_t RowsBytes() const = 0;
+    virtual void EncodeRows(std::span<const std::uint16_t> words,
+                            std::span<std::uint8_t> out) const = 0;
+};
+
+namespace {
+
+class BitmapLayout final : public StreamedPicture::Layout {
+public:
+    BitmapLayout(const Frame& frame, int scale) : bitmap_(frame.Width(), frame.Height(), scale) {}
+    std::vector<std::uint8_t> Header() const override { return bitmap_.Header(); }
+    std::size_t RowsAt(int y) const override { return bitmap_.RowsAt(y); }
+    std::size_t RowsBytes() const override { return bitmap_.RowsBytes(); }
+    void EncodeRows(std::span<const std::uint16_t> words,
+                    std::span<std::uint8_t> out) const override
+    {
+        bitmap_.EncodeRows(words, out);
+    }
+
+private:
+    Bitmap24Layout bitmap_;
+};
+
+class Rgb555Layout final : public StreamedPicture::Layout {
+public:
+    std::vector<std::uint8_t> Header() const override { return {}; }
+    std::size_t RowsAt(int y) const override
+    {
+        return kRgb555RowBytes * static_cast<std::size_t>(y);
+    }
+    std::size_t RowsBytes() const override { return kRgb555RowBytes; }
+    void EncodeRows(std::span<const std::uint16_t> words,
+                    std::span<std::uint8_t> out) const override
+    {
+        EncodeRgb555Row(words, out);
+    }
+};
+
+std::unique_ptr<StreamedPicture::Layout> LayoutFor(const OutputFormat& format, int scale,
+                                                   const Frame& frame)
+{
+    if (!frame.IsScreenSized())
+        return nullptr;
+    if (format.ours == PictureFormat::Bmp && scale >= 1 && scale <= kMaxScale)
+        return std::make_unique<BitmapLayout>(frame, scale);
+    // A scale a .rgb555 file cannot hold fails as the whole file fails.
+    if (format.ours == PictureFormat::Rgb555 && scale == 1)
+        return std::make_unique<Rgb555Layout>();
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<StreamedPicture>
+StreamedPicture::Begin(const std::string& file, const OutputFormat& format, int scale, Frame& frame)
+{
+    std::unique_ptr<Layout> layout = LayoutFor(format, scale, frame);
+    if (!layout)
+        return nullptr;
+    std::optional<FileInPieces> pieces = FileInPieces::Begin(file, CrashSafety::Consistent);
+    if (!pieces)
+        return nullptr;
+    return std::make_unique<StreamedPicture>(file, std::move(*pieces), std::move(layout), frame);
+}
+
+StreamedPicture::StreamedPicture(const std::string& file, FileInPieces pieces,
+                                 std::unique_ptr<Layout> layout, Frame& frame)
+    : file_(file), pieces_(std::move(pieces)), layout_(std::move(layout)), frame_(frame),
+      written_(static_cast<std::size_t>(frame.Height()), false), rowBytes_(layout_->RowsBytes())
+{
+    if (const std::vector<std::uint8_t> header = layout_->Header(); !header.empty())
+        pieces_.Write(0, header);
+}
+
+StreamedPicture::~StreamedPicture() = default;
+
+void StreamedPicture::Restart()
+{
+    written_.assign(static_cast<std::size_t>(frame_.Height()), false);
+}
+
+void StreamedPicture::WriteRow(int y, std::span<const std::uint16_t> row)
+{
+    frame_.WriteRow(y, row);
+    if (y >= 0 && y < frame_.Height())
+        WriteFileRows(y);
+}
+
+void StreamedPicture::ReadRow(int y, std::span<std::uint16_t> row) const
+{
+    frame_.ReadRow(y, row);
+}
+
+void StreamedPicture::WriteFileRows(int y)
+{
+    layout_->EncodeRows(frame_.Row(y), rowBytes_);
+    pieces_.Write(layout_->RowsAt(y), rowBytes_);
+    written_[static_cast<std::size_t>(y)] = true;
+}
+
+bool StreamedPicture::Finish(std::string& error)
+{
+    for (int y = 0; y < frame_.Height(); ++y)
+        if (!written_[static_cast<std::size_t>(y)])
+            WriteFileRows(y);
+    const WriteOutcome written = pieces_.Commit();
+    if (!written)
+        error = FileWriteError(file_, written.reason);
+    return written.ok;
+}
+
+}  // namespace ravik

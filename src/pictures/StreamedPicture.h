@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: Apache-2.0
+#pragma once
+// A snapshot's file written while the transfer draws the frame: each row goes into the file as
+// it arrives, so once the last block is in, only the sync and the name are left to do. The file
+// has no name until Finish, so a capture that fails, or is stopped, leaves the old picture as
+// it was. The bytes are the ones WritePictureFile writes for the same frame.
+
+#include "FileWriter.h"
+#include "Frame.h"
+#include "SnapshotOutput.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ravik {
+
+class StreamedPicture final : public PixelSurface {
+public:
+    // Rows drawn through the result go into `frame` (640 x 480, and kept so) and the file.
+    // Nothing where a picture
+    // cannot be written this way (PNG, the toolkit's formats, a name that is not replaced
+    // whole: standard output, a device, a shared file...); WritePictureFile writes those.
+    static std::unique_ptr<StreamedPicture>
+    Begin(const std::string& file, const OutputFormat& format, int scale, Frame& frame);
+
+    // The frame has been made white again for another capture: every row is written anew.
+    void Restart();
+
+    void WriteRow(int y, std::span<const std::uint16_t> row) override;
+    void ReadRow(int y, std::span<std::uint16_t> row) const override;
+
+    // The rows not drawn since the last restart written as the frame holds them, then the
+    // file put under its name. On failure false with the user's text in `error`, as
+    // WritePictureFile gives it.
+    bool Finish(std::string& error);
+
+    class Layout;  // where each row goes and in what form
+    StreamedPicture(const std::string& file, FileInPieces pieces, std::unique_ptr<Layout> layout,
+                    Frame& frame);
+    ~StreamedPicture() override;
+
+private:
+    void WriteFileRows(int y);
+
+    std::string file_;
+    FileInPieces pieces_;
+    std::unique_ptr<Layout> layout_;
+    Frame& frame_;
+    std::vector<bool> written_;  // a row a frame row: in the file as the frame holds it
+    std::vector<std::uint8_t> rowBytes_;
+};
+
+}  // namespace ravik
