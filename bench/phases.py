@@ -11,7 +11,8 @@ bench-syscall-clock preloaded, in turn, and each phase's median is printed side 
     transfer      first request until the last byte arrived, of which
       first byte  the sum over the 60 groups of request written -> first byte read
       turnaround  the sum over the groups of last byte read -> next request written
-    writing       last byte until the picture file is closed (encoding, writing, syncs)
+    writing       last byte until the picture file is closed (encoding, writing, syncs; for
+                  a picture written as the rows arrive, what is left of it)
     exit          file closed (or last byte) until the process calls exit
     teardown      exit until the parent has reaped the process
     syncs         time inside fsync/fdatasync (part of writing)
@@ -47,6 +48,19 @@ def read_notes(path):
     return notes
 
 
+def open_at(notes, moment):
+    """The descriptors our own opens gave that are still open at `moment`."""
+    fds = set()
+    for n in notes:
+        if n[0] > moment:
+            break
+        if n[2] in ("open", "open-tty") and n[5] >= 0:
+            fds.add(n[5])
+        elif n[2] == "close":
+            fds.discard(n[3])
+    return fds
+
+
 def phases_of(notes, exec_at, reaped_at):
     """The phases, in seconds, of one client's notes."""
     tty_open = next(n for n in notes if n[2] == "open-tty" and n[5] >= 0)
@@ -70,6 +84,10 @@ def phases_of(notes, exec_at, reaped_at):
     if picture:
         closed = next((n for n in after if n[2] == "close" and n[3] == picture[5]
                        and n[0] > picture[0]), None)
+        picture_closed = closed[1] if closed else picture_closed
+    elif streamed := open_at(notes, last_byte) - {tty}:
+        # A picture written while the rows arrive was opened before them.
+        closed = next((n for n in after if n[2] == "close" and n[3] in streamed), None)
         picture_closed = closed[1] if closed else picture_closed
     exit_at = next(n for n in notes if n[2] == "exit")[0]
     return {

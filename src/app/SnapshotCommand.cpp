@@ -45,9 +45,10 @@ CommandOutcome SnapshotInto(const std::string& file, const SnapshotOptions& opti
     if (outcome.Failed())
         return outcome;
     const CaptureRecord record{std::chrono::system_clock::now(), link.Device()};
-    // The checksum is worked out while the picture is written.
-    std::future<std::string> sha256 =
-        std::async(std::launch::async, [&frame] { return FrameSha256(frame); });
+    // The checksum is worked out while the picture is written (or after it, should no thread
+    // be had).
+    std::future<std::string> sha256 = std::async(std::launch::async | std::launch::deferred,
+                                                 [&frame] { return FrameSha256(frame); });
     if (!WriteCommandPicture(file, frame, options.shape, &record, report, outcome, streamed.get()))
         return outcome;
     outcome.frameSha256 = sha256.get();

@@ -5,6 +5,8 @@
 #include "PictureFileCore.h"
 #include "Rgb555File.h"
 
+#include <system_error>
+
 namespace ravik {
 
 // The form the rows take in the file.
@@ -75,19 +77,60 @@ StreamedPicture::Begin(const std::string& file, const OutputFormat& format, int 
     std::optional<FileInPieces> pieces = FileInPieces::Begin(file, CrashSafety::Consistent);
     if (!pieces)
         return nullptr;
-    return std::make_unique<StreamedPicture>(file, std::move(*pieces), std::move(layout), frame);
+    try {
+        return std::make_unique<StreamedPicture>(file, std::move(*pieces), std::move(layout),
+                                                 frame);
+    } catch (const std::system_error&) {
+        return nullptr;  // no thread to write with: the whole file is written at the end
+    }
 }
 
 StreamedPicture::StreamedPicture(const std::string& file, FileInPieces pieces,
                                  std::unique_ptr<Layout> layout, Frame& frame)
     : file_(file), pieces_(std::move(pieces)), layout_(std::move(layout)), frame_(frame),
-      written_(static_cast<std::size_t>(frame.Height()), false), rowBytes_(layout_->RowsBytes())
+      written_(static_cast<std::size_t>(frame.Height()), false)
 {
     if (const std::vector<std::uint8_t> header = layout_->Header(); !header.empty())
         pieces_.Write(0, header);
+    writer_ = std::thread([this] { WritePieces(); });
 }
 
-StreamedPicture::~StreamedPicture() = default;
+StreamedPicture::~StreamedPicture()
+{
+    StopWriting();
+}
+
+void StreamedPicture::WritePieces()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        while (!pending_.empty()) {
+            Piece piece = std::move(pending_.front());
+            pending_.pop_front();
+            lock.unlock();
+            pieces_.Write(piece.offset, piece.bytes);
+            lock.lock();
+        }
+        if (stopping_)
+            return;
+        writerWaits_ = true;
+        wake_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
+        writerWaits_ = false;
+    }
+}
+
+// Once every row handed over is in the file.
+void StreamedPicture::StopWriting()
+{
+    if (!writer_.joinable())
+        return;
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    writer_.join();
+}
 
 void StreamedPicture::Restart()
 {
@@ -108,9 +151,17 @@ void StreamedPicture::ReadRow(int y, std::span<std::uint16_t> row) const
 
 void StreamedPicture::WriteFileRows(int y)
 {
-    layout_->EncodeRows(frame_.Row(y), rowBytes_);
-    pieces_.Write(layout_->RowsAt(y), rowBytes_);
+    Piece piece{layout_->RowsAt(y), std::vector<std::uint8_t>(layout_->RowsBytes())};
+    layout_->EncodeRows(frame_.Row(y), piece.bytes);
     written_[static_cast<std::size_t>(y)] = true;
+    bool wake = false;
+    {
+        const std::lock_guard lock(mutex_);
+        pending_.push_back(std::move(piece));
+        wake = writerWaits_;
+    }
+    if (wake)
+        wake_.notify_one();
 }
 
 bool StreamedPicture::Finish(std::string& error)
@@ -118,6 +169,7 @@ bool StreamedPicture::Finish(std::string& error)
     for (int y = 0; y < frame_.Height(); ++y)
         if (!written_[static_cast<std::size_t>(y)])
             WriteFileRows(y);
+    StopWriting();
     const WriteOutcome written = pieces_.Commit();
     if (!written)
         error = FileWriteError(file_, written.reason);

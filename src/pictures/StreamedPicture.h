@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A snapshot's file written while the transfer draws the frame: each row goes into the file as
-// it arrives, so once the last block is in, only the sync and the name are left to do. The file
-// has no name until Finish, so a capture that fails, or is stopped, leaves the old picture as
+// it arrives, so once the last block is in, only the sync and the name are left to do. The rows
+// are written by a thread of their own, so the transfer asks for the next block at once. The
+// file has no name until Finish, so a capture that fails, or is stopped, leaves the old picture as
 // it was. The bytes are the ones WritePictureFile writes for the same frame.
 
 #include "FileWriter.h"
 #include "Frame.h"
 #include "SnapshotOutput.h"
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ravik {
@@ -42,14 +47,26 @@ public:
     ~StreamedPicture() override;
 
 private:
+    struct Piece {
+        std::size_t offset;
+        std::vector<std::uint8_t> bytes;
+    };
     void WriteFileRows(int y);
+    void WritePieces();  // the writing thread
+    void StopWriting();
 
     std::string file_;
     FileInPieces pieces_;
     std::unique_ptr<Layout> layout_;
     Frame& frame_;
     std::vector<bool> written_;  // a row a frame row: in the file as the frame holds it
-    std::vector<std::uint8_t> rowBytes_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Piece> pending_;  // encoded rows not yet in the file
+    bool writerWaits_ = false;
+    bool stopping_ = false;
+    std::thread writer_;  // last: started once the rest is set
 };
 
 }  // namespace ravik
