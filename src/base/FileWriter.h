@@ -80,6 +80,10 @@ public:
     // failure is kept, and Commit reports it.
     void Write(std::uint64_t offset, std::span<const std::uint8_t> piece);
 
+    // Where the commit syncs the content, syncs what is written so far, so that the commit's
+    // own sync waits for little. Pieces may still come and go.
+    void SyncSoFar();
+
     // The file, as far as its pieces reach, under its name: synced as `safety` asks, with the
     // old file's mode and group. Should the name have come to mean something WriteWholeFile
     // writes otherwise, the content is written that way instead. Once only.

@@ -22,6 +22,9 @@ public:
 
 namespace {
 
+// The part of the frame still to come when the rows written so far are synced.
+constexpr int kEarlySyncPart = 8;
+
 class BitmapLayout final : public StreamedPicture::Layout {
 public:
     BitmapLayout(const Frame& frame, int scale) : bitmap_(frame.Width(), frame.Height(), scale) {}
@@ -108,7 +111,10 @@ void StreamedPicture::WritePieces()
             Piece piece = std::move(pending_.front());
             pending_.pop_front();
             lock.unlock();
-            pieces_.Write(piece.offset, piece.bytes);
+            if (piece.bytes.empty())
+                pieces_.SyncSoFar();
+            else
+                pieces_.Write(piece.offset, piece.bytes);
             lock.lock();
         }
         if (stopping_)
@@ -135,6 +141,7 @@ void StreamedPicture::StopWriting()
 void StreamedPicture::Restart()
 {
     written_.assign(static_cast<std::size_t>(frame_.Height()), false);
+    rowsDrawn_ = 0;
 }
 
 void StreamedPicture::WriteRow(int y, std::span<const std::uint16_t> row)
@@ -154,6 +161,15 @@ void StreamedPicture::WriteFileRows(int y)
     Piece piece{layout_->RowsAt(y), std::vector<std::uint8_t>(layout_->RowsBytes())};
     layout_->EncodeRows(frame_.Row(y), piece.bytes);
     written_[static_cast<std::size_t>(y)] = true;
+    HandOver(std::move(piece));
+    // Most of the frame in: its sync now, while the last blocks come, leaves the one before the
+    // name little to wait for.
+    if (++rowsDrawn_ == frame_.Height() - frame_.Height() / kEarlySyncPart)
+        HandOver({0, {}});
+}
+
+void StreamedPicture::HandOver(Piece piece)
+{
     bool wake = false;
     {
         const std::lock_guard lock(mutex_);

@@ -49,9 +49,10 @@ public:
 private:
     struct Piece {
         std::size_t offset;
-        std::vector<std::uint8_t> bytes;
+        std::vector<std::uint8_t> bytes;  // none: sync what is in the file so far
     };
     void WriteFileRows(int y);
+    void HandOver(Piece piece);
     void WritePieces();  // the writing thread
     void StopWriting();
 
@@ -60,6 +61,7 @@ private:
     std::unique_ptr<Layout> layout_;
     Frame& frame_;
     std::vector<bool> written_;  // a row a frame row: in the file as the frame holds it
+    int rowsDrawn_ = 0;          // since the last restart
 
     std::mutex mutex_;
     std::condition_variable wake_;

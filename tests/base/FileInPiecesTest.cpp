@@ -85,7 +85,7 @@ protected:
 };
 
 // Several writebacks' worth, in pieces the size of a bitmap's rows, written in a shuffled order,
-// with some written wrong first and then again.
+// with some written wrong first and then again, and a sync half-way.
 TEST_F(FileInPiecesTest, ReplacesTheOldFileAtOnceOnCommitKeepingItsMode)
 {
     for (const CrashSafety safety : {CrashSafety::Durable, CrashSafety::Consistent}) {
@@ -108,6 +108,8 @@ TEST_F(FileInPiecesTest, ReplacesTheOldFileAtOnceOnCommitKeepingItsMode)
             file->Write(at, BytesOf(piece));
             if (n % 7 == 0)
                 file->Write(at, BytesOf(piece));
+            if (n == order.size() / 2)
+                file->SyncSoFar();  // pieces still come after it
         }
         EXPECT_EQ(Read(path), kOldContent) << "nothing shows before the commit";
         EXPECT_EQ(Names(), std::vector<std::string>{"shot.bmp"});
