@@ -364,9 +364,9 @@ struct WriteTarget {
 WriteTarget WriteTarget::Of(const std::string& path)
 {
     WriteTarget target;
-    const auto refused = [&target](int error) {
+    const auto refused = [&target](int why) {
         target.way = Way::Refuse;
-        target.error = error;
+        target.error = why;
         return target;
     };
     if (path.empty())
