@@ -286,15 +286,6 @@ PictureOutcome DecodePicture(const QByteArray& bytes, const PictureDecoding& how
 
 namespace {
 
-// Whether some decoder knows a picture that begins with `head`.
-bool SomeReaderKnows(std::span<const std::uint8_t> head)
-{
-    QBuffer buffer;
-    buffer.setData(ViewOf(head));
-    buffer.open(QIODevice::ReadOnly);
-    return !QImageReader::imageFormat(&buffer).isEmpty();
-}
-
 // Reads `path` and decodes it into `picture` by its content; a raw frame, which has no
 // signature to know it by, by its name. `fitTaken`: whoever reads it takes --fit.
 bool LoadByContent(const std::string& path, bool fit, bool fitTaken, QImage& picture,
@@ -302,13 +293,7 @@ bool LoadByContent(const std::string& path, bool fit, bool fitTaken, QImage& pic
 {
     PictureBytes bytes;
     const bool rawFrame = IsRawFrameName(path);
-    // A raw frame is read no further than one frame; anything else no further than its first
-    // piece when no decoder knows how it begins.
-    PictureOutcome outcome =
-        rawFrame ? ReadPictureBytes(path, bytes, std::int64_t(kRgb555FileBytes))
-                 : ReadPictureBytes(path, bytes, kLargestPictureFileBytes, SomeReaderKnows);
-    if (rawFrame && outcome.problem == PictureProblem::TooLarge)
-        outcome = {PictureProblem::TooLong, {}, {}};
+    PictureOutcome outcome = ReadPictureFileBytes(path, bytes);
     if (outcome && rawFrame && !ReadRgb555(bytes, picture))
         outcome = {PictureProblem::Invalid, {}, {}};
     if (outcome && !rawFrame) {

@@ -162,17 +162,22 @@ std::string DescribedProblem(const PictureOutcome& outcome, const std::string& s
     return {};
 }
 
-bool LoadFrameByContent(const std::string& path, Frame& frame, std::string& reason)
+PictureOutcome ReadPictureFileBytes(const std::string& path, PictureBytes& bytes)
 {
-    PictureBytes bytes;
     const bool rawFrame = IsRawFrameName(path);
-    // A raw frame is read no further than one frame; anything else no further than its first
-    // piece when no decoder knows how it begins.
     PictureOutcome outcome =
         rawFrame ? ReadPictureBytes(path, bytes, std::int64_t(kRgb555FileBytes))
                  : ReadPictureBytes(path, bytes, kLargestPictureFileBytes, SomeReaderKnows);
     if (rawFrame && outcome.problem == PictureProblem::TooLarge)
         outcome = {PictureProblem::TooLong, {}, {}};
+    return outcome;
+}
+
+bool LoadFrameByContent(const std::string& path, Frame& frame, std::string& reason)
+{
+    PictureBytes bytes;
+    const bool rawFrame = IsRawFrameName(path);
+    PictureOutcome outcome = ReadPictureFileBytes(path, bytes);
     if (outcome && rawFrame && !DecodeRgb555(bytes, frame))
         outcome = {PictureProblem::Invalid, {}, {}};
     if (outcome && !rawFrame) {

@@ -60,6 +60,11 @@ PictureOutcome ReadPictureBytes(const std::string& path, PictureBytes& bytes,
                                 std::int64_t limit = kLargestPictureFileBytes,
                                 const PictureHeadCheck& looksReadable = {});
 
+// The bytes of a picture file about to be decoded by its content: a raw frame (by its name) no
+// further than one frame (TooLong beyond it), anything else no further than its first piece
+// when no decoder knows how it begins.
+PictureOutcome ReadPictureFileBytes(const std::string& path, PictureBytes& bytes);
+
 // Loads `path` (or standard input for "-") by its content, as the device would hold it; a
 // .rgb555 frame comes word for word. On failure `reason` holds a line for the command line.
 bool LoadFrameByContent(const std::string& path, Frame& frame, std::string& reason);
