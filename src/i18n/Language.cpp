@@ -161,7 +161,7 @@ std::string UseLanguage(const std::vector<std::string>& wanted,
             if (!file || !(loaded.file = TranslationFile::Read(*file)))
                 continue;
             loaded.chosen = {*file, language, loaded.file->Language()};
-            SetTranslator(Translated);
+            SetTranslator(Translated, loaded.chosen.language);
             return loaded.chosen.language;
         }
     }
