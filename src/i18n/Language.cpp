@@ -168,13 +168,15 @@ std::string UseLanguage(const std::vector<std::string>& wanted,
     return {};
 }
 
+std::string ProcessEnvironmentVariable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return std::string(value ? value : "");
+}
+
 std::string UseUserLanguage()
 {
-    return UseLanguage(WantedLanguages([](const char* name) {
-                           const char* value = std::getenv(name);
-                           return std::string(value ? value : "");
-                       }),
-                       TranslationFolders());
+    return UseLanguage(WantedLanguages(ProcessEnvironmentVariable), TranslationFolders());
 }
 
 ChosenTranslation CurrentTranslation()
