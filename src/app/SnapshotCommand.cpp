@@ -3,6 +3,7 @@
 
 #include "BackendChoice.h"
 #include "CaptureAttempts.h"
+#include "CaptureRecord.h"
 #include "CommandFailures.h"
 #include "CommandLink.h"
 #include "CommandTexts.h"
@@ -15,7 +16,9 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace ravik {
@@ -47,13 +50,17 @@ CommandOutcome SnapshotInto(const std::string& file, const SnapshotOptions& opti
     if (outcome.Failed())
         return outcome;
     const CaptureRecord record{std::chrono::system_clock::now(), link.Device()};
-    // The checksum is worked out while the picture is written (or after it, should no thread
-    // be had).
-    std::future<std::string> sha256 = std::async(std::launch::async | std::launch::deferred,
-                                                 [&frame] { return FrameSha256(frame); });
+    // The checksum came with the rows; where they did not come in turn, it is worked out while
+    // the picture is written (or after it, should no thread be had). It is told only for a
+    // picture written.
+    std::string frameSum = std::exchange(outcome.frameSha256, {});
+    std::future<std::string> sha256;
+    if (frameSum.empty())
+        sha256 = std::async(std::launch::async | std::launch::deferred,
+                            [&frame] { return FrameSha256(frame); });
     if (!WriteCommandPicture(file, frame, options.shape, &record, report, outcome, streamed.get()))
         return outcome;
-    outcome.frameSha256 = sha256.get();
+    outcome.frameSha256 = sha256.valid() ? sha256.get() : std::move(frameSum);
     if (!stable.settled) {
         const std::string line =
             Fill(Tr("SnapshotCommand",
@@ -97,36 +104,44 @@ std::optional<CommandOutcome> UnusableReference(const CompareRequest& request,
     return outcome;
 }
 
-// Draws through to `surface` and notes the rows of `frame` drawn; when it goes, the frame's
-// other rows are made white. A transfer that fails part-way, or never begins, so leaves what it
-// drew on a white frame, and one that draws every row pays for no fill it would overwrite.
-class WhiteWhereNotDrawn final : public PixelSurface {
+// One capture's rows: drawn through to `surface`, noted, and summed as they come (the transfer
+// waits for the device meanwhile, so the checksum costs nothing afterwards). When it goes, the
+// frame's rows not drawn are made white: a transfer that fails part-way, or never begins, so
+// leaves what it drew on a white frame, and one that draws every row pays for no fill it would
+// overwrite.
+class CaptureRows final : public PixelSurface {
 public:
-    WhiteWhereNotDrawn(PixelSurface& surface, Frame& frame)
+    CaptureRows(PixelSurface& surface, Frame& frame)
         : surface_(surface), frame_(frame), drawn_(static_cast<std::size_t>(frame.Height()), false)
     {
     }
-    ~WhiteWhereNotDrawn() override
+    ~CaptureRows() override
     {
         for (int y = 0; y < frame_.Height(); ++y)
             if (!drawn_[static_cast<std::size_t>(y)])
                 std::ranges::fill(frame_.Row(y), kWhiteWord);
     }
-    WhiteWhereNotDrawn(const WhiteWhereNotDrawn&) = delete;
-    WhiteWhereNotDrawn& operator=(const WhiteWhereNotDrawn&) = delete;
+    CaptureRows(const CaptureRows&) = delete;
+    CaptureRows& operator=(const CaptureRows&) = delete;
 
     void WriteRow(int y, std::span<const std::uint16_t> row) override
     {
         surface_.WriteRow(y, row);
-        if (y >= 0 && y < frame_.Height())
-            drawn_[static_cast<std::size_t>(y)] = true;
+        if (y < 0 || y >= frame_.Height())
+            return;
+        drawn_[static_cast<std::size_t>(y)] = true;
+        sum_.AddRow(y, frame_.Row(y));
     }
     void ReadRow(int y, std::span<std::uint16_t> row) const override { surface_.ReadRow(y, row); }
+
+    // The frame's checksum, once every row came in turn.
+    std::optional<std::string> FrameSum() const { return sum_.Sum(frame_.Height()); }
 
 private:
     PixelSurface& surface_;
     Frame& frame_;
     std::vector<bool> drawn_;
+    FrameSha256InRows sum_;
 };
 
 }  // namespace
@@ -144,13 +159,14 @@ CommandOutcome CaptureScreen(CommandLink& link, Frame& frame, CommandReport& rep
         drawnThrough->Restart();
     ProgressIndicator* progress = report.Progress();
     DeviceCommandResult result = DeviceCommandResult::NoLink;
+    std::optional<std::string> frameSum;
     {
-        WhiteWhereNotDrawn surface(drawnThrough ? static_cast<PixelSurface&>(*drawnThrough) : frame,
-                                   frame);
-        result = TakeSnapshot(*port, surface, messages, progress, [progress] {
+        CaptureRows rows(drawnThrough ? static_cast<PixelSurface&>(*drawnThrough) : frame, frame);
+        result = TakeSnapshot(*port, rows, messages, progress, [progress] {
             if (progress)
                 progress->SetPosition(0);
         });
+        frameSum = rows.FrameSum();
     }
     report.ProgressEnded();
     CommandOutcome outcome;
@@ -161,6 +177,8 @@ CommandOutcome CaptureScreen(CommandLink& link, Frame& frame, CommandReport& rep
     else if (std::optional<CommandOutcome> stopped =
                  StopRequested(link.Stop(), texts::kSnapshotStopped, report))
         outcome = *stopped;
+    else if (frameSum)
+        outcome.frameSha256 = std::move(*frameSum);
     outcome.attempts = 1;
     return outcome;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "Sha256.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -12,7 +13,7 @@
 namespace ravik {
 namespace {
 
-constexpr std::size_t kBlockBytes = 64;
+constexpr std::size_t kBlockBytes = kSha256BlockBytes;
 
 using State = std::array<std::uint32_t, 8>;
 
@@ -156,19 +157,18 @@ BlockFunction BlocksFor(Sha256Rounds rounds)
     return PortableBlocks;
 }
 
-Sha256Digest Digest(BlockFunction blocks, std::span<const std::uint8_t> bytes)
+// The digest from the state after the whole blocks and the `rest` bytes after them (fewer than
+// a block) of a message of `totalBytes`.
+Sha256Digest Finished(BlockFunction blocks, State state, const std::uint8_t* rest,
+                      std::size_t restBytes, std::uint64_t totalBytes)
 {
-    State state = kInitialState;
-    const std::size_t whole = bytes.size() / kBlockBytes;
-    blocks(state, bytes.data(), whole);
     // The tail, the 0x80 byte, zeros and the length in bits: one block or two.
     std::uint8_t tail[2 * kBlockBytes] = {};
-    const std::size_t rest = bytes.size() - whole * kBlockBytes;
-    if (rest > 0)
-        std::memcpy(tail, bytes.data() + whole * kBlockBytes, rest);
-    tail[rest] = 0x80;
-    const std::size_t tailBlocks = rest + 1 + 8 > kBlockBytes ? 2 : 1;
-    const std::uint64_t bits = static_cast<std::uint64_t>(bytes.size()) * 8;
+    if (restBytes > 0)
+        std::memcpy(tail, rest, restBytes);
+    tail[restBytes] = 0x80;
+    const std::size_t tailBlocks = restBytes + 1 + 8 > kBlockBytes ? 2 : 1;
+    const std::uint64_t bits = totalBytes * 8;
     for (int i = 0; i < 8; ++i)
         tail[tailBlocks * kBlockBytes - 1 - i] = static_cast<std::uint8_t>(bits >> (8 * i));
     blocks(state, tail, tailBlocks);
@@ -177,6 +177,15 @@ Sha256Digest Digest(BlockFunction blocks, std::span<const std::uint8_t> bytes)
         for (int j = 0; j < 4; ++j)
             digest[4 * i + j] = static_cast<std::uint8_t>(state[i] >> (24 - 8 * j));
     return digest;
+}
+
+Sha256Digest Digest(BlockFunction blocks, std::span<const std::uint8_t> bytes)
+{
+    State state = kInitialState;
+    const std::size_t whole = bytes.size() / kBlockBytes;
+    blocks(state, bytes.data(), whole);
+    return Finished(blocks, state, bytes.data() + whole * kBlockBytes,
+                    bytes.size() - whole * kBlockBytes, bytes.size());
 }
 
 }  // namespace
@@ -203,8 +212,12 @@ Sha256Digest Sha256(std::span<const std::uint8_t> bytes)
 
 std::string Sha256Hex(std::span<const std::uint8_t> bytes)
 {
+    return HexDigits(Sha256(bytes));
+}
+
+std::string HexDigits(const Sha256Digest& digest)
+{
     static constexpr char kDigits[] = "0123456789abcdef";
-    const Sha256Digest digest = Sha256(bytes);
     std::string hex;
     hex.reserve(2 * digest.size());
     for (const std::uint8_t byte : digest) {
@@ -212,6 +225,37 @@ std::string Sha256Hex(std::span<const std::uint8_t> bytes)
         hex.push_back(kDigits[byte & 0x0f]);
     }
     return hex;
+}
+
+Sha256Stream::Sha256Stream() : state_(kInitialState)
+{
+}
+
+void Sha256Stream::Add(std::span<const std::uint8_t> bytes)
+{
+    const BlockFunction blocks = BlocksFor(Sha256Rounds::Processor);
+    totalBytes_ += bytes.size();
+    if (partialBytes_ > 0) {
+        const std::size_t taken = std::min(bytes.size(), kBlockBytes - partialBytes_);
+        std::memcpy(partial_.data() + partialBytes_, bytes.data(), taken);
+        partialBytes_ += taken;
+        bytes = bytes.subspan(taken);
+        if (partialBytes_ < kBlockBytes)
+            return;
+        blocks(state_, partial_.data(), 1);
+        partialBytes_ = 0;
+    }
+    const std::size_t whole = bytes.size() / kBlockBytes;
+    blocks(state_, bytes.data(), whole);
+    partialBytes_ = bytes.size() - whole * kBlockBytes;
+    if (partialBytes_ > 0)
+        std::memcpy(partial_.data(), bytes.data() + whole * kBlockBytes, partialBytes_);
+}
+
+Sha256Digest Sha256Stream::Digest() const
+{
+    return Finished(BlocksFor(Sha256Rounds::Processor), state_, partial_.data(), partialBytes_,
+                    totalBytes_);
 }
 
 }  // namespace ravik

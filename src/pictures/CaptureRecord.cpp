@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <ctime>
+#include <vector>
 
 namespace ravik {
 
@@ -29,6 +30,29 @@ std::string FrameSha256(const Frame& frame)
     } else {
         return Sha256Hex(EncodeRgb555(frame));
     }
+}
+
+void FrameSha256InRows::AddRow(int y, std::span<const std::uint16_t> words)
+{
+    if (y != nextRow_) {
+        nextRow_ = -1;
+        return;
+    }
+    ++nextRow_;
+    if constexpr (std::endian::native == std::endian::little) {
+        stream_.Add({reinterpret_cast<const std::uint8_t*>(words.data()), words.size_bytes()});
+    } else {
+        std::vector<std::uint8_t> bytes(words.size_bytes());
+        EncodeRgb555Row(words, bytes);
+        stream_.Add(bytes);
+    }
+}
+
+std::optional<std::string> FrameSha256InRows::Sum(int height) const
+{
+    if (nextRow_ != height)
+        return std::nullopt;
+    return HexDigits(stream_.Digest());
 }
 
 PngContent CapturePngContent(const Frame& frame, const CaptureRecord& record)

@@ -6,8 +6,11 @@
 
 #include "Frame.h"
 #include "PngFile.h"
+#include "Sha256.h"
 
 #include <chrono>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace ravik {
@@ -29,6 +32,20 @@ std::string Iso8601Utc(std::chrono::system_clock::time_point time);
 // SHA-256 of the frame's 614,400 bytes as a .rgb555 file holds them, in lower-case hex: the
 // same as `sha256sum` of the frame saved as .rgb555.
 std::string FrameSha256(const Frame& frame);
+
+// FrameSha256 worked out as a frame is drawn, row by row from the top.
+class FrameSha256InRows {
+public:
+    // Row y of a frame `width` words wide; a row out of turn (drawn again, or one skipped) ends
+    // the work, and the checksum is then worked out from the frame.
+    void AddRow(int y, std::span<const std::uint16_t> words);
+    // The checksum when exactly the frame's `height` rows came, in turn; else nothing.
+    std::optional<std::string> Sum(int height) const;
+
+private:
+    Sha256Stream stream_;
+    int nextRow_ = 0;  // -1 once a row came out of turn
+};
 
 // sBIT 5/5/5 and the four text chunks for a frame the device sent.
 PngContent CapturePngContent(const Frame& frame, const CaptureRecord& record);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -66,6 +67,31 @@ TEST(Sha256Test, ProcessorRoundsAgreeWithPortableOnes)
         const std::span<const std::uint8_t> message(bytes.data() + 1, n);  // unaligned too
         EXPECT_EQ(Sha256With(Sha256Rounds::Processor, message),
                   Sha256With(Sha256Rounds::Portable, message));
+    }
+}
+
+// The message in pieces of many sizes (empty ones, pieces within one block, pieces across
+// several), and the digest taken part-way: each the digest of the bytes added so far.
+TEST(Sha256Test, PiecesGiveTheDigestOfTheWhole)
+{
+    std::mt19937 random(7);
+    std::vector<std::uint8_t> bytes(3 * 1280 + 129);
+    for (std::uint8_t& byte : bytes)
+        byte = static_cast<std::uint8_t>(random());
+    for (const std::size_t piece :
+         {std::size_t{1}, std::size_t{7}, std::size_t{63}, std::size_t{64}, std::size_t{65},
+          std::size_t{1280}, bytes.size()}) {
+        SCOPED_TRACE(piece);
+        Sha256Stream stream;
+        EXPECT_EQ(stream.Digest(), Sha256({}));
+        std::size_t added = 0;
+        while (added < bytes.size()) {
+            const std::size_t size = std::min(piece, bytes.size() - added);
+            stream.Add(std::span(bytes).subspan(added, size));
+            stream.Add({});
+            added += size;
+            ASSERT_EQ(stream.Digest(), Sha256(std::span(bytes).first(added))) << "after " << added;
+        }
     }
 }
 
