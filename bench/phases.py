@@ -18,10 +18,12 @@ bench-syscall-clock preloaded, in turn, and each phase's median is printed side 
     syncs         time inside fsync/fdatasync (part of writing)
 
     phases.py BUILD_DIR [--runs N] [--unpaced] [--clients floor,ours,ours_rgb555,probe]
-                        [--fresh-names]
+                        [--fresh-names] [--against OTHER_BUILD]
 
 --fresh-names gives each run's picture a new name (as a farm names its captures), so no old
 file is replaced; by default each client replaces its own picture of the run before.
+--against adds the other build's ravik-display as the clients "before" and "before_rgb555",
+each run in turn with the others.
 """
 
 import argparse
@@ -121,8 +123,11 @@ def main():
     parser.add_argument("--unpaced", action="store_true")
     parser.add_argument("--clients", default="floor,ours,ours_rgb555,probe")
     parser.add_argument("--fresh-names", action="store_true")
+    parser.add_argument("--against", metavar="OTHER_BUILD")
     args = parser.parse_args()
     names = args.clients.split(",")
+    if args.against:
+        names += [n for n in ("before", "before_rgb555") if n not in names]
     clock = os.path.join(os.path.abspath(args.build), "bench", "bench-syscall-clock.so")
     sim = os.path.join(args.build, "ravik-display-sim")
     rows = {name: [] for name in names}
@@ -132,7 +137,7 @@ def main():
             for run in range(args.runs):
                 folder = os.path.join(workdir, str(run) if args.fresh_names else "same")
                 os.makedirs(folder, exist_ok=True)
-                command = emulator_bench.clients(args.build, folder)
+                command = emulator_bench.clients(args.build, folder, args.against)
                 for name in names:
                     paced = None
                     if not args.unpaced:
@@ -152,10 +157,10 @@ def main():
     print(f"{'paced' if not args.unpaced else 'unpaced'}, {args.runs} runs in turn, "
           f"{'fresh names' if args.fresh_names else 'each replacing its own picture'}; "
           "medians in ms")
-    print(f"{'':16}" + "".join(f"{name:>13}" for name in names))
+    print(f"{'':16}" + "".join(f"{name:>14}" for name in names))
     for phase in PHASES:
         print(f"{phase:16}" + "".join(
-            f"{statistics.median(r[phase] for r in rows[name]) * 1000:13.2f}" for name in names))
+            f"{statistics.median(r[phase] for r in rows[name]) * 1000:14.2f}" for name in names))
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 #include "CommandLine.h"
 #include "Language.h"
 #include "LaunchChoice.h"
+#include "SystemLocale.h"
 #include "Translate.h"
 #include "WholeProgramChoice.h"
 
@@ -15,7 +16,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <clocale>
 #include <csignal>
 #include <cstring>
 #include <iostream>
@@ -40,7 +40,7 @@ int main(int argc, char** argv)
     }
     // The system's reasons and the numbers of the lines in the user's locale, as the whole
     // program (its application object) has them.
-    std::setlocale(LC_ALL, "");
+    ravik::UseEnvironmentLocale();
     // A closed pipe on standard output is a write error to report, not the end of the program.
     std::signal(SIGPIPE, SIG_IGN);
     return ravik::RunCommandLine(args, std::cout, std::cerr, isatty(STDERR_FILENO) == 1,

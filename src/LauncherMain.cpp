@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-// The entry point of `ravik-display`: it loads nothing but the C library, answers --version,
+// The entry point of `ravik-display`: it needs nothing but the C library, answers --version,
 // and becomes (exec) the program that runs the invocation: the whole program for the window,
 // so the window comes up as fast as when the whole program is started itself, and the command
 // line for everything else, which loads no window toolkit. Either one can stand in for the

@@ -4,6 +4,7 @@
 #include "ShownBytes.h"
 #include "Translate.h"
 
+#include <algorithm>
 #include <cctype>
 #include <utility>
 
@@ -44,6 +45,15 @@ constexpr TrText kActual = TrNoop("HtmlReport", "actual");
 constexpr TrText kEqualPairs = TrNoop("HtmlReport", "Equal pairs");
 
 // A word of the page for people, translated and escaped.
+// The language of the page's words as HTML names it ("ru", "pt-BR"); the words are written in
+// English where nothing translates them.
+std::string PageLanguage()
+{
+    std::string language = TranslatedLanguage().empty() ? "en" : TranslatedLanguage();
+    std::replace(language.begin(), language.end(), '_', '-');
+    return Escaped(language);
+}
+
 std::string T(const TrText& text)
 {
     return Escaped(Tr(text));
@@ -195,9 +205,10 @@ ReportCounts CountsOf(const std::vector<ReportEntry>& entries)
 std::string HtmlReportPage(const std::string& title, const std::vector<ReportEntry>& entries)
 {
     const ReportCounts counts = CountsOf(entries);
-    std::string html = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>" +
-                       Escaped(title) + "</title><style>" + kStyle + "</style></head><body>\n<h1>" +
-                       Escaped(title) + "</h1>\n<p class=\"counts\">";
+    std::string html = "<!DOCTYPE html>\n<html lang=\"" + PageLanguage() +
+                       "\"><head><meta charset=\"utf-8\"><title>" + Escaped(title) +
+                       "</title><style>" + kStyle + "</style></head><body>\n<h1>" + Escaped(title) +
+                       "</h1>\n<p class=\"counts\">";
     const std::pair<std::string, int> shown[] = {{T(kEqual), counts.equal},
                                                  {T(kDifferent), counts.different},
                                                  {T(kMissing), counts.missing},

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "JUnitReport.h"
 
+#include "Needle.h"
 #include "PictureFileCore.h"
 #include "ShownBytes.h"
 #include "XmlWriter.h"
@@ -95,6 +96,14 @@ bool Exists(const std::string& file)
     return !file.empty() && ::stat(file.c_str(), &status) == 0;
 }
 
+// What a report shows of a reference: a region reference's picture, not its areas' JSON.
+std::string ReferencePicture(const std::string& reference)
+{
+    return !reference.empty() && NeedleFileFor(reference) == reference
+               ? NeedlePictureFile(reference)
+               : reference;
+}
+
 JUnitCase CaseOf(std::string_view command, const CommandOutcome& outcome, std::string name)
 {
     JUnitCase c;
@@ -110,9 +119,10 @@ JUnitCase CaseOf(std::string_view command, const CommandOutcome& outcome, std::s
     default: c.outcome = JUnitCase::Outcome::Passed; break;
     }
     c.message = outcome.Failed() ? outcome.reason : outcome.resultLine;
-    for (const std::string* file : {&outcome.actual, &outcome.reference, &outcome.diff})
-        if (Exists(*file))
-            c.attachments.push_back(*file);
+    for (const std::string& file :
+         {outcome.actual, ReferencePicture(outcome.reference), outcome.diff})
+        if (Exists(file))
+            c.attachments.push_back(file);
     return c;
 }
 

@@ -15,6 +15,8 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <span>
+#include <vector>
 
 namespace ravik {
 namespace {
@@ -23,7 +25,7 @@ namespace {
 CommandOutcome SnapshotInto(const std::string& file, const SnapshotOptions& options,
                             CommandLink& link, CommandReport& report)
 {
-    Frame frame;
+    Frame frame(kScreenWidth, kScreenHeight, UnsetWords{});  // each capture sets every word
     // The picture's rows go to the file while they arrive, where the file allows it.
     const std::unique_ptr<StreamedPicture> streamed =
         StreamedCommandPicture(file, options.shape, frame);
@@ -95,6 +97,38 @@ std::optional<CommandOutcome> UnusableReference(const CompareRequest& request,
     return outcome;
 }
 
+// Draws through to `surface` and notes the rows of `frame` drawn; when it goes, the frame's
+// other rows are made white. A transfer that fails part-way, or never begins, so leaves what it
+// drew on a white frame, and one that draws every row pays for no fill it would overwrite.
+class WhiteWhereNotDrawn final : public PixelSurface {
+public:
+    WhiteWhereNotDrawn(PixelSurface& surface, Frame& frame)
+        : surface_(surface), frame_(frame), drawn_(static_cast<std::size_t>(frame.Height()), false)
+    {
+    }
+    ~WhiteWhereNotDrawn() override
+    {
+        for (int y = 0; y < frame_.Height(); ++y)
+            if (!drawn_[static_cast<std::size_t>(y)])
+                std::ranges::fill(frame_.Row(y), kWhiteWord);
+    }
+    WhiteWhereNotDrawn(const WhiteWhereNotDrawn&) = delete;
+    WhiteWhereNotDrawn& operator=(const WhiteWhereNotDrawn&) = delete;
+
+    void WriteRow(int y, std::span<const std::uint16_t> row) override
+    {
+        surface_.WriteRow(y, row);
+        if (y >= 0 && y < frame_.Height())
+            drawn_[static_cast<std::size_t>(y)] = true;
+    }
+    void ReadRow(int y, std::span<std::uint16_t> row) const override { surface_.ReadRow(y, row); }
+
+private:
+    PixelSurface& surface_;
+    Frame& frame_;
+    std::vector<bool> drawn_;
+};
+
 }  // namespace
 
 CommandOutcome CaptureScreen(CommandLink& link, Frame& frame, CommandReport& report,
@@ -102,19 +136,22 @@ CommandOutcome CaptureScreen(CommandLink& link, Frame& frame, CommandReport& rep
 {
     const std::unique_ptr<TSerialPort> port = link.NewPort();
     MessageLines messages;
-    // White, 640 x 480: a frame used before is made white again in place, not built anew.
-    if (frame.IsScreenSized())
-        std::ranges::fill(frame.Words(), kWhiteWord);
-    else
-        frame = Frame();
+    // 640 x 480, white where this transfer does not draw: a frame used before is kept, not
+    // built anew.
+    if (!frame.IsScreenSized())
+        frame = Frame(kScreenWidth, kScreenHeight, UnsetWords{});
     if (drawnThrough)
         drawnThrough->Restart();
-    PixelSurface& surface = drawnThrough ? static_cast<PixelSurface&>(*drawnThrough) : frame;
     ProgressIndicator* progress = report.Progress();
-    const DeviceCommandResult result = TakeSnapshot(*port, surface, messages, progress, [progress] {
-        if (progress)
-            progress->SetPosition(0);
-    });
+    DeviceCommandResult result = DeviceCommandResult::NoLink;
+    {
+        WhiteWhereNotDrawn surface(drawnThrough ? static_cast<PixelSurface&>(*drawnThrough) : frame,
+                                   frame);
+        result = TakeSnapshot(*port, surface, messages, progress, [progress] {
+            if (progress)
+                progress->SetPosition(0);
+        });
+    }
     report.ProgressEnded();
     CommandOutcome outcome;
     if (result != DeviceCommandResult::Done)

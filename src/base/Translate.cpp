@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "Translate.h"
 
+#include <utility>
+
 namespace ravik {
 
 namespace {
 Translator installed = nullptr;
 LanguageTranslator installedForLanguages = nullptr;
+std::string installedLanguage;
 }  // namespace
 
 void SetLanguageTranslator(LanguageTranslator translator)
@@ -19,9 +22,15 @@ std::string TrIn(const char* language, const TrText& text)
                                  : std::string(text.source);
 }
 
-void SetTranslator(Translator translator)
+void SetTranslator(Translator translator, std::string language)
 {
     installed = translator;
+    installedLanguage = translator ? std::move(language) : std::string();
+}
+
+const std::string& TranslatedLanguage()
+{
+    return installedLanguage;
 }
 
 std::string Tr(const char* context, const char* source)

@@ -19,8 +19,12 @@ namespace ravik {
 // NUL-terminated and alive for the whole run, and returns the text to show.
 using Translator = std::string (*)(const char* context, const char* source);
 
-// Installed once at start, before any other thread runs.
-void SetTranslator(Translator translator);
+// Installed once at start, before any other thread runs, with the language it translates into
+// ("ru"; empty with no translator).
+void SetTranslator(Translator translator, std::string language = {});
+
+// The language of the installed translator; empty when every text stays as written.
+const std::string& TranslatedLanguage();
 
 // The text to show for `source`; the source itself when no translator is installed.
 std::string Tr(const char* context, const char* source);

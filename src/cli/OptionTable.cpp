@@ -355,17 +355,22 @@ constexpr Section kSections[] = {
 
 std::string HelpRow(const OptionSpec& option)
 {
-    std::string row = "  " + std::string(option.name);
-    if (!option.placeholder.empty())
-        row += " " + std::string(option.placeholder);
-    if (row.size() + 2 > kHelpColumn)
-        row += "\n" + std::string(kHelpColumn, ' ');
-    else
+    std::string row = "  ";
+    row += option.name;
+    if (!option.placeholder.empty()) {
+        row += ' ';
+        row += option.placeholder;
+    }
+    if (row.size() + 2 > kHelpColumn) {
+        row += '\n';
+        row.append(kHelpColumn, ' ');
+    } else {
         row.resize(kHelpColumn, ' ');
+    }
     for (const char c : Tr(option.help)) {
         row += c;
         if (c == '\n')
-            row += std::string(kHelpColumn, ' ');
+            row.append(kHelpColumn, ' ');
     }
     return row + "\n";
 }

@@ -161,20 +161,22 @@ std::string UseLanguage(const std::vector<std::string>& wanted,
             if (!file || !(loaded.file = TranslationFile::Read(*file)))
                 continue;
             loaded.chosen = {*file, language, loaded.file->Language()};
-            SetTranslator(Translated);
+            SetTranslator(Translated, loaded.chosen.language);
             return loaded.chosen.language;
         }
     }
     return {};
 }
 
+std::string ProcessEnvironmentVariable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return std::string(value ? value : "");
+}
+
 std::string UseUserLanguage()
 {
-    return UseLanguage(WantedLanguages([](const char* name) {
-                           const char* value = std::getenv(name);
-                           return std::string(value ? value : "");
-                       }),
-                       TranslationFolders());
+    return UseLanguage(WantedLanguages(ProcessEnvironmentVariable), TranslationFolders());
 }
 
 ChosenTranslation CurrentTranslation()

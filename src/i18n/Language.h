@@ -14,6 +14,9 @@ namespace ravik {
 // Reads one environment variable; an unset one reads as empty.
 using EnvironmentReader = std::function<std::string(const char* name)>;
 
+// This process's own environment, as an EnvironmentReader.
+std::string ProcessEnvironmentVariable(const char* name);
+
 // The languages the environment asks for, best first, as gettext reads it: the messages locale
 // is the first set of LC_ALL, LC_MESSAGES and LANG; when it is C or POSIX (or none is set) no
 // translation applies, whatever LANGUAGE says. Otherwise LANGUAGE's colon-separated list when

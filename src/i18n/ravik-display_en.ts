@@ -1191,6 +1191,10 @@ frame the device would receive; --format and --scale apply</translation>
         <source>%1: area %2 (x %3, y %4, %5 x %6) reaches outside the picture %7, which is %8 x %9; correct the area</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1: area %2: the match level %3 is not a number; give the share in per cent, from 0 to 100, without quotes</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>NetBackend</name>

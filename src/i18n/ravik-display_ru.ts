@@ -1199,6 +1199,10 @@ frame the device would receive; --format and --scale apply</source>
         <source>%1: area %2 (x %3, y %4, %5 x %6) reaches outside the picture %7, which is %8 x %9; correct the area</source>
         <translation>%1: область %2 (x %3, y %4, %5 x %6) выходит за рисунок %7 размером %8 x %9; исправьте область</translation>
     </message>
+    <message>
+        <source>%1: area %2: the match level %3 is not a number; give the share in per cent, from 0 to 100, without quotes</source>
+        <translation>%1: область %2: уровень совпадения %3 не число; укажите долю в процентах, от 0 до 100, без кавычек</translation>
+    </message>
 </context>
 <context>
     <name>NetBackend</name>

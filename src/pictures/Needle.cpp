@@ -129,9 +129,10 @@ private:
         const JsonValue* value = area_.Find("match");
         if (!value)
             return true;
+        if (!value->IsNumber())
+            return Fail(texts::kNeedleMatchNotNumber, JsonText(*value));
         level = value->Number(-1);
-        return (value->IsNumber() && level >= 0 && level <= 100) ||
-               Fail(texts::kNeedleMatchLevel, ShownValue(*value));
+        return (level >= 0 && level <= 100) || Fail(texts::kNeedleMatchLevel, ShownValue(*value));
     }
 
     bool Margin(int& margin)

@@ -34,6 +34,10 @@ inline constexpr TrText kNeedleEmptyArea =
     TrNoop("Needle", "%1: area %2: \"%3\" must be at least 1; correct the area's size");
 inline constexpr TrText kNeedleMatchLevel = TrNoop(
     "Needle", "%1: area %2: the match level %3 is outside 0-100; give the share in per cent");
+inline constexpr TrText kNeedleMatchNotNumber =
+    TrNoop("Needle",
+           "%1: area %2: the match level %3 is not a number; give the share in per cent, from 0 "
+           "to 100, without quotes");
 inline constexpr TrText kNeedleMargin = TrNoop(
     "Needle", "%1: area %2: the margin %3 is not a whole number from 0 up; give it in pixels");
 inline constexpr TrText kNeedleType = TrNoop(

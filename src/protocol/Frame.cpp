@@ -11,6 +11,12 @@ Frame::Frame(int width, int height, std::uint16_t fill)
 {
 }
 
+Frame::Frame(int width, int height, UnsetWords)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)),
+      words_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_))
+{
+}
+
 void Frame::WriteRow(int y, std::span<const std::uint16_t> row)
 {
     if (y < 0 || y >= height_)

@@ -9,10 +9,16 @@
 #include "Surfaces.h"
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace ravik {
+
+// Says that a frame's words are to be left unset.
+struct UnsetWords {};
 
 inline constexpr std::size_t kFrameWordCount = static_cast<std::size_t>(kScreenWidth) *
                                                kScreenHeight;
@@ -22,6 +28,9 @@ public:
     // The device's white 640 x 480 frame.
     Frame() : Frame(kScreenWidth, kScreenHeight) {}
     Frame(int width, int height, std::uint16_t fill = kWhiteWord);
+    // Words not set yet: their memory is not touched until they are, so a picture that is
+    // then drawn whole pays for no fill. Every word must be set before it is read.
+    Frame(int width, int height, UnsetWords);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -69,9 +78,33 @@ private:
                static_cast<std::size_t>(x);
     }
 
+    // Gives the words their memory without setting them, unless a value is given.
+    template <class T>
+    struct WordAllocator : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = WordAllocator<U>;
+        };
+        WordAllocator() = default;
+        template <class U>
+        WordAllocator(const WordAllocator<U>&) noexcept
+        {
+        }
+        template <class U>
+        void construct(U* at) noexcept
+        {
+            ::new (static_cast<void*>(at)) U;
+        }
+        template <class U, class... Value>
+        void construct(U* at, Value&&... value)
+        {
+            ::new (static_cast<void*>(at)) U(std::forward<Value>(value)...);
+        }
+    };
+
     int width_;
     int height_;
-    std::vector<std::uint16_t> words_;
+    std::vector<std::uint16_t, WordAllocator<std::uint16_t>> words_;
 };
 
 }  // namespace ravik

@@ -104,9 +104,11 @@ bool ReceiveImage(TSerialPort& port, PixelSurface& surface, MessageList* message
                         TrNoop("Transfers", "ReceiveImage: Неверный первый ответ: %1")))
         return false;
 
-    GroupBuffer words{};  // one buffer for every group: a short read keeps the older tail
+    // One buffer for every group: a short read keeps the older tail. A group is drawn before
+    // the next block is read into it; the block itself waits in the link meanwhile.
+    GroupBuffer words{};
+    SendByte(port, kGroupRequest);
     for (int g = 0; g < kGroupCount; ++g) {
-        SendByte(port, kGroupRequest);
         const bool wholeBlock = port.Read(words.data(), kGroupBytes) == kGroupBytes;
         std::array<std::uint8_t, kSumBytes> sum{};
         port.Read(sum.data(), kSumBytes);
@@ -123,6 +125,9 @@ bool ReceiveImage(TSerialPort& port, PixelSurface& surface, MessageList* message
                    g);
             return false;
         }
+        // The next block is asked for at once, so the device sends it while this one is drawn.
+        if (g + 1 < kGroupCount)
+            SendByte(port, kGroupRequest);
         DrawGroup(surface, g, words);
         SetProgress(progress, ProgressAfterGroup(g));
     }

@@ -9,8 +9,10 @@
 
 namespace ravik {
 
-// Asks the device for its screen and draws it group by group into `surface`. Groups drawn
-// before a failure stay; the progress indicator keeps its last position.
+// Asks the device for its screen and draws it group by group into `surface`; a block whose sum
+// is right is followed by the next request before it is drawn, so the device sends while the
+// surface and the indicator work. Groups drawn before a failure stay; the progress indicator
+// keeps its last position.
 bool ReceiveImage(TSerialPort& port, PixelSurface& surface, MessageList* messages,
                   ProgressIndicator* progress);
 

@@ -186,6 +186,25 @@ TEST(JUnitReport, CasesOfAnOutcome)
     EXPECT_TRUE(waited[0].attachments.empty()) << "only pictures that exist are attached";
 }
 
+// A region reference is attached as its picture: a report shows the screen, not the areas' JSON.
+TEST(JUnitReport, RegionReferenceAttachedAsItsPicture)
+{
+    const test::ScratchDirectory dir;
+    const std::string needle = (dir / "menu.json").string();
+    const std::string picture = (dir / "menu.png").string();
+    for (const std::string& file : {needle, picture})
+        std::ofstream{file} << "x";
+    CommandOutcome outcome;
+    outcome.result = ResultKind::Different;
+    outcome.reference = needle;
+    const std::vector<JUnitCase> cases = JUnitCasesOf("compare", outcome);
+    ASSERT_EQ(cases.size(), 1u);
+    EXPECT_EQ(cases[0].attachments, std::vector<std::string>{picture});
+
+    outcome.reference = picture;  // the picture named, its areas beside it
+    EXPECT_EQ(JUnitCasesOf("compare", outcome)[0].attachments, std::vector<std::string>{picture});
+}
+
 TEST(JUnitReport, CasesFailuresAndAttachments)
 {
     const std::vector<JUnitCase> cases = {

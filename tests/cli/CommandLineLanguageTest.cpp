@@ -81,7 +81,8 @@ std::string ReportPageWords()
             return "(no " + from + ")";
         return page.substr(start, page.find(to, start) + to.size() - start);
     };
-    return between("<p class=", "</p>") + "\n" + between("<h2>", "</h2>");
+    return between("<html", ">") + "\n" + between("<p class=", "</p>") + "\n" +
+           between("<h2>", "</h2>");
 }
 
 std::string Rgb555Refusal()
@@ -214,12 +215,15 @@ const std::vector<Line>& Lines()
          "отличающихся пикселей: 2 (допустимо 1), в x 1-3, y 2-3; первый в x 1, y 2: ожидался "
          "#000000, получен #ffffff"},
         {"report page", ReportPageWords,
+         "<html lang=\"en\">\n"
          "<p class=\"counts\"><span>equal: 1</span><span>different: 0</span><span>missing: "
          "0</span><span>new: 0</span><span>failed: 0</span></p>\n"
          "<h2>Equal pairs</h2>",
+         "<html lang=\"en\">\n"
          "<p class=\"counts\"><span>equal: 1</span><span>different: 0</span><span>missing: "
          "0</span><span>new: 0</span><span>failed: 0</span></p>\n"
          "<h2>Equal pairs</h2>",
+         "<html lang=\"ru\">\n"
          "<p class=\"counts\"><span>совпадают: 1</span><span>различаются: 0</span><span>нет "
          "снимка: 0</span><span>новый: 0</span><span>ошибка: 0</span></p>\n"
          "<h2>Совпадающие пары</h2>"},

@@ -101,6 +101,10 @@ TEST(Needle, NumbersOfTheFieldsReadOrRefusedWithTheValueShown)
     const auto matchLine = [&line](const std::string& value) {
         return line(": the match level " + value + " is outside 0-100; give the share in per cent");
     };
+    const auto notNumberLine = [&line](const std::string& value) {
+        return line(": the match level " + value +
+                    " is not a number; give the share in per cent, from 0 to 100, without quotes");
+    };
     const auto marginLine = [&line](const std::string& value) {
         return line(": the margin " + value +
                     " is not a whole number from 0 up; give it in pixels");
@@ -129,12 +133,12 @@ TEST(Needle, NumbersOfTheFieldsReadOrRefusedWithTheValueShown)
         {withField(R"("match": 9007199254740993)"), matchLine("9007199254740993")},
         {withField(R"("match": 12345678901234567890)"), matchLine("12345678901234567000")},
         {withField(R"("match": -0.5)"), matchLine("-0.5")},
-        {withField(R"("match": "96")"), matchLine("96")},
-        {withField(R"("match": true)"), matchLine("true")},
-        // Values that have no text of their own are shown as JSON writes them.
-        {withField(R"("match": null)"), matchLine("null")},
-        {withField(R"("match": "")"), matchLine("\"\"")},
-        {withField(R"("match": [1])"), matchLine("[1]")},
+        // What is not a number is shown as JSON writes it, so a number in quotes shows them.
+        {withField(R"("match": "96")"), notNumberLine("\"96\"")},
+        {withField(R"("match": true)"), notNumberLine("true")},
+        {withField(R"("match": null)"), notNumberLine("null")},
+        {withField(R"("match": "")"), notNumberLine("\"\"")},
+        {withField(R"("match": [1])"), notNumberLine("[1]")},
         {withField(R"("margin": 8)"), "", 100, 8},
         {withField(R"("margin": 1e6)"), "", 100, 1000000},
         {withField(R"("margin": 2.0)"), "", 100, 2},

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <span>
+#include <vector>
 
 using namespace ravik;
 using sim::Direction;
@@ -167,6 +169,72 @@ TEST_F(TransferTest, ShortBlockWithArrivingSumIsRefusedAsAWrongSum)
                                        "ReceiveImage: Ошибка контрольной суммы в группе строк: 7"});
         ExpectRowsDrawn(surface, *display_, 7 * kRowsPerGroup, kFill);
         EXPECT_EQ(progress_.Last(), ProgressAfterGroup(6));
+        port_.Close();
+    }
+}
+
+namespace {
+
+// A frame that notes, as each group's first row is drawn and as the indicator moves, how many
+// group requests the display has had by then.
+class RequestsSeenWhileDrawing final : public PixelSurface, public ProgressIndicator {
+public:
+    explicit RequestsSeenWhileDrawing(const sim::SimDisplay& display) : display_(display) {}
+
+    void WriteRow(int y, std::span<const std::uint16_t> row) override
+    {
+        if (y % kRowsPerGroup == 0)
+            atDraw.push_back(GroupRequests());
+        frame.WriteRow(y, row);
+    }
+    void ReadRow(int y, std::span<std::uint16_t> row) const override { frame.ReadRow(y, row); }
+    void SetPosition(int) override { atProgress.push_back(GroupRequests()); }
+
+    Frame frame{kScreenWidth, kScreenHeight, kFill};
+    std::vector<long> atDraw;
+    std::vector<long> atProgress;
+
+private:
+    long GroupRequests() const
+    {
+        const auto sent = display_.LoggedBytes(Direction::ToDevice, kTransferBaudRate);
+        return std::count(sent.begin(), sent.end(), kGroupRequest);
+    }
+
+    const sim::SimDisplay& display_;
+};
+
+}  // namespace
+
+TEST_F(TransferTest, EachBlockIsAskedForBeforeThePreviousOneIsDrawn)
+{
+    // So the device sends a block while the one before is drawn and shown. The last block asks
+    // for nothing more; a block that fails asks for nothing either.
+    struct Case {
+        const char* name;
+        std::function<void(sim::FaultPlan&)> fault;
+        int groupsDrawn;
+    };
+    const Case cases[] = {
+        {"whole frame", [](auto&) {}, kGroupCount},
+        {"bad sum in group 10", [](auto& f) { f.badSumGroup = 10; }, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartOver(c.fault);
+        ASSERT_TRUE(Connect());
+        RequestsSeenWhileDrawing surface(*display_);
+        EXPECT_EQ(ReceiveImage(port_, surface, &messages_, &surface), c.groupsDrawn == kGroupCount);
+
+        std::vector<long> expected;
+        for (int g = 0; g < c.groupsDrawn; ++g)
+            expected.push_back(std::min(g + 2, kGroupCount));
+        EXPECT_EQ(surface.atDraw, expected);
+        EXPECT_EQ(surface.atProgress, expected);
+        ExpectRowsDrawn(surface.frame, *display_, c.groupsDrawn * kRowsPerGroup, kFill);
+        const auto sent = SentToDevice();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), kGroupRequest),
+                  std::min(c.groupsDrawn + 1, kGroupCount));
         port_.Close();
     }
 }

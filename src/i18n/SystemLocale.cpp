@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "SystemLocale.h"
+
+#include <clocale>
+#include <string>
+
+namespace ravik {
+namespace {
+
+// Every category setlocale(LC_ALL, "") sets, by the name of its environment variable.
+constexpr const char* kCategoryVariables[] = {
+    "LC_CTYPE", "LC_NUMERIC", "LC_TIME",    "LC_COLLATE",   "LC_MONETARY",    "LC_MESSAGES",
+    "LC_PAPER", "LC_NAME",    "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION",
+};
+
+// The categories the program's C library calls read.
+constexpr int kReadCategories[] = {LC_CTYPE, LC_NUMERIC, LC_MESSAGES};
+
+std::string CategoryLocale(const EnvironmentReader& variable, const char* category)
+{
+    for (const char* name : {"LC_ALL", category, "LANG"}) {
+        std::string value = variable(name);
+        if (!value.empty())
+            return value;
+    }
+    return "C";
+}
+
+bool IsTheCLocale(const std::string& name)
+{
+    return name == "C" || name == "POSIX";
+}
+
+// Sets the read categories from one locale, all or none: when one of them cannot be loaded,
+// the whole locale could not, and setlocale(LC_ALL, "") would have changed nothing.
+void UseReadCategories()
+{
+    for (std::size_t set = 0; set < std::size(kReadCategories); ++set) {
+        if (std::setlocale(kReadCategories[set], "") != nullptr)
+            continue;
+        for (std::size_t undo = 0; undo < set; ++undo)
+            std::setlocale(kReadCategories[undo], "C");
+        return;
+    }
+}
+
+}  // namespace
+
+LocaleSetUp LocaleSetUpFor(const EnvironmentReader& variable)
+{
+    const std::string first = CategoryLocale(variable, kCategoryVariables[0]);
+    bool allC = IsTheCLocale(first);
+    bool oneLocale = true;
+    for (const char* category : kCategoryVariables) {
+        const std::string name = CategoryLocale(variable, category);
+        allC = allC && IsTheCLocale(name);
+        oneLocale = oneLocale && name == first;
+    }
+    if (allC)
+        return LocaleSetUp::Nothing;
+    return oneLocale ? LocaleSetUp::ReadCategories : LocaleSetUp::Whole;
+}
+
+void UseEnvironmentLocale()
+{
+    switch (LocaleSetUpFor(ProcessEnvironmentVariable)) {
+    case LocaleSetUp::Nothing: return;
+    case LocaleSetUp::ReadCategories: UseReadCategories(); return;
+    case LocaleSetUp::Whole: std::setlocale(LC_ALL, ""); return;
+    }
+}
+
+}  // namespace ravik
