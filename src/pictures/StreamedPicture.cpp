@@ -22,8 +22,13 @@ public:
 
 namespace {
 
-// The part of the frame still to come when the rows written so far are synced.
-constexpr int kEarlySyncPart = 8;
+// The rows written so far are synced once half the frame is in, and again while its last
+// eighth comes, so the sync before the name has little left to wait for. The second is left
+// out where the rest of the frame would come sooner than kSyncRoom times the first took (a
+// device that sends as fast as the link goes): a sync still under way at the end only delays
+// the last one.
+constexpr int kLastPart = 8;
+constexpr int kSyncRoom = 2;
 
 class BitmapLayout final : public StreamedPicture::Layout {
 public:
@@ -111,11 +116,14 @@ void StreamedPicture::WritePieces()
             Piece piece = std::move(pending_.front());
             pending_.pop_front();
             lock.unlock();
-            if (piece.bytes.empty())
-                pieces_.SyncSoFar();
-            else
+            if (piece.bytes.empty()) {
+                const Clock::duration took = TimedSync();
+                lock.lock();
+                syncTook_ = took;
+            } else {
                 pieces_.Write(piece.offset, piece.bytes);
-            lock.lock();
+                lock.lock();
+            }
         }
         if (stopping_)
             return;
@@ -123,6 +131,13 @@ void StreamedPicture::WritePieces()
         wake_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
         writerWaits_ = false;
     }
+}
+
+StreamedPicture::Clock::duration StreamedPicture::TimedSync()
+{
+    const Clock::time_point start = Clock::now();
+    pieces_.SyncSoFar();
+    return Clock::now() - start;
 }
 
 // Once every row handed over is in the file.
@@ -162,10 +177,26 @@ void StreamedPicture::WriteFileRows(int y)
     layout_->EncodeRows(frame_.Row(y), piece.bytes);
     written_[static_cast<std::size_t>(y)] = true;
     HandOver(std::move(piece));
-    // Most of the frame in: its sync now, while the last blocks come, leaves the one before the
-    // name little to wait for.
-    if (++rowsDrawn_ == frame_.Height() - frame_.Height() / kEarlySyncPart)
+    if (++rowsDrawn_ == 1)
+        firstRowAt_ = Clock::now();
+    if (IsTimeForEarlySync())
         HandOver({0, {}});
+}
+
+bool StreamedPicture::IsTimeForEarlySync()
+{
+    const int height = frame_.Height();
+    return rowsDrawn_ == height / 2 ||
+           (rowsDrawn_ == height - height / kLastPart && SyncEndsBeforeTheFrame());
+}
+
+// Judged by the last early sync and the pace of the rows since the restart.
+bool StreamedPicture::SyncEndsBeforeTheFrame()
+{
+    const Clock::duration restExpected = (Clock::now() - firstRowAt_) *
+                                         (frame_.Height() - rowsDrawn_) / rowsDrawn_;
+    const std::lock_guard lock(mutex_);
+    return syncTook_ && kSyncRoom * *syncTook_ < restExpected;
 }
 
 void StreamedPicture::HandOver(Piece piece)

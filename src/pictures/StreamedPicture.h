@@ -10,11 +10,13 @@
 #include "Frame.h"
 #include "SnapshotOutput.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,7 +32,8 @@ public:
     static std::unique_ptr<StreamedPicture>
     Begin(const std::string& file, const OutputFormat& format, int scale, Frame& frame);
 
-    // The frame has been made white again for another capture: every row is written anew.
+    // Another capture into the frame begins: every row is written anew, and a row it does not
+    // draw goes into the file as the frame then holds it.
     void Restart();
 
     void WriteRow(int y, std::span<const std::uint16_t> row) override;
@@ -51,22 +54,29 @@ private:
         std::size_t offset;
         std::vector<std::uint8_t> bytes;  // none: sync what is in the file so far
     };
+    using Clock = std::chrono::steady_clock;
+
     void WriteFileRows(int y);
+    bool IsTimeForEarlySync();
+    bool SyncEndsBeforeTheFrame();
     void HandOver(Piece piece);
     void WritePieces();  // the writing thread
+    Clock::duration TimedSync();
     void StopWriting();
 
     std::string file_;
     FileInPieces pieces_;
     std::unique_ptr<Layout> layout_;
     Frame& frame_;
-    std::vector<bool> written_;  // a row a frame row: in the file as the frame holds it
-    int rowsDrawn_ = 0;          // since the last restart
+    std::vector<bool> written_;       // a row a frame row: in the file as the frame holds it
+    int rowsDrawn_ = 0;               // since the last restart
+    Clock::time_point firstRowAt_{};  // the first of those
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Piece> pending_;  // encoded rows not yet in the file
     bool writerWaits_ = false;
+    std::optional<Clock::duration> syncTook_;  // the last early sync's time, once one ended
     bool stopping_ = false;
     std::thread writer_;  // last: started once the rest is set
 };
