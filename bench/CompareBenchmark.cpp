@@ -201,23 +201,27 @@ Frame WithChangedBox(Frame screen)
     return screen;
 }
 
-// One PNG file decoded into the device's words, as compare reads each of its two files.
-// Argument: noisy content.
+// One PNG file decoded into the device's words, as compare reads each of its two files, by the
+// reader for plain files and by libpng alone. Arguments: noisy content; libpng alone.
 void BM_DecodePng(benchmark::State& state)
 {
     std::vector<std::uint8_t> bytes;
     std::string error;
     if (!EncodePng(ContentScreen(state.range(0) != 0), {}, bytes, error))
         return state.SkipWithError(error.c_str());
+    const PngDecoder decoder = state.range(1) != 0 ? PngDecoder::LibpngOnly : PngDecoder::Fastest;
     for (auto _ : state) {
         Frame frame(0, 0);
-        if (!DecodePngFrame(bytes, frame))
+        if (!DecodePngFrame(bytes, frame, kLargestPngPixels, decoder))
             return state.SkipWithError("not decoded");
         benchmark::DoNotOptimize(frame.Words().data());
     }
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
-BENCHMARK(BM_DecodePng)->Arg(0)->Arg(1)->ArgName("noisy")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodePng)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"noisy", "libpng"})
+    ->Unit(benchmark::kMillisecond);
 
 // The difference picture of a 0.2 % change made and encoded as --diff writes it, once the
 // comparison has found where the change lies. Argument: noisy content.

@@ -255,7 +255,10 @@ def main():
             loader = [line.split(":", 1)[1].strip() for line in stats.splitlines()
                       if "total startup time in dynamic loader" in line
                       or "number of relocations:" in line or "objects loaded" in line]
-            libraries = subprocess.run(["ldd", ours], capture_output=True, text=True).stdout
+            # The launcher carries its C library; compare runs in the command line it becomes.
+            command_line = os.path.join(args.build, "ravik-display-cli")
+            libraries = subprocess.run(["ldd", command_line], capture_output=True,
+                                       text=True).stdout
             count = sum(1 for line in libraries.splitlines() if "=>" in line)
             print(f"\nstart-up: --version {version * 1e3:.1f} ms; compare of 1 x 1 pictures "
                   f"{tiny_compare * 1e3:.1f} ms, {bare * 1e3:.1f} ms with no Qt plugin folder; "

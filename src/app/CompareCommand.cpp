@@ -9,10 +9,11 @@
 #include "ScreenReference.h"
 #include "SnapshotOutput.h"
 #include "Translate.h"
+#include "UsableCores.h"
 
 #include <functional>
-#include <future>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace ravik {
@@ -183,34 +184,36 @@ CommandOutcome RunCompareCommand(const CompareOptions& options, CommandReport& r
     // The reference is decoded on another core while this one decodes the picture; one on
     // standard input, or one that is not there (which --update writes), is left to the
     // comparison as it comes.
-    std::future<LoadedReference> early;
+    LoadedReference early;
+    std::jthread earlyLoader;
     if (request.reference != kStandardStreamName && options.actual != kStandardStreamName &&
         PathExists(request.reference)) {
         try {
-            early = std::async(std::launch::async, [&request] {
-                LoadedReference loaded;
-                loaded.loaded = LoadScreenReference(request.reference, request.mask,
-                                                    loaded.reference, loaded.error);
-                return loaded;
+            earlyLoader = std::jthread([&request, &early] {
+                early.loaded = LoadScreenReference(request.reference, request.mask, early.reference,
+                                                   early.error);
             });
+            RunBesideThisThread(earlyLoader.native_handle());
         } catch (const std::system_error&) {
             // No thread to be had: the reference is read after the picture.
         }
     }
+    const bool loadingEarly = earlyLoader.joinable();
     Frame actual(0, 0);
     std::string error;
     if (!LoadComparedPicture(options.actual, actual, error))
         return FileFailure(kPrefix + error, report);
-    const ReferenceLoader takeEarly = [&early](ScreenReference& reference, std::string& loadError) {
-        LoadedReference loaded = early.get();
-        reference = std::move(loaded.reference);
-        loadError = std::move(loaded.error);
-        return loaded.loaded;
+    const ReferenceLoader takeEarly = [&earlyLoader, &early](ScreenReference& reference,
+                                                             std::string& loadError) {
+        earlyLoader.join();
+        reference = std::move(early.reference);
+        loadError = std::move(early.error);
+        return early.loaded;
     };
     const ReferenceLoader loadNow = [&request](ScreenReference& reference, std::string& loadError) {
         return LoadScreenReference(request.reference, request.mask, reference, loadError);
     };
-    const ReferenceLoader& load = early.valid() ? takeEarly : loadNow;
+    const ReferenceLoader& load = loadingEarly ? takeEarly : loadNow;
     CommandOutcome outcome =
         CompareWithLoadedReference(request, actual, nullptr, report, ResultLineAs::Result, load);
     outcome.actual = options.actual;
@@ -236,7 +239,7 @@ CommandOutcome CompareWithLoadedReference(const CompareRequest& request, const F
                                           ResultLineAs as, const ReferenceLoader& load)
 {
     CommandOutcome outcome;
-    if (actual.Width() == kScreenWidth && actual.Height() == kScreenHeight)
+    if (request.frameSha256 && actual.IsScreenSized())
         outcome.frameSha256 = FrameSha256(actual);
     std::string error;
     // "-" is the reference on standard input, which is there to be read.

@@ -19,6 +19,9 @@ struct CompareRequest {
     std::string diff{};  // none when empty
     ComparisonLimits limits{};
     bool update = false;  // write the reference when it is missing or differs
+    // The outcome carries the compared frame's SHA-256 (the machine-readable result shows it);
+    // a plain comparison has no use for it.
+    bool frameSha256 = true;
 };
 
 struct CompareOptions {

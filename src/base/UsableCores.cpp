@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "UsableCores.h"
 
+#include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -15,6 +16,18 @@ int UsableCores()
     if (sched_getaffinity(0, sizeof set, &set) == 0)
         return std::max(1, CPU_COUNT(&set));
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void RunBesideThisThread(std::thread::native_handle_type thread)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int here = sched_getcpu();
+    if (here < 0 || sched_getaffinity(0, sizeof set, &set) != 0 || CPU_COUNT(&set) < 2)
+        return;
+    CPU_CLR(here, &set);
+    // Only a hint: should it not be taken, the thread runs where the kernel puts it.
+    (void)pthread_setaffinity_np(thread, sizeof set, &set);
 }
 
 }  // namespace ravik

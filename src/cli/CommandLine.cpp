@@ -387,6 +387,7 @@ void FillInvocation(Invocation& invocation, const std::vector<std::string>& oper
         break;
     case Command::Compare:
         request.reference = operands[0];
+        request.frameSha256 = v.json;
         invocation.compare = {.request = request, .actual = operands[1]};
         break;
     case Command::Serve:

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "PngFile.h"
 
+#include "PlainPng.h"
 #include "PngStrips.h"
 #include "Translate.h"
 
@@ -10,6 +11,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace ravik {
 
@@ -241,13 +243,44 @@ struct RgbaConverter {
 
 // Decodes into what `Target` holds: made by `make` once the size is known (so nothing is
 // allocated for a file whose header is already wrong), filled row by row through `convert`.
+// A plain file (PlainPng.h) decoded whole, when it is one and decodes without a fault; false
+// leaves `target` alone for libpng to fill.
+template <typename Target, typename Make>
+bool DecodePlain(std::span<const std::uint8_t> bytes, std::uint64_t largestPixels,
+                 RowConverter (*pickConverter)(const RowLayout&), std::size_t pixelBytes, Make make,
+                 Target& target)
+{
+    const std::optional<PlainPng> plain = PlainPngChunks(bytes);
+    if (!plain ||
+        static_cast<std::uint64_t>(plain->width) * static_cast<std::uint64_t>(plain->height) >
+            largestPixels)
+        return false;
+    RowLayout layout;
+    layout.width = plain->width;
+    layout.height = plain->height;
+    layout.channels = plain->channels;
+    layout.rowBytes = plain->RowBytes();
+    Target decoded = make(layout);
+    if (!ReadPlainPngRows(*plain, pickConverter(layout),
+                          reinterpret_cast<std::uint8_t*>(decoded.Data()),
+                          static_cast<std::size_t>(layout.width) * pixelBytes))
+        return false;
+    target = std::move(decoded);
+    return true;
+}
+
 template <typename Target, typename Make>
 PngOutcome DecodeInto(std::span<const std::uint8_t> bytes, std::uint64_t largestPixels,
                       RowConverter (*pickConverter)(const RowLayout&), std::size_t pixelBytes,
-                      Make make, Target& target)
+                      Make make, Target& target, PngDecoder decoder)
 {
     if (!HasPngSignature(bytes))
         return {PngProblem::NotPng};
+    if (decoder == PngDecoder::Fastest &&
+        DecodePlain(bytes, largestPixels, pickConverter, pixelBytes, make, target)) {
+        const PngOutcome sized = PngSize(bytes);
+        return {PngProblem::None, sized.width, sized.height};
+    }
     ReadSource source{bytes};
     PngReader reader(source);
     if (!reader.Created())
@@ -314,12 +347,12 @@ bool HasPngSignature(std::span<const std::uint8_t> bytes)
            std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin());
 }
 
-PngOutcome CheckPng(std::span<const std::uint8_t> bytes)
+PngOutcome CheckPng(std::span<const std::uint8_t> bytes, PngDecoder decoder)
 {
     NoTarget target;
     return DecodeInto(
         bytes, std::numeric_limits<std::uint64_t>::max(), DiscardRows, 0,
-        [](const RowLayout&) { return NoTarget{}; }, target);
+        [](const RowLayout&) { return NoTarget{}; }, target, decoder);
 }
 
 PngOutcome PngSize(std::span<const std::uint8_t> bytes)
@@ -349,20 +382,20 @@ std::uint32_t OverWhite(std::uint32_t rgba)
 }
 
 PngOutcome DecodePngFrame(std::span<const std::uint8_t> bytes, Frame& frame,
-                          std::uint64_t largestPixels)
+                          std::uint64_t largestPixels, PngDecoder decoder)
 {
     FrameTarget target{Frame(0, 0)};
     const PngOutcome outcome = DecodeInto(
         bytes, largestPixels, ConverterFor<WordsConverter>, sizeof(std::uint16_t),
         [](const RowLayout& layout) { return FrameTarget{Frame(layout.width, layout.height)}; },
-        target);
+        target, decoder);
     if (outcome)
         frame = std::move(target.frame);
     return outcome;
 }
 
 PngOutcome DecodePng(std::span<const std::uint8_t> bytes, RgbaPicture& picture,
-                     std::uint64_t largestPixels)
+                     std::uint64_t largestPixels, PngDecoder decoder)
 {
     RgbaTarget target;
     const PngOutcome outcome = DecodeInto(
@@ -375,7 +408,7 @@ PngOutcome DecodePng(std::span<const std::uint8_t> bytes, RgbaPicture& picture,
             made.picture.pixels.resize(static_cast<std::size_t>(layout.width) * layout.height);
             return made;
         },
-        target);
+        target, decoder);
     if (outcome)
         picture = std::move(target.picture);
     return outcome;

@@ -3,11 +3,12 @@
 // PNG without Qt. Writing, by our own chunk writer with zlib on several cores (PngStrips.h):
 // unlike Qt's writer, it says how many bits of each channel mean something (the sBIT chunk): a
 // device frame has five, so a reader can recover the device's words exactly; text chunks carry
-// where the picture came from. Reading, through libpng: every colour type, bit depth, palette,
-// transparency and interlacing, straight into the device's words or into 8-bit colours, with
-// the colours the window's toolkit gives the same file (no gamma, transparency laid over white
-// the way its painter lays it), and libpng's complaints kept from standard error: the caller
-// says in its own words that a file is damaged.
+// where the picture came from. Reading, through libpng (the common files whole by a faster
+// reader that gives the same, PlainPng.h): every colour type, bit depth, palette, transparency
+// and interlacing, straight into the device's words or into 8-bit colours, with the colours
+// the window's toolkit gives the same file (no gamma, transparency laid over white the way its
+// painter lays it), and libpng's complaints kept from standard error: the caller says in its
+// own words that a file is damaged.
 
 #include "Frame.h"
 
@@ -71,19 +72,26 @@ bool HasPngSignature(std::span<const std::uint8_t> bytes);
 // 32-bit pixels, the window toolkit's own limit for a decoded picture.
 inline constexpr std::uint64_t kLargestPngPixels = (std::uint64_t(256) << 20) / 4;
 
+// Who decodes: the common files (8-bit RGB or RGBA, PlainPng.h) whole at once, everything else
+// and everything that reader declines through libpng; or libpng alone, which gives the same
+// pixels and outcome for every file, only slower.
+enum class PngDecoder { Fastest, LibpngOnly };
+
 // Decodes a whole PNG file held in memory; `picture` is left alone on failure. A file that
 // would decode only in part (cut short, a CRC that does not match, image data that does not
 // inflate) is Damaged.
 PngOutcome DecodePng(std::span<const std::uint8_t> bytes, RgbaPicture& picture,
-                     std::uint64_t largestPixels = kLargestPngPixels);
+                     std::uint64_t largestPixels = kLargestPngPixels,
+                     PngDecoder decoder = PngDecoder::Fastest);
 
 // The same into the device's words, of the picture's own size: each colour's upper five bits,
 // transparency laid over white first, as FrameOfPicture gives for the window's picture.
 PngOutcome DecodePngFrame(std::span<const std::uint8_t> bytes, Frame& frame,
-                          std::uint64_t largestPixels = kLargestPngPixels);
+                          std::uint64_t largestPixels = kLargestPngPixels,
+                          PngDecoder decoder = PngDecoder::Fastest);
 
 // Reads the whole file and keeps nothing: whether it decodes whole, and its size.
-PngOutcome CheckPng(std::span<const std::uint8_t> bytes);
+PngOutcome CheckPng(std::span<const std::uint8_t> bytes, PngDecoder decoder = PngDecoder::Fastest);
 
 // The size its header gives, without decoding anything (NotPng without a header).
 PngOutcome PngSize(std::span<const std::uint8_t> bytes);

@@ -8,6 +8,7 @@
 #include "CaptureRecord.h"
 #include "ChildProcess.h"
 #include "FileBytes.h"
+#include "PngChunks.h"
 #include "PngFile.h"
 #include "ScratchDirectory.h"
 #include "UsableCores.h"
@@ -28,41 +29,9 @@ using namespace ravik;
 
 namespace {
 
-struct Chunk {
-    std::string type;
-    std::vector<std::uint8_t> data;
-    bool crcRight = false;
-};
-
-std::uint32_t BigEndian(const std::uint8_t* p)
-{
-    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-}
-
-// The file's chunks in order, each CRC checked against the chunk's type and data; nothing when
-// the file does not hold whole chunks after its signature.
-std::vector<Chunk> ChunksOf(const std::vector<std::uint8_t>& file)
-{
-    std::vector<Chunk> chunks;
-    if (file.size() < 8 || !HasPngSignature(file))
-        return {};
-    for (std::size_t at = 8; at < file.size();) {
-        if (file.size() - at < 12)
-            return {};
-        const std::uint32_t length = BigEndian(&file[at]);
-        if (file.size() - at - 12 < length)
-            return {};
-        Chunk chunk;
-        chunk.type.assign(reinterpret_cast<const char*>(&file[at + 4]), 4);
-        chunk.data.assign(file.begin() + static_cast<long>(at + 8),
-                          file.begin() + static_cast<long>(at + 8 + length));
-        const auto crc = static_cast<std::uint32_t>(crc32_z(0, &file[at + 4], length + 4));
-        chunk.crcRight = crc == BigEndian(&file[at + 8 + length]);
-        chunks.push_back(std::move(chunk));
-        at += 12 + length;
-    }
-    return chunks;
-}
+using Chunk = test::PngChunk;
+using test::BigEndian;
+using test::ChunksOf;
 
 struct Inflated {
     bool streamEnded = false;  // zlib found the stream's end, its Adler-32 matching
