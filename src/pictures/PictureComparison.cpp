@@ -6,9 +6,25 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace ravik {
 namespace {
+
+// The first place from `from` on, up to `end`, where the two rows do not hold the same word.
+// Words that are the same never differ, whatever the tolerance or the mask, so the runs where
+// two pictures agree (most of any screen) are passed over many words at a time.
+std::size_t SkipSameWords(const std::uint16_t* expected, const std::uint16_t* actual,
+                          std::size_t from, std::size_t end)
+{
+    constexpr std::size_t kRun = 16;
+    while (from + kRun <= end &&
+           std::memcmp(expected + from, actual + from, kRun * sizeof *expected) == 0)
+        from += kRun;
+    while (from < end && expected[from] == actual[from])
+        ++from;
+    return from;
+}
 
 // Calls `onDifference` for each pixel in `box` (every row from top to bottom, each from left to
 // right) that differs beyond `tolerance` where `mask` does not ignore it.
@@ -16,14 +32,15 @@ template <typename OnDifference>
 void ForEachDifferenceIn(const PixelBox& box, const Frame& expected, const Frame& actual,
                          const Frame* mask, int tolerance, OnDifference onDifference)
 {
+    const auto end = static_cast<std::size_t>(box.right) + 1;
     for (int y = box.top; y <= box.bottom; ++y) {
-        const std::span<const std::uint16_t> e = expected.Row(y);
-        const std::span<const std::uint16_t> a = actual.Row(y);
-        const std::span<const std::uint16_t> m = mask ? mask->Row(y) : e;
-        for (int x = box.left; x <= box.right; ++x) {
-            const auto i = static_cast<std::size_t>(x);
-            if (!(mask && MaskIgnores(m[i])) && WordsDiffer(e[i], a[i], tolerance))
-                onDifference(x, y, e[i], a[i]);
+        const std::uint16_t* e = expected.Row(y).data();
+        const std::uint16_t* a = actual.Row(y).data();
+        const std::uint16_t* m = mask ? mask->Row(y).data() : nullptr;
+        for (std::size_t i = static_cast<std::size_t>(box.left);
+             (i = SkipSameWords(e, a, i, end)) < end; ++i) {
+            if (!(m && MaskIgnores(m[i])) && WordsDiffer(e[i], a[i], tolerance))
+                onDifference(static_cast<int>(i), y, e[i], a[i]);
         }
     }
 }
