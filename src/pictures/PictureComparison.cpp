@@ -6,9 +6,29 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace ravik {
 namespace {
+
+// The first pixel from `from` on, before `end`, whose colours differ at all (`end` when none):
+// most pixels of two pictures compared are equal, so these are passed over four words at once.
+std::size_t NextColourDifference(const std::uint16_t* e, const std::uint16_t* a, std::size_t from,
+                                 std::size_t end)
+{
+    constexpr std::uint64_t kFourPixels = 0x0001000100010001ull * kPixelBits;
+    for (; from + 4 <= end; from += 4) {
+        std::uint64_t expected = 0;
+        std::uint64_t actual = 0;
+        std::memcpy(&expected, e + from, sizeof expected);
+        std::memcpy(&actual, a + from, sizeof actual);
+        if (((expected ^ actual) & kFourPixels) != 0)
+            break;
+    }
+    while (from < end && ((e[from] ^ a[from]) & kPixelBits) == 0)
+        ++from;
+    return from;
+}
 
 // Calls `onDifference` for each pixel in `box` (every row from top to bottom, each from left to
 // right) that differs beyond `tolerance` where `mask` does not ignore it.
@@ -16,14 +36,15 @@ template <typename OnDifference>
 void ForEachDifferenceIn(const PixelBox& box, const Frame& expected, const Frame& actual,
                          const Frame* mask, int tolerance, OnDifference onDifference)
 {
+    const auto end = static_cast<std::size_t>(box.right + 1);
     for (int y = box.top; y <= box.bottom; ++y) {
         const std::span<const std::uint16_t> e = expected.Row(y);
         const std::span<const std::uint16_t> a = actual.Row(y);
         const std::span<const std::uint16_t> m = mask ? mask->Row(y) : e;
-        for (int x = box.left; x <= box.right; ++x) {
-            const auto i = static_cast<std::size_t>(x);
+        for (std::size_t i = static_cast<std::size_t>(box.left);
+             (i = NextColourDifference(e.data(), a.data(), i, end)) < end; ++i) {
             if (!(mask && MaskIgnores(m[i])) && WordsDiffer(e[i], a[i], tolerance))
-                onDifference(x, y, e[i], a[i]);
+                onDifference(static_cast<int>(i), y, e[i], a[i]);
         }
     }
 }
