@@ -11,21 +11,17 @@
 namespace ravik {
 namespace {
 
-// The first pixel from `from` on, before `end`, whose colours differ at all (`end` when none):
-// most pixels of two pictures compared are equal, so these are passed over four words at once.
-std::size_t NextColourDifference(const std::uint16_t* e, const std::uint16_t* a, std::size_t from,
-                                 std::size_t end)
+// The first place from `from` on, up to `end`, where the two rows do not hold the same word.
+// Words that are the same never differ, whatever the tolerance or the mask, so the runs where
+// two pictures agree (most of any screen) are passed over many words at a time.
+std::size_t SkipSameWords(const std::uint16_t* expected, const std::uint16_t* actual,
+                          std::size_t from, std::size_t end)
 {
-    constexpr std::uint64_t kFourPixels = 0x0001000100010001ull * kPixelBits;
-    for (; from + 4 <= end; from += 4) {
-        std::uint64_t expected = 0;
-        std::uint64_t actual = 0;
-        std::memcpy(&expected, e + from, sizeof expected);
-        std::memcpy(&actual, a + from, sizeof actual);
-        if (((expected ^ actual) & kFourPixels) != 0)
-            break;
-    }
-    while (from < end && ((e[from] ^ a[from]) & kPixelBits) == 0)
+    constexpr std::size_t kRun = 16;
+    while (from + kRun <= end &&
+           std::memcmp(expected + from, actual + from, kRun * sizeof *expected) == 0)
+        from += kRun;
+    while (from < end && expected[from] == actual[from])
         ++from;
     return from;
 }
@@ -36,14 +32,14 @@ template <typename OnDifference>
 void ForEachDifferenceIn(const PixelBox& box, const Frame& expected, const Frame& actual,
                          const Frame* mask, int tolerance, OnDifference onDifference)
 {
-    const auto end = static_cast<std::size_t>(box.right + 1);
+    const auto end = static_cast<std::size_t>(box.right) + 1;
     for (int y = box.top; y <= box.bottom; ++y) {
-        const std::span<const std::uint16_t> e = expected.Row(y);
-        const std::span<const std::uint16_t> a = actual.Row(y);
-        const std::span<const std::uint16_t> m = mask ? mask->Row(y) : e;
+        const std::uint16_t* e = expected.Row(y).data();
+        const std::uint16_t* a = actual.Row(y).data();
+        const std::uint16_t* m = mask ? mask->Row(y).data() : nullptr;
         for (std::size_t i = static_cast<std::size_t>(box.left);
-             (i = NextColourDifference(e.data(), a.data(), i, end)) < end; ++i) {
-            if (!(mask && MaskIgnores(m[i])) && WordsDiffer(e[i], a[i], tolerance))
+             (i = SkipSameWords(e, a, i, end)) < end; ++i) {
+            if (!(m && MaskIgnores(m[i])) && WordsDiffer(e[i], a[i], tolerance))
                 onDifference(static_cast<int>(i), y, e[i], a[i]);
         }
     }

@@ -176,7 +176,10 @@ void StreamedPicture::WriteFileRows(int y)
     Piece piece{layout_->RowsAt(y), std::vector<std::uint8_t>(layout_->RowsBytes())};
     layout_->EncodeRows(frame_.Row(y), piece.bytes);
     written_[static_cast<std::size_t>(y)] = true;
-    HandOver(std::move(piece));
+    // The writer is woken once a block's rows are all handed over, as the transfer then waits
+    // for the device, not for each row: a block costs it one wake-up, not eight.
+    const bool blockEnds = (y + 1) % kRowsPerGroup == 0 || y + 1 == frame_.Height();
+    HandOver(std::move(piece), blockEnds ? Wake::Writer : Wake::Later);
     if (++rowsDrawn_ == 1)
         firstRowAt_ = Clock::now();
     if (IsTimeForEarlySync())
@@ -199,15 +202,16 @@ bool StreamedPicture::SyncEndsBeforeTheFrame()
     return syncTook_ && kSyncRoom * *syncTook_ < restExpected;
 }
 
-void StreamedPicture::HandOver(Piece piece)
+// A piece handed over Later waits for the next one that wakes the writer, or for the end.
+void StreamedPicture::HandOver(Piece piece, Wake wake)
 {
-    bool wake = false;
+    bool wakeWriter = false;
     {
         const std::lock_guard lock(mutex_);
         pending_.push_back(std::move(piece));
-        wake = writerWaits_;
+        wakeWriter = wake == Wake::Writer && writerWaits_;
     }
-    if (wake)
+    if (wakeWriter)
         wake_.notify_one();
 }
 

@@ -59,7 +59,8 @@ private:
     void WriteFileRows(int y);
     bool IsTimeForEarlySync();
     bool SyncEndsBeforeTheFrame();
-    void HandOver(Piece piece);
+    enum class Wake { Writer, Later };
+    void HandOver(Piece piece, Wake wake = Wake::Writer);
     void WritePieces();  // the writing thread
     Clock::duration TimedSync();
     void StopWriting();

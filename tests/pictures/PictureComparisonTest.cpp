@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 
 using namespace ravik;
 
@@ -81,6 +83,67 @@ TEST(PictureComparison, CasesInTheDevicesFifteenBitSpace)
         EXPECT_TRUE(result.sizesMatch) << c.name;
         EXPECT_EQ(result.differing, c.differing) << c.name;
         EXPECT_EQ(result.Passes({}), c.differing == 0) << c.name;
+    }
+}
+
+// Rows where the pictures agree are passed over many words at a time: the count, box and first
+// pixel are those of looking at every pixel, wherever the differences fall against those runs
+// (a row's first and last word, runs cut at any place), with a tolerance, a mask and words that
+// differ only in the bit the device ignores.
+TEST(PictureComparison, EveryDifferenceIsFoundBetweenTheRunsThatAgree)
+{
+    std::mt19937 random(20261226);
+    const auto pick = [&random](int n) { return static_cast<int>(random() % n); };
+    for (int round = 0; round < 300; ++round) {
+        const int width = 1 + pick(70);
+        const int height = 1 + pick(5);
+        Frame expected(width, height);
+        for (std::uint16_t& word : expected.Words())
+            word = static_cast<std::uint16_t>(pick(4) == 0 ? random() & 0x7FFF : 0x1234);
+        Frame actual = expected;
+        Frame mask(width, height);
+        const int changes = pick(6);
+        for (int c = 0; c < changes; ++c) {
+            std::uint16_t& word = actual.Words()[static_cast<std::size_t>(pick(width * height))];
+            switch (pick(3)) {
+            case 0: word ^= 0x8000; break;  // the ignored bit only
+            case 1: word = static_cast<std::uint16_t>(word ^ (1 << pick(15))); break;
+            default: word = static_cast<std::uint16_t>(random() & 0x7FFF); break;
+            }
+            mask.Words()[static_cast<std::size_t>(pick(width * height))] = 0;
+        }
+        const bool masked = pick(2) == 0;
+        const int tolerance = pick(3);
+        Comparison naive;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::uint16_t e = expected.Row(y)[static_cast<std::size_t>(x)];
+                const std::uint16_t a = actual.Row(y)[static_cast<std::size_t>(x)];
+                if ((masked && MaskIgnores(mask.Row(y)[static_cast<std::size_t>(x)])) ||
+                    !WordsDiffer(e, a, tolerance))
+                    continue;
+                if (naive.differing++ == 0) {
+                    naive.box = PixelBox{x, y, x, y};
+                    naive.firstX = x;
+                    naive.firstY = y;
+                }
+                naive.box->left = std::min(naive.box->left, x);
+                naive.box->right = std::max(naive.box->right, x);
+                naive.box->bottom = y;
+            }
+        const Comparison fast =
+            ComparePictures(expected, actual, masked ? &mask : nullptr, tolerance);
+        SCOPED_TRACE(testing::Message() << "round " << round << ", " << width << " x " << height);
+        ASSERT_EQ(fast.differing, naive.differing);
+        ASSERT_EQ(fast.box.has_value(), naive.box.has_value());
+        if (!naive.box)
+            continue;
+        EXPECT_EQ(fast.firstX, naive.firstX);
+        EXPECT_EQ(fast.firstY, naive.firstY);
+        EXPECT_EQ(fast.box->left, naive.box->left);
+        EXPECT_EQ(fast.box->right, naive.box->right);
+        EXPECT_EQ(fast.box->top, naive.box->top);
+        EXPECT_EQ(fast.box->bottom, naive.box->bottom);
     }
 }
 
