@@ -11,6 +11,8 @@
 #include "Translate.h"
 #include "UsableCores.h"
 
+#include <pthread.h>
+
 #include <functional>
 #include <system_error>
 #include <thread>
@@ -189,11 +191,13 @@ CommandOutcome RunCompareCommand(const CompareOptions& options, CommandReport& r
     if (request.reference != kStandardStreamName && options.actual != kStandardStreamName &&
         PathExists(request.reference)) {
         try {
-            earlyLoader = std::jthread([&request, &early] {
+            const int here = CurrentCore();
+            earlyLoader = std::jthread([&request, &early, here] {
+                KeepOffCore(pthread_self(), here);
                 early.loaded = LoadScreenReference(request.reference, request.mask, early.reference,
                                                    early.error);
             });
-            RunBesideThisThread(earlyLoader.native_handle());
+            KeepOffCore(earlyLoader.native_handle(), here);
         } catch (const std::system_error&) {
             // No thread to be had: the reference is read after the picture.
         }

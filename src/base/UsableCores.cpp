@@ -18,14 +18,19 @@ int UsableCores()
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-void RunBesideThisThread(std::thread::native_handle_type thread)
+int CurrentCore()
+{
+    return sched_getcpu();
+}
+
+void KeepOffCore(std::thread::native_handle_type thread, int core)
 {
     cpu_set_t set;
     CPU_ZERO(&set);
-    const int here = sched_getcpu();
-    if (here < 0 || sched_getaffinity(0, sizeof set, &set) != 0 || CPU_COUNT(&set) < 2)
+    if (core < 0 || sched_getaffinity(0, sizeof set, &set) != 0 || !CPU_ISSET(core, &set) ||
+        CPU_COUNT(&set) < 2)
         return;
-    CPU_CLR(here, &set);
+    CPU_CLR(core, &set);
     // Only a hint: should it not be taken, the thread runs where the kernel puts it.
     (void)pthread_setaffinity_np(thread, sizeof set, &set);
 }

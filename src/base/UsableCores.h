@@ -9,10 +9,14 @@ namespace ravik {
 // cpuset), else every core the machine has online; at least one.
 int UsableCores();
 
-// Asks that `thread`, just started, run on another usable core than the calling thread's. A new
-// thread is queued beside the one that started it and may wait there until that one sleeps,
-// other cores idle; work handed to it to run beside the caller's then runs after it. Nothing
-// when this process has only one core.
-void RunBesideThisThread(std::thread::native_handle_type thread);
+// The core the calling thread runs on now; -1 when that is not known.
+int CurrentCore();
+
+// Asks that `thread` run on any usable core but `core`: a thread just started is queued beside
+// the one that started it, and one of the two may wait there until the other sleeps while
+// other cores are idle. Called by the starter on the new thread and by the new thread on itself
+// (whichever runs first), it lets work meant to run beside the starter's do so. Nothing when
+// this process has only one core or `core` is not known.
+void KeepOffCore(std::thread::native_handle_type thread, int core);
 
 }  // namespace ravik

@@ -76,11 +76,6 @@ bool ReadHeader(std::span<const std::uint8_t> data, PlainPng& png)
     return (png.RowBytes() + 1) * height <= kMostInflatedBytes;
 }
 
-std::size_t InflatedBytes(const PlainPng& png)
-{
-    return (png.RowBytes() + 1) * static_cast<std::size_t>(png.height);
-}
-
 // The image data as one stream: the file's own bytes when it has a single IDAT chunk, else a
 // copy of them end to end in `joined`.
 std::span<const std::uint8_t> ImageStream(const PlainPng& png,
@@ -164,26 +159,30 @@ bool InflateExactly(std::span<const std::uint8_t> stream, std::uint8_t* out, std
 
 enum RowFilter : std::uint8_t { kNone, kSub, kUp, kAverage, kPaeth };
 
+// Each filter undone from `in` (the row as filtered) into `out`, with `prior` the row above
+// already unfiltered (zeros above the first).
 template <int Bpp>
-void UndoSub(std::uint8_t* row, std::size_t bytes)
+void UndoSub(const std::uint8_t* in, std::uint8_t* out, std::size_t bytes)
 {
+    std::memcpy(out, in, Bpp);
     for (std::size_t i = Bpp; i < bytes; ++i)
-        row[i] = static_cast<std::uint8_t>(row[i] + row[i - Bpp]);
+        out[i] = static_cast<std::uint8_t>(in[i] + out[i - Bpp]);
 }
 
-void UndoUp(std::uint8_t* row, const std::uint8_t* prior, std::size_t bytes)
+void UndoUp(const std::uint8_t* in, const std::uint8_t* prior, std::uint8_t* out, std::size_t bytes)
 {
     for (std::size_t i = 0; i < bytes; ++i)
-        row[i] = static_cast<std::uint8_t>(row[i] + prior[i]);
+        out[i] = static_cast<std::uint8_t>(in[i] + prior[i]);
 }
 
 template <int Bpp>
-void UndoAverage(std::uint8_t* row, const std::uint8_t* prior, std::size_t bytes)
+void UndoAverage(const std::uint8_t* in, const std::uint8_t* prior, std::uint8_t* out,
+                 std::size_t bytes)
 {
     for (std::size_t i = 0; i < Bpp; ++i)
-        row[i] = static_cast<std::uint8_t>(row[i] + (prior[i] >> 1));
+        out[i] = static_cast<std::uint8_t>(in[i] + (prior[i] >> 1));
     for (std::size_t i = Bpp; i < bytes; ++i)
-        row[i] = static_cast<std::uint8_t>(row[i] + ((row[i - Bpp] + prior[i]) >> 1));
+        out[i] = static_cast<std::uint8_t>(in[i] + ((out[i - Bpp] + prior[i]) >> 1));
 }
 
 // Of left, above and upper left, the one nearest left + above - upper left (ties in that order).
@@ -198,46 +197,50 @@ inline int PaethPredictor(int left, int above, int upperLeft)
 }
 
 template <int Bpp>
-void UndoPaeth(std::uint8_t* row, const std::uint8_t* prior, std::size_t bytes)
+void UndoPaeth(const std::uint8_t* in, const std::uint8_t* prior, std::uint8_t* out,
+               std::size_t bytes)
 {
     // With nothing to the left, the pixel above is nearest.
     for (std::size_t i = 0; i < Bpp; ++i)
-        row[i] = static_cast<std::uint8_t>(row[i] + prior[i]);
+        out[i] = static_cast<std::uint8_t>(in[i] + prior[i]);
     for (std::size_t i = Bpp; i < bytes; ++i)
-        row[i] = static_cast<std::uint8_t>(row[i] +
-                                           PaethPredictor(row[i - Bpp], prior[i], prior[i - Bpp]));
+        out[i] = static_cast<std::uint8_t>(in[i] +
+                                           PaethPredictor(out[i - Bpp], prior[i], prior[i - Bpp]));
 }
 
-// Undoes one row's filter in place; `prior` is the row above, already unfiltered (zeros above
-// the first). False for a filter PNG does not have.
+// False for a filter PNG does not have.
 template <int Bpp>
-bool UndoFilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* prior,
-                std::size_t bytes)
+bool UndoFilter(std::uint8_t filter, const std::uint8_t* in, const std::uint8_t* prior,
+                std::uint8_t* out, std::size_t bytes)
 {
     switch (filter) {
-    case kNone: return true;
-    case kSub: UndoSub<Bpp>(row, bytes); return true;
-    case kUp: UndoUp(row, prior, bytes); return true;
-    case kAverage: UndoAverage<Bpp>(row, prior, bytes); return true;
-    case kPaeth: UndoPaeth<Bpp>(row, prior, bytes); return true;
+    case kNone: std::memcpy(out, in, bytes); return true;
+    case kSub: UndoSub<Bpp>(in, out, bytes); return true;
+    case kUp: UndoUp(in, prior, out, bytes); return true;
+    case kAverage: UndoAverage<Bpp>(in, prior, out, bytes); return true;
+    case kPaeth: UndoPaeth<Bpp>(in, prior, out, bytes); return true;
     default: return false;
     }
 }
 
+// Each row unfiltered into one of two row buffers (the other holds the row above), then handed
+// on; the inflated rows are only read, each before the row handed on before it is written
+// over, so the converted rows may take their place.
 template <int Bpp>
-bool UnfilterRows(const PlainPng& png, std::uint8_t* inflated, PlainRowSink take, std::uint8_t* out,
-                  std::size_t outRowBytes)
+bool UnfilterRows(const PlainPng& png, const std::uint8_t* inflated, PlainRowSink take,
+                  std::uint8_t* out, std::size_t outRowBytes)
 {
     const std::size_t rowBytes = png.RowBytes();
-    const std::vector<std::uint8_t> zeros(rowBytes, 0);
-    const std::uint8_t* prior = zeros.data();
+    std::vector<std::uint8_t> rows(2 * rowBytes, 0);
+    std::uint8_t* prior = rows.data();
+    std::uint8_t* row = rows.data() + rowBytes;
     for (int y = 0; y < png.height; ++y) {
-        std::uint8_t* const filtered = inflated + static_cast<std::size_t>(y) * (rowBytes + 1);
-        std::uint8_t* const row = filtered + 1;
-        if (!UndoFilter<Bpp>(filtered[0], row, prior, rowBytes))
+        const std::uint8_t* const filtered = inflated +
+                                             static_cast<std::size_t>(y) * (rowBytes + 1);
+        if (!UndoFilter<Bpp>(filtered[0], filtered + 1, prior, row, rowBytes))
             return false;
         take(row, png.width, out + static_cast<std::size_t>(y) * outRowBytes);
-        prior = row;
+        std::swap(prior, row);
     }
     return true;
 }
@@ -291,14 +294,21 @@ std::optional<PlainPng> PlainPngChunks(std::span<const std::uint8_t> bytes)
 bool ReadPlainPngRows(const PlainPng& png, PlainRowSink take, std::uint8_t* out,
                       std::size_t outRowBytes)
 {
+    const WrittenOnceBuffer inflated(png.InflatedBytes());
+    return ReadPlainPngRowsWithin(png, {inflated.Data(), png.InflatedBytes()}, take, out,
+                                  outRowBytes);
+}
+
+bool ReadPlainPngRowsWithin(const PlainPng& png, std::span<std::uint8_t> workspace,
+                            PlainRowSink take, std::uint8_t* out, std::size_t outRowBytes)
+{
     std::unique_ptr<std::uint8_t[]> joined;
     const std::span<const std::uint8_t> stream = ImageStream(png, joined);
-    const std::size_t size = InflatedBytes(png);
-    const WrittenOnceBuffer inflated(size);
-    if (!InflateExactly(stream, inflated.Data(), size))
+    const std::size_t size = png.InflatedBytes();
+    if (workspace.size() < size || !InflateExactly(stream, workspace.data(), size))
         return false;
-    return png.channels == 3 ? UnfilterRows<3>(png, inflated.Data(), take, out, outRowBytes)
-                             : UnfilterRows<4>(png, inflated.Data(), take, out, outRowBytes);
+    return png.channels == 3 ? UnfilterRows<3>(png, workspace.data(), take, out, outRowBytes)
+                             : UnfilterRows<4>(png, workspace.data(), take, out, outRowBytes);
 }
 
 }  // namespace ravik

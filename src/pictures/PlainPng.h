@@ -22,6 +22,11 @@ struct PlainPng {
     int channels = 0;  // 3 (RGB) or 4 (RGBA)
     std::vector<std::span<const std::uint8_t>> imageData;
     std::size_t RowBytes() const { return static_cast<std::size_t>(width) * channels; }
+    // The rows as inflated: each with its filter's byte before it.
+    std::size_t InflatedBytes() const
+    {
+        return (RowBytes() + 1) * static_cast<std::size_t>(height);
+    }
 };
 
 // The layout of `bytes` when it is a plain file whose chunks are sound; nothing otherwise.
@@ -36,5 +41,12 @@ using PlainRowSink = void (*)(const std::uint8_t* row, int width, void* out);
 // header promises, each with a filter PNG knows.
 bool ReadPlainPngRows(const PlainPng& png, PlainRowSink take, std::uint8_t* out,
                       std::size_t outRowBytes);
+
+// The same with the image data inflated into `workspace` (InflatedBytes() at least): the rows
+// handed over may be written into it too, `out` at its start, for each row y is read whole
+// before row y is handed over, and row y + 1 begins beyond what row y is given
+// (outRowBytes <= RowBytes() + 1).
+bool ReadPlainPngRowsWithin(const PlainPng& png, std::span<std::uint8_t> workspace,
+                            PlainRowSink take, std::uint8_t* out, std::size_t outRowBytes);
 
 }  // namespace ravik

@@ -7,6 +7,10 @@
 
 #include <png.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
@@ -190,14 +194,56 @@ std::uint16_t WordOf(std::uint32_t rgb)
     return ColorToDevice((rgb >> 16 & 0xFFu) | (rgb & 0xFF00u) | (rgb & 0xFFu) << 16);
 }
 
+#if defined(__x86_64__)
+// Four RGB pixels (twelve bytes) as the device's words in the four 32-bit lanes of `pixels`,
+// spread there one a lane, red lowest.
+__attribute__((target("ssse3"))) inline __m128i WordsInLanes(__m128i pixels)
+{
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i v = _mm_shuffle_epi8(pixels, spread);
+    const __m128i red = _mm_srli_epi32(_mm_and_si128(v, _mm_set1_epi32(0xF8)), 3);
+    const __m128i green = _mm_srli_epi32(_mm_and_si128(v, _mm_set1_epi32(0xF800)), 6);
+    const __m128i blue = _mm_srli_epi32(_mm_and_si128(v, _mm_set1_epi32(0xF80000)), 9);
+    return _mm_or_si128(_mm_or_si128(red, green), blue);
+}
+
+// Eight pixels a step, as long as both sixteen-byte reads stay within the row; returns how many
+// pixels are done.
+__attribute__((target("ssse3"))) int RgbToWordsSsse3(const png_byte* row, int width,
+                                                     std::uint16_t* words)
+{
+    int x = 0;
+    for (; 3 * x + 28 <= 3 * width; x += 8) {
+        const png_byte* p = row + 3 * x;
+        const __m128i first = WordsInLanes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+        const __m128i second =
+            WordsInLanes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(words + x), _mm_packs_epi32(first, second));
+    }
+    return x;
+}
+#endif
+
+// As many pixels from the start of the row as the processor's vector instructions convert at
+// once; the rest are left to the plain loop.
+int RgbToWordsAtOnce([[maybe_unused]] const png_byte* row, [[maybe_unused]] int width,
+                     [[maybe_unused]] std::uint16_t* words)
+{
+#if defined(__x86_64__)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3)
+        return RgbToWordsSsse3(row, width, words);
+#endif
+    return 0;
+}
+
 template <int Channels, bool Deep>
 void ToWords(const png_byte* row, int width, void* out)
 {
     auto* words = static_cast<std::uint16_t*>(out);
     if constexpr (Channels == 3 && !Deep) {
-        // Most files, and the one that matters for speed: each channel's upper five bits, in a
-        // loop without branches.
-        for (int x = 0; x < width; ++x) {
+        // Most files, and the one that matters for speed: each channel's upper five bits.
+        for (int x = RgbToWordsAtOnce(row, width, words); x < width; ++x) {
             const png_byte* p = row + 3 * x;
             words[x] =
                 static_cast<std::uint16_t>((p[0] >> 3) | (p[1] >> 3) << 5 | (p[2] >> 3) << 10);
@@ -243,6 +289,54 @@ struct RgbaConverter {
 
 // Decodes into what `Target` holds: made by `make` once the size is known (so nothing is
 // allocated for a file whose header is already wrong), filled row by row through `convert`.
+RowLayout PlainLayout(const PlainPng& plain)
+{
+    RowLayout layout;
+    layout.width = plain.width;
+    layout.height = plain.height;
+    layout.channels = plain.channels;
+    layout.rowBytes = plain.RowBytes();
+    return layout;
+}
+
+// What DecodeInto fills: a frame's words or a picture's pixels, behind one pointer.
+struct FrameTarget {
+    Frame frame;
+    void* Data() { return frame.Words().data(); }
+};
+
+// A plain file's rows into their target, through a buffer of their own.
+template <typename Target, typename Make>
+bool DecodePlainInto(const PlainPng& plain, RowConverter (*pickConverter)(const RowLayout&),
+                     std::size_t pixelBytes, Make make, Target& target)
+{
+    const RowLayout layout = PlainLayout(plain);
+    Target decoded = make(layout);
+    if (!ReadPlainPngRows(plain, pickConverter(layout),
+                          reinterpret_cast<std::uint8_t*>(decoded.Data()),
+                          static_cast<std::size_t>(layout.width) * pixelBytes))
+        return false;
+    target = std::move(decoded);
+    return true;
+}
+
+// Into a frame, the image data is inflated into the frame's own memory, and each row's words
+// take the place of the rows before it: no memory is written but the frame's.
+template <typename Make>
+bool DecodePlainInto(const PlainPng& plain, RowConverter (*pickConverter)(const RowLayout&),
+                     std::size_t pixelBytes, Make, FrameTarget& target)
+{
+    Frame::WordStore store((plain.InflatedBytes() + 1) / sizeof(std::uint16_t));
+    const std::span<std::uint8_t> workspace(reinterpret_cast<std::uint8_t*>(store.data()),
+                                            plain.InflatedBytes());
+    if (!ReadPlainPngRowsWithin(plain, workspace, pickConverter(PlainLayout(plain)),
+                                workspace.data(),
+                                static_cast<std::size_t>(plain.width) * pixelBytes))
+        return false;
+    target.frame = Frame(plain.width, plain.height, std::move(store));
+    return true;
+}
+
 // A plain file (PlainPng.h) decoded whole, when it is one and decodes without a fault; false
 // leaves `target` alone for libpng to fill.
 template <typename Target, typename Make>
@@ -251,22 +345,10 @@ bool DecodePlain(std::span<const std::uint8_t> bytes, std::uint64_t largestPixel
                  Target& target)
 {
     const std::optional<PlainPng> plain = PlainPngChunks(bytes);
-    if (!plain ||
-        static_cast<std::uint64_t>(plain->width) * static_cast<std::uint64_t>(plain->height) >
-            largestPixels)
-        return false;
-    RowLayout layout;
-    layout.width = plain->width;
-    layout.height = plain->height;
-    layout.channels = plain->channels;
-    layout.rowBytes = plain->RowBytes();
-    Target decoded = make(layout);
-    if (!ReadPlainPngRows(*plain, pickConverter(layout),
-                          reinterpret_cast<std::uint8_t*>(decoded.Data()),
-                          static_cast<std::size_t>(layout.width) * pixelBytes))
-        return false;
-    target = std::move(decoded);
-    return true;
+    return plain &&
+           static_cast<std::uint64_t>(plain->width) * static_cast<std::uint64_t>(plain->height) <=
+               largestPixels &&
+           DecodePlainInto(*plain, pickConverter, pixelBytes, make, target);
 }
 
 template <typename Target, typename Make>
@@ -311,12 +393,6 @@ PngOutcome DecodeInto(std::span<const std::uint8_t> bytes, std::uint64_t largest
     target = std::move(decoded);
     return sized;
 }
-
-// What DecodeInto fills: a frame's words or a picture's pixels, behind one pointer.
-struct FrameTarget {
-    Frame frame;
-    void* Data() { return frame.Words().data(); }
-};
 
 struct RgbaTarget {
     RgbaPicture picture;
@@ -387,7 +463,9 @@ PngOutcome DecodePngFrame(std::span<const std::uint8_t> bytes, Frame& frame,
     FrameTarget target{Frame(0, 0)};
     const PngOutcome outcome = DecodeInto(
         bytes, largestPixels, ConverterFor<WordsConverter>, sizeof(std::uint16_t),
-        [](const RowLayout& layout) { return FrameTarget{Frame(layout.width, layout.height)}; },
+        [](const RowLayout& layout) {
+            return FrameTarget{Frame(layout.width, layout.height, UnsetWords{})};
+        },
         target, decoder);
     if (outcome)
         frame = std::move(target.frame);

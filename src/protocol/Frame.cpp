@@ -17,6 +17,12 @@ Frame::Frame(int width, int height, UnsetWords)
 {
 }
 
+Frame::Frame(int width, int height, WordStore store)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), words_(std::move(store))
+{
+    words_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+}
+
 void Frame::WriteRow(int y, std::span<const std::uint16_t> row)
 {
     if (y < 0 || y >= height_)

@@ -102,9 +102,17 @@ private:
         }
     };
 
+public:
+    // Memory for words, unset, that a decoder fills with data of its own before the words take
+    // its place; the frame made of it keeps its first width * height words (there must be at
+    // least that many), in the same memory.
+    using WordStore = std::vector<std::uint16_t, WordAllocator<std::uint16_t>>;
+    Frame(int width, int height, WordStore store);
+
+private:
     int width_;
     int height_;
-    std::vector<std::uint16_t, WordAllocator<std::uint16_t>> words_;
+    WordStore words_;
 };
 
 }  // namespace ravik

@@ -214,8 +214,18 @@ TEST_P(PlainFiles, ReadThemselvesExactlyAsLibpngReadsThem)
     ExpectAsLibpng(bytes);
     Frame frame(0, 0);
     ASSERT_TRUE(DecodePngFrame(bytes, frame));
-    EXPECT_EQ(frame.Width(), c.picture.width);
-    EXPECT_EQ(frame.Height(), c.picture.height);
+    ASSERT_EQ(frame.Width(), c.picture.width);
+    ASSERT_EQ(frame.Height(), c.picture.height);
+    // An opaque picture's words are each channel's upper five bits of what was written.
+    if (c.picture.channels == 3) {
+        const std::vector<std::uint8_t> samples = Samples(c.picture);
+        std::vector<std::uint16_t> written;
+        for (std::size_t i = 0; i < samples.size(); i += 3)
+            written.push_back(static_cast<std::uint16_t>(
+                samples[i] >> 3 | (samples[i + 1] >> 3) << 5 | (samples[i + 2] >> 3) << 10));
+        EXPECT_TRUE(
+            std::equal(written.begin(), written.end(), frame.Words().begin(), frame.Words().end()));
+    }
 }
 
 constexpr Picture Rgb(int width, int height, int filters)
@@ -246,6 +256,9 @@ INSTANTIATE_TEST_SUITE_P(
                     PlainCase{"one column", Rgb(1, 29, PNG_ALL_FILTERS)},
                     PlainCase{"one row", Rgba(29, 1, PNG_ALL_FILTERS)},
                     PlainCase{"a screen", Rgb(640, 480, PNG_ALL_FILTERS)},
+                    PlainCase{"nine pixels wide", Rgb(9, 5, PNG_FILTER_SUB)},
+                    PlainCase{"ten pixels wide", Rgb(10, 5, PNG_FILTER_UP)},
+                    PlainCase{"seventeen pixels wide", Rgb(17, 5, PNG_FILTER_NONE)},
                     PlainCase{"IDAT chunks of 7 bytes", Rgba(21, 13, PNG_ALL_FILTERS), 7},
                     PlainCase{"IDAT chunks of one byte", Rgb(5, 4, PNG_FILTER_PAETH), 1}));
 
