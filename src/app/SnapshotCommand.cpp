@@ -10,6 +10,7 @@
 #include "DeviceCommands.h"
 #include "PictureFileCore.h"
 #include "ScreenReference.h"
+#include "Sha256.h"
 #include "Translate.h"
 
 #include <algorithm>
@@ -104,8 +105,10 @@ std::optional<CommandOutcome> UnusableReference(const CompareRequest& request,
     return outcome;
 }
 
-// One capture's rows: drawn through to `surface`, noted, and summed as they come (the transfer
-// waits for the device meanwhile, so the checksum costs nothing afterwards). When it goes, the
+// One capture's rows: drawn through to `surface`, noted, and summed as they come where the
+// processor has SHA instructions (a row in about a microsecond, while the transfer waits for the
+// device, so the checksum costs nothing afterwards; elsewhere the frame is summed on a thread of
+// its own once it is in, as the portable rounds take a few milliseconds). When it goes, the
 // frame's rows not drawn are made white: a transfer that fails part-way, or never begins, so
 // leaves what it drew on a white frame, and one that draws every row pays for no fill it would
 // overwrite.
@@ -130,17 +133,22 @@ public:
         if (y < 0 || y >= frame_.Height())
             return;
         drawn_[static_cast<std::size_t>(y)] = true;
-        sum_.AddRow(y, frame_.Row(y));
+        if (sums_)
+            sum_.AddRow(y, frame_.Row(y));
     }
     void ReadRow(int y, std::span<std::uint16_t> row) const override { surface_.ReadRow(y, row); }
 
     // The frame's checksum, once every row came in turn.
-    std::optional<std::string> FrameSum() const { return sum_.Sum(frame_.Height()); }
+    std::optional<std::string> FrameSum() const
+    {
+        return sums_ ? sum_.Sum(frame_.Height()) : std::nullopt;
+    }
 
 private:
     PixelSurface& surface_;
     Frame& frame_;
     std::vector<bool> drawn_;
+    const bool sums_ = ProcessorHasSha256();
     FrameSha256InRows sum_;
 };
 
