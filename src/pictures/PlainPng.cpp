@@ -4,7 +4,6 @@
 #include "PngFile.h"
 
 #include <libdeflate.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -102,39 +101,6 @@ bool NamesFullWindow(std::span<const std::uint8_t> stream)
 {
     return !stream.empty() && stream[0] == 0x78;
 }
-
-// A large buffer written once from end to end: mapped with its pages already there, which the
-// kernel does at once far faster than page by page as each is first written. A small one, or
-// one the kernel will not map, comes from the heap.
-class WrittenOnceBuffer {
-public:
-    explicit WrittenOnceBuffer(std::size_t size) : size_(size)
-    {
-        constexpr std::size_t kMappedFrom = std::size_t(256) << 10;
-        if (size >= kMappedFrom) {
-            void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-            if (mapped != MAP_FAILED)
-                mapped_ = static_cast<std::uint8_t*>(mapped);
-        }
-        if (!mapped_)
-            heap_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-    }
-    ~WrittenOnceBuffer()
-    {
-        if (mapped_)
-            ::munmap(mapped_, size_);
-    }
-    WrittenOnceBuffer(const WrittenOnceBuffer&) = delete;
-    WrittenOnceBuffer& operator=(const WrittenOnceBuffer&) = delete;
-
-    std::uint8_t* Data() const { return mapped_ ? mapped_ : heap_.get(); }
-
-private:
-    std::size_t size_;
-    std::uint8_t* mapped_ = nullptr;
-    std::unique_ptr<std::uint8_t[]> heap_;
-};
 
 struct DecompressorFree {
     void operator()(libdeflate_decompressor* decompressor) const
@@ -294,8 +260,8 @@ std::optional<PlainPng> PlainPngChunks(std::span<const std::uint8_t> bytes)
 bool ReadPlainPngRows(const PlainPng& png, PlainRowSink take, std::uint8_t* out,
                       std::size_t outRowBytes)
 {
-    const WrittenOnceBuffer inflated(png.InflatedBytes());
-    return ReadPlainPngRowsWithin(png, {inflated.Data(), png.InflatedBytes()}, take, out,
+    const auto inflated = std::make_unique_for_overwrite<std::uint8_t[]>(png.InflatedBytes());
+    return ReadPlainPngRowsWithin(png, {inflated.get(), png.InflatedBytes()}, take, out,
                                   outRowBytes);
 }
 

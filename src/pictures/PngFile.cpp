@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -32,6 +33,25 @@ struct ReadSource {
     std::span<const std::uint8_t> bytes;
     std::size_t offset = 0;
 };
+
+// The most libpng may take at once beyond the file's own size: its rows (8 MB at its widest
+// picture) and what a compressed text chunk holds (8 MB at most) need no more. libpng makes
+// room for a chunk, and clears it, before reading it, so without a bound a few bytes claiming
+// a chunk of 2 GB would take 2 GB; refused, libpng finds the chunk cut short as before.
+constexpr std::size_t kLibpngRoomBeyondFile = std::size_t(32) << 20;
+
+png_voidp AllocateForLibpng(png_structp png, png_alloc_size_t size)
+{
+    const auto* source = static_cast<const ReadSource*>(png_get_mem_ptr(png));
+    if (source && size > source->bytes.size() + kLibpngRoomBeyondFile)
+        return nullptr;
+    return std::malloc(size);
+}
+
+void FreeForLibpng(png_structp, png_voidp memory)
+{
+    std::free(memory);
+}
 
 void ReadBytes(png_structp png, png_bytep data, png_size_t length)
 {
@@ -58,7 +78,8 @@ void IgnoreWarning(png_structp, png_const_charp)
 class PngReader {
 public:
     explicit PngReader(ReadSource& source)
-        : png_(png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, RefuseRead, IgnoreWarning)),
+        : png_(png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, RefuseRead, IgnoreWarning,
+                                        &source, AllocateForLibpng, FreeForLibpng)),
           info_(png_ ? png_create_info_struct(png_) : nullptr)
     {
         if (png_)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -482,6 +483,34 @@ TEST(PlainFileLimits, APictureLargerThanAskedForIsTooLargeAsBefore)
         DecodePngFrame(bytes, frame, static_cast<std::uint64_t>(kBase.width) * kBase.height - 1);
     EXPECT_EQ(outcome.problem, PngProblem::TooLarge);
     EXPECT_EQ(outcome.width, kBase.width);
+}
+
+// The largest this process has been, in bytes.
+std::int64_t PeakMemory()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return std::int64_t(usage.ru_maxrss) * 1024;
+}
+
+// A text chunk that claims 1.5 GiB in a file of a few dozen bytes: libpng makes room for a
+// chunk (and clears it) before it reads it, so each reading would take all of that.
+TEST(DamagedFiles, AChunkLongerThanTheFileCostsNoMemoryOfThatSize)
+{
+    std::vector<std::uint8_t> bytes = FileOfChunks({BaseChunks().front()});
+    const std::uint8_t claim[] = {0x60, 0, 0, 0, 't', 'E', 'X', 't', 'k', 0, 'v'};
+    bytes.insert(bytes.end(), std::begin(claim), std::end(claim));
+    const std::int64_t before = PeakMemory();
+    for (const PngDecoder decoder : {PngDecoder::Fastest, PngDecoder::LibpngOnly}) {
+        Frame frame(0, 0);
+        EXPECT_EQ(DecodePngFrame(bytes, frame, kLargestPngPixels, decoder).problem,
+                  PngProblem::Damaged);
+        RgbaPicture picture;
+        EXPECT_EQ(DecodePng(bytes, picture, kLargestPngPixels, decoder).problem,
+                  PngProblem::Damaged);
+        EXPECT_EQ(CheckPng(bytes, decoder).problem, PngProblem::Damaged);
+    }
+    EXPECT_LT(PeakMemory() - before, std::int64_t(256) << 20);
 }
 
 }  // namespace
