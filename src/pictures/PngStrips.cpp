@@ -4,6 +4,7 @@
 #include "Translate.h"
 #include "UsableCores.h"
 
+#include <pthread.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -411,9 +412,16 @@ void CompressStrips(const Frame& picture, const PngCompression& compression,
         }
     };
     std::vector<std::jthread> helpers;  // joined on every way out
+    const int here = CurrentCore();
     for (unsigned i = 1; i < cores && i < strips.size(); ++i) {
         try {
-            helpers.emplace_back(work);
+            // Off this core, from either side: a helper queued beside this thread would wait
+            // for it to finish the strips the helper was started for.
+            helpers.emplace_back([&work, here] {
+                KeepOffCore(pthread_self(), here);
+                work();
+            });
+            KeepOffCore(helpers.back().native_handle(), here);
         } catch (const std::system_error&) {
             break;  // no more threads to be had: the ones there are do the rest
         }
