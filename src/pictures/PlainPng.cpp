@@ -110,7 +110,10 @@ struct DecompressorFree {
 };
 
 // Inflates the whole stream into exactly `size` bytes, every byte of it used, its Adler-32
-// right.
+// right. One difference from zlib remains: libdeflate also takes the codes deflate reserves
+// (lengths 286 and 287, distances 30 and 31, more length codes than 286 in a block's header),
+// which zlib refuses; only a stream made to use them whose Adler-32 is still right decodes
+// here where libpng would call the file damaged.
 bool InflateExactly(std::span<const std::uint8_t> stream, std::uint8_t* out, std::size_t size)
 {
     const std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
