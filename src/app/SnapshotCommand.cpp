@@ -74,10 +74,14 @@ CommandOutcome SnapshotInto(const std::string& file, const SnapshotOptions& opti
     }
     if (options.compare.reference.empty())
         return outcome;
-    CommandOutcome compared = CompareWithReference(options.compare, frame, &record, report,
+    // The frame's checksum is the capture's: the comparison need not work it out again.
+    CompareRequest request = options.compare;
+    request.frameSha256 = false;
+    CommandOutcome compared = CompareWithReference(request, frame, &record, report,
                                                    file == kStandardOutputName
                                                        ? ResultLineAs::Note
                                                        : ResultLineAs::Result);
+    compared.frameSha256 = outcome.frameSha256;
     compared.files.insert(compared.files.begin(), outcome.files.begin(), outcome.files.end());
     compared.attempts = outcome.attempts;
     compared.actual = file;

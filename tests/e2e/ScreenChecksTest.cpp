@@ -310,6 +310,11 @@ TEST(MachineResults, JsonOnSuccessAndOnFailure)
     EXPECT_EQ(shot["frameSha256"].toString().size(), 64);
     EXPECT_EQ(shot["files"].toArray().at(0).toString().toStdString(),
               (dir / "shot3.rgb555").string());
+    // A snapshot held to a reference tells the checksum of the frame it captured.
+    const QJsonObject expected =
+        JsonOf(RunDisplay({"snapshot", "--json", "--device", sim.Device(), "--expect", ref,
+                           (dir / "shot4.png").string()}));
+    EXPECT_EQ(expected["frameSha256"].toString(), shot["frameSha256"].toString());
 }
 
 TEST(MachineResults, JUnitWithThePicturesAttached)
