@@ -233,6 +233,8 @@ Sha256Stream::Sha256Stream() : state_(kInitialState)
 
 void Sha256Stream::Add(std::span<const std::uint8_t> bytes)
 {
+    if (bytes.empty())
+        return;  // nothing to copy, and an empty span may point nowhere
     const BlockFunction blocks = BlocksFor(Sha256Rounds::Processor);
     totalBytes_ += bytes.size();
     if (partialBytes_ > 0) {

@@ -126,8 +126,11 @@ TEST(ProgramLibraries, TheLauncherNeedsNoLoaderOrOnlyTheCLibrary)
     }
     const std::vector<std::string> libraries = LoadedLibraries(RAVIK_LAUNCHER_EXE);
     EXPECT_TRUE(Loads(libraries, "libc.so"));
-    for (const char* unwanted : {"libQt6", "libgensio", "libftdi", "libpng", "libstdc++"})
-        EXPECT_FALSE(Loads(libraries, unwanted)) << "the launcher loads " << unwanted;
+    std::vector<const char*> unwanted{"libQt6", "libgensio", "libftdi", "libpng"};
+    if (!RAVIK_SANITIZED)
+        unwanted.push_back("libstdc++");  // the sanitizers' own runtime loads it
+    for (const char* library : unwanted)
+        EXPECT_FALSE(Loads(libraries, library)) << "the launcher loads " << library;
 }
 
 // The loader's own view agrees: the command line and the whole program ask for a loader and for
