@@ -11,8 +11,6 @@
 #include "Translate.h"
 #include "UsableCores.h"
 
-#include <pthread.h>
-
 #include <functional>
 #include <system_error>
 #include <thread>
@@ -191,13 +189,10 @@ CommandOutcome RunCompareCommand(const CompareOptions& options, CommandReport& r
     if (request.reference != kStandardStreamName && options.actual != kStandardStreamName &&
         PathExists(request.reference)) {
         try {
-            const int here = CurrentCore();
-            earlyLoader = std::jthread([&request, &early, here] {
-                KeepOffCore(pthread_self(), here);
+            earlyLoader = ThreadBesideThisOne([&request, &early] {
                 early.loaded = LoadScreenReference(request.reference, request.mask, early.reference,
                                                    early.error);
             });
-            KeepOffCore(earlyLoader.native_handle(), here);
         } catch (const std::system_error&) {
             // No thread to be had: the reference is read after the picture.
         }

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
+#include <pthread.h>
+
 #include <thread>
+#include <utility>
 
 namespace ravik {
 
@@ -18,5 +21,19 @@ int CurrentCore();
 // (whichever runs first), it lets work meant to run beside the starter's do so. Nothing when
 // this process has only one core or `core` is not known.
 void KeepOffCore(std::thread::native_handle_type thread, int core);
+
+// A thread that runs `work` beside the calling one, kept off the caller's core from either
+// side (KeepOffCore). Throws std::system_error as std::jthread does when no thread is to be had.
+template <typename Work>
+std::jthread ThreadBesideThisOne(Work work)
+{
+    const int here = CurrentCore();
+    std::jthread thread([work = std::move(work), here]() mutable {
+        KeepOffCore(pthread_self(), here);
+        work();
+    });
+    KeepOffCore(thread.native_handle(), here);
+    return thread;
+}
 
 }  // namespace ravik

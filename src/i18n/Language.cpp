@@ -99,14 +99,19 @@ std::filesystem::path ProgramFolder()
 
 }  // namespace
 
+std::string CategoryLocaleName(const EnvironmentReader& variable, const char* category)
+{
+    for (const char* name : {"LC_ALL", category, "LANG"}) {
+        std::string value = variable(name);
+        if (!value.empty())
+            return value;
+    }
+    return {};
+}
+
 std::vector<std::string> WantedLanguages(const EnvironmentReader& variable)
 {
-    std::string messagesLocale;
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        messagesLocale = variable(name);
-        if (!messagesLocale.empty())
-            break;
-    }
+    const std::string messagesLocale = CategoryLocaleName(variable, "LC_MESSAGES");
     std::vector<std::string> languages;
     if (IsPlainLocale(messagesLocale))
         return languages;

@@ -17,6 +17,10 @@ using EnvironmentReader = std::function<std::string(const char* name)>;
 // This process's own environment, as an EnvironmentReader.
 std::string ProcessEnvironmentVariable(const char* name);
 
+// The locale the environment names for one category ("LC_MESSAGES"): the first set of LC_ALL,
+// the category's own variable and LANG; empty when none is set.
+std::string CategoryLocaleName(const EnvironmentReader& variable, const char* category);
+
 // The languages the environment asks for, best first, as gettext reads it: the messages locale
 // is the first set of LC_ALL, LC_MESSAGES and LANG; when it is C or POSIX (or none is set) no
 // translation applies, whatever LANGUAGE says. Otherwise LANGUAGE's colon-separated list when

@@ -16,14 +16,11 @@ constexpr const char* kCategoryVariables[] = {
 // The categories the program's C library calls read.
 constexpr int kReadCategories[] = {LC_CTYPE, LC_NUMERIC, LC_MESSAGES};
 
+// A category no variable names is in the C locale.
 std::string CategoryLocale(const EnvironmentReader& variable, const char* category)
 {
-    for (const char* name : {"LC_ALL", category, "LANG"}) {
-        std::string value = variable(name);
-        if (!value.empty())
-            return value;
-    }
-    return "C";
+    std::string name = CategoryLocaleName(variable, category);
+    return name.empty() ? "C" : name;
 }
 
 bool IsTheCLocale(const std::string& name)

@@ -308,8 +308,6 @@ struct RgbaConverter {
     static constexpr RowConverter kConvert = ToRgba<Channels, Deep>;
 };
 
-// Decodes into what `Target` holds: made by `make` once the size is known (so nothing is
-// allocated for a file whose header is already wrong), filled row by row through `convert`.
 RowLayout PlainLayout(const PlainPng& plain)
 {
     RowLayout layout;
@@ -358,20 +356,25 @@ bool DecodePlainInto(const PlainPng& plain, RowConverter (*pickConverter)(const 
     return true;
 }
 
-// A plain file (PlainPng.h) decoded whole, when it is one and decodes without a fault; false
-// leaves `target` alone for libpng to fill.
+// A plain file (PlainPng.h) decoded whole, with its size, when it is one and decodes without a
+// fault; nothing leaves `target` alone for libpng to fill.
 template <typename Target, typename Make>
-bool DecodePlain(std::span<const std::uint8_t> bytes, std::uint64_t largestPixels,
-                 RowConverter (*pickConverter)(const RowLayout&), std::size_t pixelBytes, Make make,
-                 Target& target)
+std::optional<PngOutcome> DecodePlain(std::span<const std::uint8_t> bytes,
+                                      std::uint64_t largestPixels,
+                                      RowConverter (*pickConverter)(const RowLayout&),
+                                      std::size_t pixelBytes, Make make, Target& target)
 {
     const std::optional<PlainPng> plain = PlainPngChunks(bytes);
-    return plain &&
-           static_cast<std::uint64_t>(plain->width) * static_cast<std::uint64_t>(plain->height) <=
-               largestPixels &&
-           DecodePlainInto(*plain, pickConverter, pixelBytes, make, target);
+    if (!plain ||
+        static_cast<std::uint64_t>(plain->width) * static_cast<std::uint64_t>(plain->height) >
+            largestPixels ||
+        !DecodePlainInto(*plain, pickConverter, pixelBytes, make, target))
+        return std::nullopt;
+    return PngOutcome{PngProblem::None, plain->width, plain->height};
 }
 
+// Decodes into what `Target` holds: made by `make` once the size is known (so nothing is
+// allocated for a file whose header is already wrong), filled row by row through `convert`.
 template <typename Target, typename Make>
 PngOutcome DecodeInto(std::span<const std::uint8_t> bytes, std::uint64_t largestPixels,
                       RowConverter (*pickConverter)(const RowLayout&), std::size_t pixelBytes,
@@ -379,10 +382,10 @@ PngOutcome DecodeInto(std::span<const std::uint8_t> bytes, std::uint64_t largest
 {
     if (!HasPngSignature(bytes))
         return {PngProblem::NotPng};
-    if (decoder == PngDecoder::Fastest &&
-        DecodePlain(bytes, largestPixels, pickConverter, pixelBytes, make, target)) {
-        const PngOutcome sized = PngSize(bytes);
-        return {PngProblem::None, sized.width, sized.height};
+    if (decoder == PngDecoder::Fastest) {
+        if (const std::optional<PngOutcome> plain =
+                DecodePlain(bytes, largestPixels, pickConverter, pixelBytes, make, target))
+            return *plain;
     }
     ReadSource source{bytes};
     PngReader reader(source);

@@ -4,7 +4,6 @@
 #include "Translate.h"
 #include "UsableCores.h"
 
-#include <pthread.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -412,16 +411,11 @@ void CompressStrips(const Frame& picture, const PngCompression& compression,
         }
     };
     std::vector<std::jthread> helpers;  // joined on every way out
-    const int here = CurrentCore();
     for (unsigned i = 1; i < cores && i < strips.size(); ++i) {
         try {
-            // Off this core, from either side: a helper queued beside this thread would wait
-            // for it to finish the strips the helper was started for.
-            helpers.emplace_back([&work, here] {
-                KeepOffCore(pthread_self(), here);
-                work();
-            });
-            KeepOffCore(helpers.back().native_handle(), here);
+            // Off this core: a helper queued beside this thread would wait for it to finish the
+            // strips the helper was started for.
+            helpers.push_back(ThreadBesideThisOne([&work] { work(); }));
         } catch (const std::system_error&) {
             break;  // no more threads to be had: the ones there are do the rest
         }
