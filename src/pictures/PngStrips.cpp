@@ -4,6 +4,7 @@
 #include "Translate.h"
 #include "UsableCores.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -32,6 +33,10 @@ constexpr std::size_t kLargestStripBytes = std::size_t(1) << 29;
 constexpr std::size_t kBatchBytes = 64 * 1024;
 constexpr int kWindowBits = 15;  // 32 KiB, as the zlib header below says
 constexpr int kMemoryLevel = 8;  // zlib's default
+// Runs of equal bytes need none of the hash table that memory level sizes, which zlib clears
+// at the start and moves along with the window all the same: one level lower halves that work
+// and the memory touched, and a screen of noise comes out only 0.3 % larger.
+constexpr int kRunsMemoryLevel = 7;
 
 enum RowFilter : std::uint8_t { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4 };
 
@@ -76,8 +81,9 @@ int ZlibStrategyNumber(ZlibStrategy strategy)
 class Deflater {
 public:
     Deflater(int level, int strategy)
-        : ready_(deflateInit2(&stream_, level, Z_DEFLATED, -kWindowBits, kMemoryLevel, strategy) ==
-                 Z_OK)
+        : ready_(deflateInit2(&stream_, level, Z_DEFLATED, -kWindowBits,
+                              strategy == Z_RLE ? kRunsMemoryLevel : kMemoryLevel,
+                              strategy) == Z_OK)
     {
     }
     ~Deflater()
@@ -378,10 +384,10 @@ bool CompressStrip(const Frame& picture, const PngCompression& compression, bool
     if (first)
         strip.deflated.Append(ZlibHeader(compression.level, compression.strategy));
     StripRows filtered(picture, strip, compression.filters);
-    std::uint32_t adler = adler32(0, nullptr, 0);
+    std::uint32_t adler = 1;  // of no bytes
     for (std::span<const std::uint8_t> batch = filtered.Next(); !batch.empty();
          batch = filtered.Next()) {
-        adler = adler32_z(adler, batch.data(), batch.size());
+        adler = libdeflate_adler32(adler, batch.data(), batch.size());
         if (!DeflateInto(deflater.Stream(), batch, Z_NO_FLUSH, strip.deflated))
             return false;
     }
@@ -389,9 +395,8 @@ bool CompressStrip(const Frame& picture, const PngCompression& compression, bool
         return false;
     strip.adler = adler;
     const std::span<const std::uint8_t> deflated = strip.deflated.Bytes();
-    strip.crc = static_cast<std::uint32_t>(
-        crc32_z(crc32_z(0, reinterpret_cast<const Bytef*>(kIdat.data()), kIdat.size()),
-                deflated.data(), deflated.size()));
+    strip.crc = libdeflate_crc32(libdeflate_crc32(0, kIdat.data(), kIdat.size()), deflated.data(),
+                                 deflated.size());
     return true;
 }
 
@@ -436,8 +441,7 @@ void AppendChunk(std::vector<std::uint8_t>& bytes, std::string_view type,
     const std::size_t start = bytes.size();
     bytes.insert(bytes.end(), type.begin(), type.end());
     bytes.insert(bytes.end(), data.begin(), data.end());
-    AppendBigEndian(bytes, static_cast<std::uint32_t>(
-                               crc32_z(0, bytes.data() + start, bytes.size() - start)));
+    AppendBigEndian(bytes, libdeflate_crc32(0, bytes.data() + start, bytes.size() - start));
 }
 
 std::vector<std::uint8_t> HeaderChunk(const Frame& picture)
@@ -489,25 +493,41 @@ std::size_t FilteredBytes(int width, int height)
     return (static_cast<std::size_t>(width) * kChannels + 1) * static_cast<std::size_t>(height);
 }
 
-// As many strips as asked (or as pay), but never one too large for its chunk.
-int StripCount(const Frame& picture, const PngCompression& compression)
+int StripsForWork(std::size_t bytes, int height, unsigned cores)
 {
-    const std::size_t bytes = FilteredBytes(picture.Width(), picture.Height());
-    const std::size_t fewest = (bytes + kLargestStripBytes - 1) / kLargestStripBytes;
-    const int asked = compression.strips > 0 ? compression.strips
-                                             : StripsThatPay(picture.Width(), picture.Height(),
-                                                             static_cast<unsigned>(UsableCores()));
-    return std::clamp(std::max(asked, static_cast<int>(fewest)), 1, picture.Height());
+    const std::size_t paying = std::max<std::size_t>(1, bytes / kBytesAStripPays);
+    return static_cast<int>(std::min<std::size_t>(
+        {paying, std::max(1u, cores), static_cast<std::size_t>(std::max(1, height))}));
+}
+
+// The bytes a picture costs to compress for runs: a row that repeats the row above is filtered
+// into a run of zeros, which zlib goes through about four times as fast as a row of its own
+// (a flat screen is mostly such rows, so it pays for fewer threads than noise does).
+std::size_t BytesToCompressForRuns(const Frame& picture)
+{
+    const std::size_t rowBytes = static_cast<std::size_t>(picture.Width()) * kChannels + 1;
+    std::size_t repeated = 0;
+    for (int y = 1; y < picture.Height(); ++y)
+        repeated += std::ranges::equal(picture.Row(y), picture.Row(y - 1));
+    return FilteredBytes(picture.Width(), picture.Height()) - repeated * rowBytes * 3 / 4;
 }
 
 }  // namespace
 
 int StripsThatPay(int width, int height, unsigned cores)
 {
-    const std::size_t paying =
-        std::max<std::size_t>(1, FilteredBytes(width, height) / kBytesAStripPays);
-    return static_cast<int>(std::min<std::size_t>(
-        {paying, std::max(1u, cores), static_cast<std::size_t>(std::max(1, height))}));
+    return StripsForWork(FilteredBytes(width, height), height, cores);
+}
+
+int StripCount(const Frame& picture, const PngCompression& compression, unsigned cores)
+{
+    const std::size_t bytes = FilteredBytes(picture.Width(), picture.Height());
+    const std::size_t fewest = (bytes + kLargestStripBytes - 1) / kLargestStripBytes;
+    const std::size_t work =
+        compression.filters == PngRowFilters::ForRuns ? BytesToCompressForRuns(picture) : bytes;
+    const int asked = compression.strips > 0 ? compression.strips
+                                             : StripsForWork(work, picture.Height(), cores);
+    return std::clamp(std::max(asked, static_cast<int>(fewest)), 1, std::max(1, picture.Height()));
 }
 
 bool EncodePngInStrips(const Frame& picture, const PngContent& content,
@@ -520,7 +540,8 @@ bool EncodePngInStrips(const Frame& picture, const PngContent& content,
                      {Tr("PngFile", "the picture has no pixels")});
         return false;
     }
-    std::vector<Strip> strips = PlanStrips(picture.Height(), StripCount(picture, compression));
+    std::vector<Strip> strips = PlanStrips(
+        picture.Height(), StripCount(picture, compression, static_cast<unsigned>(UsableCores())));
     {
         const CoreLease lease(static_cast<unsigned>(strips.size()));
         CompressStrips(picture, compression, strips, lease.Cores());
@@ -538,7 +559,7 @@ bool EncodePngInStrips(const Frame& picture, const PngContent& content,
     for (std::size_t i = 0; i < checksum.size(); ++i)
         checksum[i] = static_cast<std::uint8_t>(adler >> (24 - 8 * i));
     last.deflated.Append(checksum);
-    last.crc = static_cast<std::uint32_t>(crc32_z(last.crc, checksum.data(), checksum.size()));
+    last.crc = libdeflate_crc32(last.crc, checksum.data(), checksum.size());
 
     std::size_t size = kSignature.size() + 1024;
     for (const Strip& strip : strips)

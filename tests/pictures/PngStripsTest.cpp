@@ -329,6 +329,29 @@ TEST(PngStrips, StripsPayOnlyForEnoughRowsAndCores)
     EXPECT_EQ(StripsThatPay(100000, 3, 16), 3) << "never more strips than rows";
 }
 
+// A quick picture's rows that repeat the row above are little work, so a flat screen is written
+// in fewer strips than noise; a kept picture, and one whose strips are asked for, as before.
+TEST(PngStrips, RepeatedRowsPayForFewerStripsOfAQuickPicture)
+{
+    constexpr unsigned kCores = 16;
+    const Frame flat(640, 480, ColorToDevice(0x336699));
+    const Frame noise = MixedPicture(640, 480, 3);
+    Frame bands(640, 480);  // a new colour every 4 rows: a quarter of the rows their own
+    for (int y = 0; y < bands.Height(); ++y)
+        for (int x = 0; x < bands.Width(); ++x)
+            bands.SetWord(x, y, static_cast<std::uint16_t>((y / 4 * 0x0843) & 0x7FFF));
+    const int all = StripsThatPay(640, 480, kCores);
+    EXPECT_EQ(StripCount(flat, kKeptPng, kCores), all);
+    EXPECT_EQ(StripCount(flat, kQuickPng, kCores), 1) << "one colour: runs of zeros only";
+    EXPECT_GT(StripCount(bands, kQuickPng, kCores), StripCount(flat, kQuickPng, kCores));
+    EXPECT_GT(StripCount(noise, kQuickPng, kCores), StripCount(bands, kQuickPng, kCores));
+    EXPECT_LE(StripCount(noise, kQuickPng, kCores), all);
+    EXPECT_EQ(StripCount(noise, kQuickPng, 1), 1) << "one core: one strip";
+    PngCompression asked = kQuickPng;
+    asked.strips = 9;
+    EXPECT_EQ(StripCount(flat, asked, kCores), 9);
+}
+
 // What --diff writes (quick) and what a snapshot keeps: each in strips, the same pixels as
 // libpng's writer gives, a kept file about as small as libpng's.
 TEST(PngStrips, QuickAndKeptPicturesHaveLibpngsPixels)
@@ -351,7 +374,8 @@ TEST(PngStrips, QuickAndKeptPicturesHaveLibpngsPixels)
         const std::vector<Chunk> chunks = ChunksOf(bytes);
         EXPECT_EQ(std::count_if(chunks.begin(), chunks.end(),
                                 [](const Chunk& c) { return c.type == "IDAT"; }),
-                  StripsThatPay(640, 480, static_cast<unsigned>(UsableCores())));
+                  StripCount(picture, quick ? kQuickPng : kKeptPng,
+                             static_cast<unsigned>(UsableCores())));
         if (!quick) {
             EXPECT_LT(bytes.size(), libpngBytes.size() * 21 / 20)
                 << "libpng's " << libpngBytes.size();
