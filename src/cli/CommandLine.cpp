@@ -370,7 +370,8 @@ void FillInvocation(Invocation& invocation, const std::vector<std::string>& oper
                                .stableFrames = v.stableFrames,
                                .retries = v.retries,
                                .shape = shape,
-                               .compare = request};
+                               .compare = request,
+                               .frameSha256 = v.json};
         if (v.repeatCount)
             invocation.snapshot.repeat = RepeatOptions{
                 .count = *v.repeatCount, .interval = v.interval.value_or(RepeatOptions{}.interval)};
