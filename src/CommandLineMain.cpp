@@ -9,6 +9,7 @@
 #include "Language.h"
 #include "LaunchChoice.h"
 #include "SystemLocale.h"
+#include "TextOut.h"
 #include "Translate.h"
 #include "WholeProgramChoice.h"
 
@@ -18,7 +19,6 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,12 +30,14 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     const std::optional<ravik::Invocation> invocation = ravik::ParseCommandLine(args, error);
+    ravik::FdTextOut out(STDOUT_FILENO, ravik::FdTextOut::Holding::Held);
+    ravik::FdTextOut err(STDERR_FILENO, ravik::FdTextOut::Holding::Unheld);
     if (invocation && ravik::NeedsTheWholeProgram(*invocation)) {
         char tried[PATH_MAX];
         ravik::ExecProgram(ravik::kWholeProgram, nullptr, argv, tried);
         const std::string reason = std::strerror(errno);
-        std::cerr << "ravik-display: " << tried << ": " << reason << "; "
-                  << ravik::Tr("ProgramMain", "install ravik-display again") << '\n';
+        err.WriteLine("ravik-display: " + std::string(tried) + ": " + reason + "; " +
+                      ravik::Tr("ProgramMain", "install ravik-display again"));
         return 1;
     }
     // The system's reasons and the numbers of the lines in the user's locale, as the whole
@@ -43,6 +45,6 @@ int main(int argc, char** argv)
     ravik::UseEnvironmentLocale();
     // A closed pipe on standard output is a write error to report, not the end of the program.
     std::signal(SIGPIPE, SIG_IGN);
-    return ravik::RunCommandLine(args, std::cout, std::cerr, isatty(STDERR_FILENO) == 1,
+    return ravik::RunCommandLine(args, out, err, isatty(STDERR_FILENO) == 1,
                                  isatty(STDOUT_FILENO) == 1);
 }

@@ -55,6 +55,8 @@ int main(int argc, char** argv)
         return ravik::service::RunServe(invocation->serve, std::cout, std::cerr,
                                         signalStop.Request());
     }
-    return ravik::RunCommandLine(args, std::cout, std::cerr, isatty(STDERR_FILENO) == 1,
+    ravik::FdTextOut out(STDOUT_FILENO, ravik::FdTextOut::Holding::Held);
+    ravik::FdTextOut err(STDERR_FILENO, ravik::FdTextOut::Holding::Unheld);
+    return ravik::RunCommandLine(args, out, err, isatty(STDERR_FILENO) == 1,
                                  isatty(STDOUT_FILENO) == 1);
 }

@@ -52,6 +52,8 @@ inline constexpr LinkReason kLinkReasons[] = {
     {LinkFailureKind::NameUnknown, TrNoop("LinkReason", "The host name is not known"),
      kCheckNetwork},
     {LinkFailureKind::TimedOut, TrNoop("LinkReason", "The connection timed out"), kCheckNetwork},
+    {LinkFailureKind::LibraryMissing, TrNoop("LinkReason", "The USB library could not be loaded"),
+     TrNoop("LinkReason", "install the package libftdi1-2, then run the command again")},
     {LinkFailureKind::Other, TrNoop("LinkReason", "The link failed"),
      TrNoop("LinkReason", "check the device and its cable, then try again; --verbose shows each "
                           "step")},

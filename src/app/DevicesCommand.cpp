@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "DevicesCommand.h"
 
+#include "CommandTexts.h"
 #include "Translate.h"
 
 #include <algorithm>
@@ -98,13 +99,16 @@ DevicesOutcome RunDevicesCommand(CommandReport& report)
     DevicesOutcome result;
     CommandOutcome& outcome = result.outcome;
     outcome.device = std::string(kUsbDeviceName);
-    std::string error;
-    result.devices = ListUsbDevices(error);
-    if (!error.empty()) {
+    LinkFailure failure;
+    result.devices = ListUsbDevices(failure);
+    if (failure.kind != LinkFailureKind::None) {
+        // Without the usb libraries, the line every usb command gives.
         const std::string line =
-            Fill(Tr("DevicesCommand", "The USB devices could not be listed (%1); check that this "
-                                      "machine's USB works, or try --device sim."),
-                 {error});
+            failure.kind == LinkFailureKind::LibraryMissing
+                ? texts::ReasonLine(failure, false)
+                : Fill(Tr("DevicesCommand", "The USB devices could not be listed (%1); check "
+                                            "that this machine's USB works, or try --device sim."),
+                       {failure.detail});
         report.Note(line);
         outcome.Fail(Failure::NoLink, line);
     } else if (result.devices.empty()) {

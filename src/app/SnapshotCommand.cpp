@@ -36,7 +36,8 @@ CommandOutcome SnapshotInto(const std::string& file, const SnapshotOptions& opti
     const FrameCapture once = [&](Frame& into) {
         return CaptureWithRetries(
             [&](Frame& f) {
-                return CaptureScreen(link, f, report, &f == &frame ? streamed.get() : nullptr);
+                return CaptureScreen(link, f, report, &f == &frame ? streamed.get() : nullptr,
+                                     options.frameSha256);
             },
             options.retries, into, report);
     };
@@ -53,15 +54,15 @@ CommandOutcome SnapshotInto(const std::string& file, const SnapshotOptions& opti
     const CaptureRecord record{std::chrono::system_clock::now(), link.Device()};
     // The checksum came with the rows; where they did not come in turn, it is worked out while
     // the picture is written (or after it, should no thread be had). It is told only for a
-    // picture written.
+    // picture written, and only worked out where it is told.
     std::string frameSum = std::exchange(outcome.frameSha256, {});
     std::future<std::string> sha256;
-    if (frameSum.empty())
+    if (frameSum.empty() && options.frameSha256)
         sha256 = std::async(std::launch::async | std::launch::deferred,
                             [&frame] { return FrameSha256(frame); });
     if (!WriteCommandPicture(file, frame, options.shape, &record, report, outcome, streamed.get()))
         return outcome;
-    outcome.frameSha256 = sha256.valid() ? sha256.get() : std::move(frameSum);
+    outcome.frameSha256 = sha256.valid() ? sha256.get() : std::move(frameSum);  // empty: not asked
     if (!stable.settled) {
         const std::string line =
             Fill(Tr("SnapshotCommand",
@@ -109,17 +110,18 @@ std::optional<CommandOutcome> UnusableReference(const CompareRequest& request,
     return outcome;
 }
 
-// One capture's rows: drawn through to `surface`, noted, and summed as they come where the
-// processor has SHA instructions (a row in about a microsecond, while the transfer waits for the
-// device, so the checksum costs nothing afterwards; elsewhere the frame is summed on a thread of
-// its own once it is in, as the portable rounds take a few milliseconds). When it goes, the
-// frame's rows not drawn are made white: a transfer that fails part-way, or never begins, so
-// leaves what it drew on a white frame, and one that draws every row pays for no fill it would
-// overwrite.
+// One capture's rows: drawn through to `surface`, noted, and, where the checksum is asked for,
+// summed as they come where the processor has SHA instructions (a row in about a microsecond, while
+// the transfer waits for the device, so the checksum costs nothing afterwards; elsewhere the frame
+// is summed on a thread of its own once it is in, as the portable rounds take a few milliseconds).
+// When it goes, the frame's rows not drawn are made white: a transfer that fails part-way, or never
+// begins, so leaves what it drew on a white frame, and one that draws every row pays for no fill it
+// would overwrite.
 class CaptureRows final : public PixelSurface {
 public:
-    CaptureRows(PixelSurface& surface, Frame& frame)
-        : surface_(surface), frame_(frame), drawn_(static_cast<std::size_t>(frame.Height()), false)
+    CaptureRows(PixelSurface& surface, Frame& frame, bool sumRows)
+        : surface_(surface), frame_(frame), drawn_(static_cast<std::size_t>(frame.Height()), false),
+          sums_(sumRows && ProcessorHasSha256())
     {
     }
     ~CaptureRows() override
@@ -152,14 +154,14 @@ private:
     PixelSurface& surface_;
     Frame& frame_;
     std::vector<bool> drawn_;
-    const bool sums_ = ProcessorHasSha256();
+    const bool sums_;
     FrameSha256InRows sum_;
 };
 
 }  // namespace
 
 CommandOutcome CaptureScreen(CommandLink& link, Frame& frame, CommandReport& report,
-                             StreamedPicture* drawnThrough)
+                             StreamedPicture* drawnThrough, bool sumRows)
 {
     const std::unique_ptr<TSerialPort> port = link.NewPort();
     MessageLines messages;
@@ -173,7 +175,8 @@ CommandOutcome CaptureScreen(CommandLink& link, Frame& frame, CommandReport& rep
     DeviceCommandResult result = DeviceCommandResult::NoLink;
     std::optional<std::string> frameSum;
     {
-        CaptureRows rows(drawnThrough ? static_cast<PixelSurface&>(*drawnThrough) : frame, frame);
+        CaptureRows rows(drawnThrough ? static_cast<PixelSurface&>(*drawnThrough) : frame, frame,
+                         sumRows);
         result = TakeSnapshot(*port, rows, messages, progress, [progress] {
             if (progress)
                 progress->SetPosition(0);

@@ -438,12 +438,15 @@ void FileInPieces::StartWritebackEveryStep(std::size_t written)
     (void)::sync_file_range(fd_.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
-void FileInPieces::SyncSoFar()
+int FileInPieces::SyncSoFar() const
 {
-    // A failed sync is kept: the file's error is reported to one sync only.
-    if (syncsContent_ && error_ == 0 && fd_.Valid() && ::fsync(fd_.Get()) != 0)
-        error_ = errno;
-    sinceWriteback_ = 0;
+    return syncsContent_ && fd_.Valid() && ::fsync(fd_.Get()) != 0 ? errno : 0;
+}
+
+void FileInPieces::Fail(int error)
+{
+    if (error_ == 0)
+        error_ = error;
 }
 
 bool FileInPieces::ReadBack(std::vector<std::uint8_t>& bytes) const

@@ -81,8 +81,13 @@ public:
     void Write(std::uint64_t offset, std::span<const std::uint8_t> piece);
 
     // Where the commit syncs the content, syncs what is written so far, so that the commit's
-    // own sync waits for little. Pieces may still come and go.
-    void SyncSoFar();
+    // own sync waits for little. Pieces may still come and go, from another thread too: it
+    // touches nothing but the file. Gives 0, or the errno of a failed sync, which the caller
+    // hands to Fail (the file's error is told to one sync only).
+    int SyncSoFar() const;
+
+    // Keeps `error` (an errno) as the first failure, as a failed piece would: Commit reports it.
+    void Fail(int error);
 
     // The file, as far as its pieces reach, under its name: synced as `safety` asks, with the
     // old file's mode and group. Should the name have come to mean something WriteWholeFile

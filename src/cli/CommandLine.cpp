@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <ostream>
 #include <string_view>
 
 namespace ravik {
@@ -371,7 +370,8 @@ void FillInvocation(Invocation& invocation, const std::vector<std::string>& oper
                                .stableFrames = v.stableFrames,
                                .retries = v.retries,
                                .shape = shape,
-                               .compare = request};
+                               .compare = request,
+                               .frameSha256 = v.json};
         if (v.repeatCount)
             invocation.snapshot.repeat = RepeatOptions{
                 .count = *v.repeatCount, .interval = v.interval.value_or(RepeatOptions{}.interval)};
@@ -475,7 +475,7 @@ std::string NamedCommand(const std::vector<std::string>& args)
 
 // The JUnit XML file and the JSON object a command's outcome gives, then its exit status.
 int Finished(const Invocation& invocation, CommandOutcome outcome,
-             const std::vector<UsbDeviceInfo>* devices, std::ostream& out, CommandReport& report)
+             const std::vector<UsbDeviceInfo>* devices, TextOut& out, CommandReport& report)
 {
     const std::string command(SpecOf(invocation.command).name);
     if (!invocation.junitFile.empty()) {
@@ -493,10 +493,10 @@ int Finished(const Invocation& invocation, CommandOutcome outcome,
     }
     const int status = ExitStatusOf(outcome);
     if (invocation.json) {
-        errno = 0;
-        out << ResultJson(command, status, outcome, devices) << std::flush;
-        if (!out) {
-            const int reason = errno;
+        out << ResultJson(command, status, outcome, devices);
+        out.Flush();
+        if (out.Failed()) {
+            const int reason = out.FailureReason();
             report.Note(reason ? Fill(Tr("CommandLine", "ravik-display: cannot write the result "
                                                         "to standard output: %1; check what "
                                                         "reads it"),
@@ -632,7 +632,7 @@ std::string UsageText(Command command)
     return text;
 }
 
-int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+int RunCommandLine(const std::vector<std::string>& args, TextOut& out, TextOut& err,
                    bool progressBar, bool outIsTerminal)
 {
     std::string error;
@@ -642,7 +642,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         if (AsksForJson(args)) {
             CommandOutcome outcome;
             outcome.Fail(Failure::File, error);
-            out << ResultJson(NamedCommand(args), kExitUsage, outcome) << std::flush;
+            out << ResultJson(NamedCommand(args), kExitUsage, outcome);
+            out.Flush();
         }
         return kExitUsage;
     }

@@ -12,9 +12,9 @@
 #include "OptionTable.h"
 #include "ServeOptions.h"
 #include "SnapshotCommand.h"
+#include "TextOut.h"
 #include "WaitCommand.h"
 
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,7 +63,7 @@ std::string NoDisplayLine();
 // `progressBar` a text progress bar is drawn on `err` during transfers. Never touches the
 // window's settings file. The window form and serve are usage errors here: the whole program's
 // entry point runs them itself. A picture for standard output is refused when `outIsTerminal`.
-int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+int RunCommandLine(const std::vector<std::string>& args, TextOut& out, TextOut& err,
                    bool progressBar = false, bool outIsTerminal = false);
 
 }  // namespace ravik

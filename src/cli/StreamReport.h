@@ -5,12 +5,11 @@
 // standard error.
 
 #include "CommandReport.h"
+#include "TextOut.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <optional>
-#include <ostream>
 #include <string>
 
 namespace ravik {
@@ -18,7 +17,7 @@ namespace ravik {
 // A bar that redraws one terminal line on every change of position.
 class TextProgressBar final : public ProgressIndicator {
 public:
-    explicit TextProgressBar(std::ostream& err) : err_(err) {}
+    explicit TextProgressBar(TextOut& err) : err_(err) {}
     ~TextProgressBar() override { Finish(); }
 
     void SetPosition(int position) override
@@ -30,19 +29,22 @@ public:
         shown_ = position;
         constexpr int kWidth = 40;
         const int filled = position * kWidth / 100;
-        err_ << '\r' << '[' << std::string(filled, '#') << std::string(kWidth - filled, ' ') << "] "
-             << position << '%' << std::flush;
+        std::string bar = "\r[";
+        bar.append(static_cast<std::size_t>(filled), '#');
+        bar.append(static_cast<std::size_t>(kWidth - filled), ' ');
+        bar += "] " + std::to_string(position) + '%';
+        err_ << bar;
     }
 
     void Finish()
     {
         if (shown_ >= 0)
-            err_ << '\n' << std::flush;
+            err_ << '\n';
         shown_ = -1;
     }
 
 private:
-    std::ostream& err_;
+    TextOut& err_;
     int shown_ = -1;
 };
 
@@ -50,28 +52,26 @@ private:
 // progress bar and the link's steps on standard error.
 class StreamReport final : public CommandReport {
 public:
-    StreamReport(std::ostream& out, std::ostream& err, bool progressBar, bool verbose)
+    StreamReport(TextOut& out, TextOut& err, bool progressBar, bool verbose)
         : out_(out), err_(err), verbose_(verbose)
     {
         if (progressBar)
             bar_.emplace(err);
     }
 
-    void Note(std::string_view line) override { err_ << line << '\n'; }
+    void Note(std::string_view line) override { err_.WriteLine(line); }
 
     bool Result(std::string_view line, std::string& problem) override
     {
-        errno = 0;
-        out_ << line << std::endl;
+        out_.WriteLine(line);
+        out_.Flush();
         return Written(problem);
     }
 
     bool WriteStandardOutput(std::span<const std::uint8_t> bytes, std::string& problem) override
     {
-        errno = 0;
-        out_.write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        out_.flush();
+        out_.Write({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+        out_.Flush();
         return Written(problem);
     }
 
@@ -83,21 +83,25 @@ public:
     }
 
     bool WantsLinkSteps() const override { return verbose_; }
-    void LinkStep(std::string_view line) override { err_ << line << '\n' << std::flush; }
+    void LinkStep(std::string_view line) override
+    {
+        err_.WriteLine(line);
+        err_.Flush();
+    }
 
 private:
     // A reader that has gone (a closed pipe) gives EPIPE: SIGPIPE is ignored here.
     bool Written(std::string& problem)
     {
-        if (out_)
+        if (!out_.Failed())
             return true;
-        const int reason = errno;
+        const int reason = out_.FailureReason();
         problem = reason ? std::strerror(reason) : std::string();
         return false;
     }
 
-    std::ostream& out_;
-    std::ostream& err_;
+    TextOut& out_;
+    TextOut& err_;
     bool verbose_;
     std::optional<TextProgressBar> bar_;
 };

@@ -22,6 +22,7 @@ enum class LinkFailureKind {
     NameUnknown,        // network: the host name does not resolve
     TimedOut,           // network: no answer in time
     Stopped,            // the port's owner asked it to stop
+    LibraryMissing,     // usb: libftdi (or the libusb under it) could not be loaded
     Other,
 };
 

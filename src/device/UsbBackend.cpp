@@ -11,10 +11,8 @@
 #include "LinkContext.h"
 #include "Translate.h"
 #include "UsbDevices.h"
+#include "UsbLibrary.h"
 #include "UsbReadBuffer.h"
-
-#include <ftdi.h>
-#include <libusb.h>
 
 #include <algorithm>
 #include <chrono>
@@ -46,8 +44,28 @@ constexpr unsigned char kLineStatusOverrun = 0x02;
 constexpr std::size_t kDefaultPacketSize = 64;
 constexpr std::size_t kStringSize = 128;
 
+// libftdi's and libusb's calls. Reached only after UsbLibraryLoaded() below said yes: the usb
+// backend and the device list ask it before their first call.
+const UsbCalls& Usb()
+{
+    return *ProcessUsbCalls();
+}
+
+// Whether the usb libraries are loaded (loading them if they are not yet); when they cannot be,
+// the reason is noted in `link`, and --verbose shows the dynamic loader's own words.
+bool UsbLibraryLoaded(LinkContext& link)
+{
+    UsbLibraryFailure failure;
+    if (ProcessUsbCalls(&failure))
+        return true;
+    if (link.StepsWanted())
+        link.ReportStep(Fill(Tr("LinkSteps", "link: %1: %2"), {"dlopen", failure.loaderError}));
+    link.NoteFailure(LinkFailureKind::LibraryMissing, failure.missing);
+    return false;
+}
+
 struct DeviceListFree {
-    void operator()(ftdi_device_list* list) const { ftdi_list_free2(list); }
+    void operator()(ftdi_device_list* list) const { Usb().ftdi_list_free2(list); }
 };
 using DeviceList = std::unique_ptr<ftdi_device_list, DeviceListFree>;
 
@@ -58,8 +76,8 @@ using DeviceList = std::unique_ptr<ftdi_device_list, DeviceListFree>;
 struct FtdiRelease {
     void operator()(ftdi_context* context) const
     {
-        ftdi_usb_close(context);
-        ftdi_free(context);
+        Usb().ftdi_usb_close(context);
+        Usb().ftdi_free(context);
     }
 };
 using FtdiContext = std::unique_ptr<ftdi_context, FtdiRelease>;
@@ -67,23 +85,23 @@ using FtdiContext = std::unique_ptr<ftdi_context, FtdiRelease>;
 struct ConfigFree {
     void operator()(libusb_config_descriptor* config) const
     {
-        libusb_free_config_descriptor(config);
+        Usb().libusb_free_config_descriptor(config);
     }
 };
 
 struct UsbHandleClose {
-    void operator()(libusb_device_handle* handle) const { libusb_close(handle); }
+    void operator()(libusb_device_handle* handle) const { Usb().libusb_close(handle); }
 };
 
 std::string FtdiError(ftdi_context* context, const char* what)
 {
-    return std::string(what) + ": " + ftdi_get_error_string(context);
+    return std::string(what) + ": " + Usb().ftdi_get_error_string(context);
 }
 
 // Null when libusb cannot start (no USB stack reachable).
 FtdiContext NewContext(LinkContext& link)
 {
-    FtdiContext context(ftdi_new());
+    FtdiContext context(Usb().ftdi_new());
     if (!context)
         link.NoteFailure(LinkFailureKind::Other,
                          Tr("UsbBackend", "libftdi could not start libusb"));
@@ -96,8 +114,8 @@ std::string DeviceNodeOf(libusb_device* device)
 {
     char node[32];
     std::snprintf(node, sizeof node, "/dev/bus/usb/%03u/%03u",
-                  static_cast<unsigned>(libusb_get_bus_number(device)),
-                  static_cast<unsigned>(libusb_get_device_address(device)));
+                  static_cast<unsigned>(Usb().libusb_get_bus_number(device)),
+                  static_cast<unsigned>(Usb().libusb_get_device_address(device)));
     return node;
 }
 
@@ -105,27 +123,28 @@ std::string DeviceNodeOf(libusb_device* device)
 DeviceList FindDevices(ftdi_context* context, int& count)
 {
     ftdi_device_list* raw = nullptr;
-    count = ftdi_usb_find_all(context, &raw, 0, 0);
+    count = Usb().ftdi_usb_find_all(context, &raw, 0, 0);
     return DeviceList(raw);
 }
 
 std::string PortPathOf(libusb_device* device)
 {
     std::uint8_t ports[8] = {};
-    const int count = libusb_get_port_numbers(device, ports, static_cast<int>(sizeof ports));
-    return PortPathText(libusb_get_bus_number(device), ports, std::max(count, 0));
+    const int count = Usb().libusb_get_port_numbers(device, ports, static_cast<int>(sizeof ports));
+    return PortPathText(Usb().libusb_get_bus_number(device), ports, std::max(count, 0));
 }
 
 bool HasSerialString(libusb_device* device)
 {
     libusb_device_descriptor descriptor{};
-    return libusb_get_device_descriptor(device, &descriptor) == 0 && descriptor.iSerialNumber != 0;
+    return Usb().libusb_get_device_descriptor(device, &descriptor) == 0 &&
+           descriptor.iSerialNumber != 0;
 }
 
 std::size_t PacketSizeOf(libusb_device* device)
 {
     libusb_config_descriptor* raw = nullptr;
-    if (libusb_get_config_descriptor(device, 0, &raw) != 0)
+    if (Usb().libusb_get_config_descriptor(device, 0, &raw) != 0)
         return kDefaultPacketSize;
     const std::unique_ptr<libusb_config_descriptor, ConfigFree> config(raw);
     if (config->bNumInterfaces < 1 || config->interface[0].num_altsetting < 1 ||
@@ -141,21 +160,21 @@ UsbDeviceInfo Describe(ftdi_context* context, libusb_device* device, int index)
     info.index = index;
     info.portPath = PortPathOf(device);
     libusb_device_handle* raw = nullptr;
-    const int opened = libusb_open(device, &raw);
+    const int opened = Usb().libusb_open(device, &raw);
     std::unique_ptr<libusb_device_handle, UsbHandleClose> probe(raw);
     info.mayOpen = opened == 0;
     if (!info.mayOpen) {
-        info.problem = libusb_error_name(opened);
+        info.problem = Usb().libusb_error_name(opened);
         return info;
     }
     probe.reset();
     char manufacturer[kStringSize] = {}, description[kStringSize] = {}, serial[kStringSize] = {};
     // A chip without a serial number string has no index to read it from, which libusb refuses.
     info.hasSerial = HasSerialString(device);
-    if (ftdi_usb_get_strings(context, device, manufacturer, sizeof manufacturer, description,
-                             sizeof description, info.hasSerial ? serial : nullptr,
-                             sizeof serial) < 0) {
-        info.problem = ftdi_get_error_string(context);
+    if (Usb().ftdi_usb_get_strings(context, device, manufacturer, sizeof manufacturer, description,
+                                   sizeof description, info.hasSerial ? serial : nullptr,
+                                   sizeof serial) < 0) {
+        info.problem = Usb().ftdi_get_error_string(context);
         info.hasSerial = false;
         return info;
     }
@@ -253,16 +272,16 @@ std::size_t PacketData(std::uint8_t* transfer, std::size_t length, std::size_t p
 const char* TransferEndName(int status)
 {
     switch (status) {
-    case LIBUSB_TRANSFER_NO_DEVICE: return libusb_error_name(LIBUSB_ERROR_NO_DEVICE);
-    case LIBUSB_TRANSFER_STALL: return libusb_error_name(LIBUSB_ERROR_PIPE);
-    case LIBUSB_TRANSFER_OVERFLOW: return libusb_error_name(LIBUSB_ERROR_OVERFLOW);
-    case LIBUSB_TRANSFER_TIMED_OUT: return libusb_error_name(LIBUSB_ERROR_TIMEOUT);
-    default: return libusb_error_name(LIBUSB_ERROR_IO);
+    case LIBUSB_TRANSFER_NO_DEVICE: return Usb().libusb_error_name(LIBUSB_ERROR_NO_DEVICE);
+    case LIBUSB_TRANSFER_STALL: return Usb().libusb_error_name(LIBUSB_ERROR_PIPE);
+    case LIBUSB_TRANSFER_OVERFLOW: return Usb().libusb_error_name(LIBUSB_ERROR_OVERFLOW);
+    case LIBUSB_TRANSFER_TIMED_OUT: return Usb().libusb_error_name(LIBUSB_ERROR_TIMEOUT);
+    default: return Usb().libusb_error_name(LIBUSB_ERROR_IO);
     }
 }
 
 struct TransferFree {
-    void operator()(libusb_transfer* transfer) const { libusb_free_transfer(transfer); }
+    void operator()(libusb_transfer* transfer) const { Usb().libusb_free_transfer(transfer); }
 };
 
 // Keeps the chip read from its own thread until destroyed or the chip fails (unplugged,
@@ -297,7 +316,7 @@ private:
     {
         for (int i = 0; i < kTransfersInFlight && !failed_; ++i) {
             buffers_.emplace_back(kReadTransferBytes);
-            transfers_.emplace_back(libusb_alloc_transfer(0));
+            transfers_.emplace_back(Usb().libusb_alloc_transfer(0));
             libusb_transfer* transfer = transfers_.back().get();
             if (!transfer) {
                 Fail(Tr("UsbBackend", "libusb could not allocate a transfer"));
@@ -313,7 +332,7 @@ private:
             if (stop.stop_requested())
                 CancelAll();
             timeval wait{0, kEventWaitMicroseconds};
-            libusb_handle_events_timeout_completed(usbContext_, &wait, nullptr);
+            Usb().libusb_handle_events_timeout_completed(usbContext_, &wait, nullptr);
         }
     }
 
@@ -347,9 +366,10 @@ private:
 
     void Submit(libusb_transfer* transfer)
     {
-        const int result = libusb_submit_transfer(transfer);
+        const int result = Usb().libusb_submit_transfer(transfer);
         if (result != 0) {
-            Fail(Fill(Tr("UsbBackend", "usb bulk read failed: %1"), {libusb_error_name(result)}));
+            Fail(Fill(Tr("UsbBackend", "usb bulk read failed: %1"),
+                      {Usb().libusb_error_name(result)}));
             return;
         }
         ++inFlight_;
@@ -362,7 +382,7 @@ private:
         stopping_ = true;
         into_.MarkCollecting(false);
         for (const auto& transfer : transfers_)
-            libusb_cancel_transfer(transfer.get());  // NOT_FOUND for one that has ended
+            Usb().libusb_cancel_transfer(transfer.get());  // NOT_FOUND for one that has ended
     }
 
     void Fail(const std::string& detail)
@@ -408,7 +428,7 @@ public:
     {
         // Bytes still on their way from before the reset must not be taken for new ones.
         StopReader();
-        const bool ok = Check(ftdi_usb_reset(context_.get()), "ftdi_usb_reset");
+        const bool ok = Check(Usb().ftdi_usb_reset(context_.get()), "ftdi_usb_reset");
         received_.Reset();
         StartReader();
         return ok;
@@ -422,7 +442,7 @@ public:
         const auto par = ParityOf(parity);
         if (!bits || !stop || !par)
             return false;
-        return Check(ftdi_set_line_property(context_.get(), *bits, *stop, *par),
+        return Check(Usb().ftdi_set_line_property(context_.get(), *bits, *stop, *par),
                      "ftdi_set_line_property");
     }
 
@@ -437,7 +457,7 @@ public:
     {
         if (baudRate == 0 || baudRate > INT_MAX)
             return false;
-        const int result = ftdi_set_baudrate(context_.get(), static_cast<int>(baudRate));
+        const int result = Usb().ftdi_set_baudrate(context_.get(), static_cast<int>(baudRate));
         // -1: libftdi found no divisor within a few per cent, e.g. 8,000,000 on a full-speed
         // chip; -2: the chip did not take it.
         if (result == -1) {
@@ -469,7 +489,7 @@ public:
         while (written < count) {
             const std::uint32_t chunk = std::min(count - written, kWriteChunkSize);
             const int sent =
-                ftdi_write_data(context_.get(), buffer + written, static_cast<int>(chunk));
+                Usb().ftdi_write_data(context_.get(), buffer + written, static_cast<int>(chunk));
             if (!Check(sent, "ftdi_write_data"))
                 return false;
             written += static_cast<std::uint32_t>(sent);
@@ -491,7 +511,7 @@ public:
     bool Close() override
     {
         StopReader();
-        const bool ok = ftdi_usb_close(context_.get()) == 0;
+        const bool ok = Usb().ftdi_usb_close(context_.get()) == 0;
         context_.reset();
         return ok;
     }
@@ -533,7 +553,7 @@ LinkFailureKind OpenFailureKind(int result, libusb_device* device)
     case -4: {
         // libftdi keeps libusb's code to itself; ask again to tell permission from the rest.
         libusb_device_handle* raw = nullptr;
-        const int opened = libusb_open(device, &raw);
+        const int opened = Usb().libusb_open(device, &raw);
         std::unique_ptr<libusb_device_handle, UsbHandleClose> probe(raw);
         if (opened == LIBUSB_ERROR_ACCESS)
             return LinkFailureKind::NoPermission;
@@ -554,7 +574,7 @@ std::unique_ptr<LinkDevice> OpenOn(FtdiContext& context, libusb_device* device,
 {
     // Take the chip from the kernel's serial driver for as long as we hold it.
     context->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
-    const int opened = ftdi_usb_open_dev(context.get(), device);
+    const int opened = Usb().ftdi_usb_open_dev(context.get(), device);
     if (opened != 0) {
         const LinkFailureKind kind = OpenFailureKind(opened, device);
         const bool refused = kind == LinkFailureKind::NoPermission ||
@@ -563,7 +583,7 @@ std::unique_ptr<LinkDevice> OpenOn(FtdiContext& context, libusb_device* device,
                          refused ? DeviceNodeOf(device) : std::string());
         return nullptr;
     }
-    if (ftdi_set_latency_timer(context.get(), options.latencyTimerMs) != 0) {
+    if (Usb().ftdi_set_latency_timer(context.get(), options.latencyTimerMs) != 0) {
         link.NoteFailure(LinkFailureKind::Broken,
                          FtdiError(context.get(), "ftdi_set_latency_timer"));
         return nullptr;
@@ -622,6 +642,8 @@ private:
 
     std::optional<Listing> List(LinkContext& link) const
     {
+        if (!UsbLibraryLoaded(link))
+            return std::nullopt;
         Listing listing{NewContext(link), nullptr, {}};
         if (!listing.context)
             return std::nullopt;
@@ -660,18 +682,23 @@ std::shared_ptr<LinkBackend> MakeUsbBackend()
     return MakeUsbBackend(UsbSelection{});
 }
 
-std::vector<UsbDeviceInfo> ListUsbDevices(std::string& error)
+std::vector<UsbDeviceInfo> ListUsbDevices(LinkFailure& failure)
 {
-    error.clear();
-    const FtdiContext context(ftdi_new());
+    failure = {};
+    UsbLibraryFailure missing;
+    if (!ProcessUsbCalls(&missing)) {
+        failure = {LinkFailureKind::LibraryMissing, missing.missing, {}};
+        return {};
+    }
+    const FtdiContext context(Usb().ftdi_new());
     if (!context) {
-        error = Tr("UsbBackend", "libusb could not be started");
+        failure = {LinkFailureKind::Other, Tr("UsbBackend", "libusb could not be started"), {}};
         return {};
     }
     int count = 0;
     const auto list = FindDevices(context.get(), count);
     if (count < 0) {
-        error = ftdi_get_error_string(context.get());
+        failure = {LinkFailureKind::Other, Usb().ftdi_get_error_string(context.get()), {}};
         return {};
     }
     return DescribeAll(context.get(), list.get());

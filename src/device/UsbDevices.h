@@ -2,6 +2,8 @@
 #pragma once
 // Which FTDI device the usb backend talks to, and what it can tell about each one it sees.
 
+#include "LinkFailure.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -57,7 +59,8 @@ std::string PortPathText(std::uint8_t bus, const std::uint8_t* ports, int count)
 bool Selects(const UsbSelection& selection, const UsbDeviceInfo& device);
 
 // Every FTDI device libftdi finds, numbered as the usb backend numbers them. Empty when there
-// is none; `error` is set (and the list empty) when the USB stack itself failed.
-std::vector<UsbDeviceInfo> ListUsbDevices(std::string& error);
+// is none; `failure` says why (and the list is empty) when the usb libraries could not be loaded
+// (LibraryMissing) or the USB stack itself failed (Other), and is None otherwise.
+std::vector<UsbDeviceInfo> ListUsbDevices(LinkFailure& failure);
 
 }  // namespace ravik

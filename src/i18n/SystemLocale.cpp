@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "SystemLocale.h"
 
+#include <cctype>
 #include <clocale>
 #include <string>
 
@@ -28,6 +29,26 @@ bool IsTheCLocale(const std::string& name)
     return name == "C" || name == "POSIX";
 }
 
+// C.UTF-8 under any spelling of its character set the C library takes ("C.UTF-8", "C.utf8").
+bool IsCWithUtf8(const std::string& name)
+{
+    if (!name.starts_with("C."))
+        return false;
+    std::string codeset;
+    for (const char c : name.substr(2))
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            codeset += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return codeset == "utf8" && name.find('@') == std::string::npos;
+}
+
+// A locale in which everything the program reads is as in C: C.UTF-8 differs from C only in
+// multibyte characters, which the program does not read through the C library, and in that
+// gettext follows LANGUAGE in it, so it counts only while LANGUAGE is unset.
+bool ReadsAsTheCLocale(const std::string& name, bool languageListed)
+{
+    return IsTheCLocale(name) || (!languageListed && IsCWithUtf8(name));
+}
+
 // Sets the read categories from one locale, all or none: when one of them cannot be loaded,
 // the whole locale could not, and setlocale(LC_ALL, "") would have changed nothing.
 void UseReadCategories()
@@ -45,12 +66,13 @@ void UseReadCategories()
 
 LocaleSetUp LocaleSetUpFor(const EnvironmentReader& variable)
 {
+    const bool languageListed = !variable("LANGUAGE").empty();
     const std::string first = CategoryLocale(variable, kCategoryVariables[0]);
-    bool allC = IsTheCLocale(first);
+    bool allC = true;
     bool oneLocale = true;
     for (const char* category : kCategoryVariables) {
         const std::string name = CategoryLocale(variable, category);
-        allC = allC && IsTheCLocale(name);
+        allC = allC && ReadsAsTheCLocale(name, languageListed);
         oneLocale = oneLocale && name == first;
     }
     if (allC)

@@ -1021,6 +1021,14 @@ frame the device would receive; --format and --scale apply</translation>
         <source>switch it off and on again, then run the command again</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The USB library could not be loaded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>install the package libftdi1-2, then run the command again</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>LinkSteps</name>
@@ -2026,6 +2034,14 @@ Do you want to replace it?</translation>
     <message>
         <source>выключите и снова включите его, затем нажмите «Снимок» снова</source>
         <translation>switch it off and on again, then press Snapshot again</translation>
+    </message>
+    <message>
+        <source>Не удалось загрузить библиотеку USB</source>
+        <translation>The USB library could not be loaded</translation>
+    </message>
+    <message>
+        <source>установите пакет libftdi1-2 и нажмите «Снимок» снова</source>
+        <translation>install the package libftdi1-2, then press Snapshot again</translation>
     </message>
 </context>
 <context>

@@ -1029,6 +1029,14 @@ frame the device would receive; --format and --scale apply</source>
         <source>switch it off and on again, then run the command again</source>
         <translation>выключите и снова включите его, затем повторите команду</translation>
     </message>
+    <message>
+        <source>The USB library could not be loaded</source>
+        <translation>Не удалось загрузить библиотеку USB</translation>
+    </message>
+    <message>
+        <source>install the package libftdi1-2, then run the command again</source>
+        <translation>установите пакет libftdi1-2 и запустите команду снова</translation>
+    </message>
 </context>
 <context>
     <name>LinkSteps</name>
@@ -2032,6 +2040,14 @@ frame the device would receive; --format and --scale apply</source>
     </message>
     <message>
         <source>выключите и снова включите его, затем нажмите «Снимок» снова</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не удалось загрузить библиотеку USB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>установите пакет libftdi1-2 и нажмите «Снимок» снова</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -5,7 +5,9 @@
 #include "PictureFileCore.h"
 #include "Rgb555File.h"
 
+#include <algorithm>
 #include <system_error>
+#include <utility>
 
 namespace ravik {
 
@@ -18,6 +20,12 @@ public:
     virtual std::size_t RowsBytes() const = 0;
     virtual void EncodeRows(std::span<const std::uint16_t> words,
                             std::span<std::uint8_t> out) const = 0;
+    // Rows [from, to) of `frame` as the file holds them, where the frame's memory holds them
+    // so already; else empty, and each row is encoded.
+    virtual std::span<const std::uint8_t> InPlace(const Frame&, int /*from*/, int /*to*/) const
+    {
+        return {};
+    }
 };
 
 namespace {
@@ -29,6 +37,9 @@ namespace {
 // the last one.
 constexpr int kLastPart = 8;
 constexpr int kSyncRoom = 2;
+// Rows go into the file this many bytes at a time (at least a row): a write's cost is mostly
+// its own, not its bytes', and the page cache takes larger pieces in larger pages.
+constexpr std::size_t kBytesPerWrite = 128 * 1024;
 
 class BitmapLayout final : public StreamedPicture::Layout {
 public:
@@ -59,6 +70,13 @@ public:
     {
         EncodeRgb555Row(words, out);
     }
+    std::span<const std::uint8_t> InPlace(const Frame& frame, int from, int to) const override
+    {
+        const std::span<const std::uint8_t> bytes = Rgb555BytesInPlace(frame);
+        return bytes.empty()
+                   ? bytes
+                   : bytes.subspan(RowsAt(from), RowsBytes() * static_cast<std::size_t>(to - from));
+    }
 };
 
 std::unique_ptr<StreamedPicture::Layout> LayoutFor(const OutputFormat& format, int scale,
@@ -74,87 +92,73 @@ std::unique_ptr<StreamedPicture::Layout> LayoutFor(const OutputFormat& format, i
     return nullptr;
 }
 
+// The unnamed file of a picture replaced whole.
+class FileSink final : public PictureSink {
+public:
+    explicit FileSink(FileInPieces file) : file_(std::move(file)) {}
+    void Write(std::uint64_t offset, std::span<const std::uint8_t> bytes) override
+    {
+        file_.Write(offset, bytes);
+    }
+    void SyncSoFar() override
+    {
+        if (const int error = file_.SyncSoFar(); error != 0)
+            syncFailure_.store(error);
+    }
+    WriteOutcome Commit() override
+    {
+        file_.Fail(syncFailure_.load());
+        return file_.Commit();
+    }
+
+private:
+    FileInPieces file_;
+    std::atomic<int> syncFailure_ = 0;  // the errno of a failed early sync
+};
+
 }  // namespace
 
 std::unique_ptr<StreamedPicture>
 StreamedPicture::Begin(const std::string& file, const OutputFormat& format, int scale, Frame& frame)
 {
-    std::unique_ptr<Layout> layout = LayoutFor(format, scale, frame);
-    if (!layout)
+    if (!LayoutFor(format, scale, frame))
         return nullptr;
     std::optional<FileInPieces> pieces = FileInPieces::Begin(file, CrashSafety::Consistent);
     if (!pieces)
         return nullptr;
-    try {
-        return std::make_unique<StreamedPicture>(file, std::move(*pieces), std::move(layout),
-                                                 frame);
-    } catch (const std::system_error&) {
-        return nullptr;  // no thread to write with: the whole file is written at the end
-    }
+    return Into(std::make_unique<FileSink>(std::move(*pieces)), file, format, scale, frame);
 }
 
-StreamedPicture::StreamedPicture(const std::string& file, FileInPieces pieces,
+std::unique_ptr<StreamedPicture> StreamedPicture::Into(std::unique_ptr<PictureSink> sink,
+                                                       const std::string& file,
+                                                       const OutputFormat& format, int scale,
+                                                       Frame& frame)
+{
+    std::unique_ptr<Layout> layout = LayoutFor(format, scale, frame);
+    if (!layout)
+        return nullptr;
+    return std::make_unique<StreamedPicture>(std::move(sink), file, std::move(layout), frame);
+}
+
+StreamedPicture::StreamedPicture(std::unique_ptr<PictureSink> sink, const std::string& file,
                                  std::unique_ptr<Layout> layout, Frame& frame)
-    : file_(file), pieces_(std::move(pieces)), layout_(std::move(layout)), frame_(frame),
+    : sink_(std::move(sink)), file_(file), layout_(std::move(layout)), frame_(frame),
+      rowsPerWrite_(
+          static_cast<int>(std::max<std::size_t>(1, kBytesPerWrite / layout_->RowsBytes()))),
       written_(static_cast<std::size_t>(frame.Height()), false)
 {
     if (const std::vector<std::uint8_t> header = layout_->Header(); !header.empty())
-        pieces_.Write(0, header);
-    writer_ = std::thread([this] { WritePieces(); });
+        sink_->Write(0, header);
 }
 
 StreamedPicture::~StreamedPicture()
 {
-    StopWriting();
-}
-
-void StreamedPicture::WritePieces()
-{
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        while (!pending_.empty()) {
-            Piece piece = std::move(pending_.front());
-            pending_.pop_front();
-            lock.unlock();
-            if (piece.bytes.empty()) {
-                const Clock::duration took = TimedSync();
-                lock.lock();
-                syncTook_ = took;
-            } else {
-                pieces_.Write(piece.offset, piece.bytes);
-                lock.lock();
-            }
-        }
-        if (stopping_)
-            return;
-        writerWaits_ = true;
-        wake_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
-        writerWaits_ = false;
-    }
-}
-
-StreamedPicture::Clock::duration StreamedPicture::TimedSync()
-{
-    const Clock::time_point start = Clock::now();
-    pieces_.SyncSoFar();
-    return Clock::now() - start;
-}
-
-// Once every row handed over is in the file.
-void StreamedPicture::StopWriting()
-{
-    if (!writer_.joinable())
-        return;
-    {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_one();
-    writer_.join();
+    EndEarlySync();
 }
 
 void StreamedPicture::Restart()
 {
+    WriteRun();
     written_.assign(static_cast<std::size_t>(frame_.Height()), false);
     rowsDrawn_ = 0;
 }
@@ -162,8 +166,23 @@ void StreamedPicture::Restart()
 void StreamedPicture::WriteRow(int y, std::span<const std::uint16_t> row)
 {
     frame_.WriteRow(y, row);
-    if (y >= 0 && y < frame_.Height())
-        WriteFileRows(y);
+    if (y < 0 || y >= frame_.Height())
+        return;
+    // A row out of turn (drawn again, or after a gap) ends the run: it goes into the file first.
+    if (y != runTo_) {
+        WriteRun();
+        runFrom_ = runTo_ = y;
+    }
+    ++runTo_;
+    written_[static_cast<std::size_t>(y)] = true;
+    if (++rowsDrawn_ == 1)
+        firstRowAt_ = Clock::now();
+    if (runTo_ - runFrom_ >= rowsPerWrite_)
+        WriteRun();
+    if (IsTimeForEarlySync()) {
+        WriteRun();
+        StartEarlySync();
+    }
 }
 
 void StreamedPicture::ReadRow(int y, std::span<std::uint16_t> row) const
@@ -171,22 +190,31 @@ void StreamedPicture::ReadRow(int y, std::span<std::uint16_t> row) const
     frame_.ReadRow(y, row);
 }
 
-void StreamedPicture::WriteFileRows(int y)
+void StreamedPicture::WriteRun()
 {
-    Piece piece{layout_->RowsAt(y), std::vector<std::uint8_t>(layout_->RowsBytes())};
-    layout_->EncodeRows(frame_.Row(y), piece.bytes);
-    written_[static_cast<std::size_t>(y)] = true;
-    // The writer is woken once a block's rows are all handed over, as the transfer then waits
-    // for the device, not for each row: a block costs it one wake-up, not eight.
-    const bool blockEnds = (y + 1) % kRowsPerGroup == 0 || y + 1 == frame_.Height();
-    HandOver(std::move(piece), blockEnds ? Wake::Writer : Wake::Later);
-    if (++rowsDrawn_ == 1)
-        firstRowAt_ = Clock::now();
-    if (IsTimeForEarlySync())
-        HandOver({0, {}});
+    if (runTo_ > runFrom_)
+        WriteRows(runFrom_, runTo_);
+    runFrom_ = runTo_;
 }
 
-bool StreamedPicture::IsTimeForEarlySync()
+// Frame rows [from, to) lie side by side in the file, either way up.
+void StreamedPicture::WriteRows(int from, int to)
+{
+    const std::size_t rowBytes = layout_->RowsBytes();
+    const std::size_t first = std::min(layout_->RowsAt(from), layout_->RowsAt(to - 1));
+    if (const std::span<const std::uint8_t> bytes = layout_->InPlace(frame_, from, to);
+        !bytes.empty()) {
+        sink_->Write(first, bytes);
+        return;
+    }
+    encoded_.resize(rowBytes * static_cast<std::size_t>(to - from));
+    for (int y = from; y < to; ++y)
+        layout_->EncodeRows(frame_.Row(y),
+                            std::span(encoded_).subspan(layout_->RowsAt(y) - first, rowBytes));
+    sink_->Write(first, encoded_);
+}
+
+bool StreamedPicture::IsTimeForEarlySync() const
 {
     const int height = frame_.Height();
     return rowsDrawn_ == height / 2 ||
@@ -194,34 +222,56 @@ bool StreamedPicture::IsTimeForEarlySync()
 }
 
 // Judged by the last early sync and the pace of the rows since the restart.
-bool StreamedPicture::SyncEndsBeforeTheFrame()
+bool StreamedPicture::SyncEndsBeforeTheFrame() const
 {
     const Clock::duration restExpected = (Clock::now() - firstRowAt_) *
                                          (frame_.Height() - rowsDrawn_) / rowsDrawn_;
-    const std::lock_guard lock(mutex_);
-    return syncTook_ && kSyncRoom * *syncTook_ < restExpected;
+    const Clock::rep took = syncTook_.load();
+    return took >= 0 && kSyncRoom * Clock::duration(took) < restExpected;
 }
 
-// A piece handed over Later waits for the next one that wakes the writer, or for the end.
-void StreamedPicture::HandOver(Piece piece, Wake wake)
+// On a thread of its own, as it waits for the disk; none while another is under way, and none
+// where no thread is to be had (the sync before the name does it all).
+void StreamedPicture::StartEarlySync()
 {
-    bool wakeWriter = false;
-    {
-        const std::lock_guard lock(mutex_);
-        pending_.push_back(std::move(piece));
-        wakeWriter = wake == Wake::Writer && writerWaits_;
+    if (syncing_.load())
+        return;
+    EndEarlySync();
+    syncing_.store(true);
+    try {
+        sync_ = std::jthread([this] {
+            const Clock::time_point start = Clock::now();
+            sink_->SyncSoFar();
+            syncTook_.store((Clock::now() - start).count());
+            syncing_.store(false);
+        });
+    } catch (const std::system_error&) {
+        syncing_.store(false);
     }
-    if (wakeWriter)
-        wake_.notify_one();
+}
+
+void StreamedPicture::EndEarlySync()
+{
+    if (sync_.joinable())
+        sync_.join();
 }
 
 bool StreamedPicture::Finish(std::string& error)
 {
-    for (int y = 0; y < frame_.Height(); ++y)
-        if (!written_[static_cast<std::size_t>(y)])
-            WriteFileRows(y);
-    StopWriting();
-    const WriteOutcome written = pieces_.Commit();
+    WriteRun();
+    for (int y = 0; y < frame_.Height(); ++y) {
+        if (written_[static_cast<std::size_t>(y)])
+            continue;
+        int to = y + 1;
+        while (to < frame_.Height() && !written_[static_cast<std::size_t>(to)] &&
+               to - y < rowsPerWrite_)
+            ++to;
+        WriteRows(y, to);
+        std::fill(written_.begin() + y, written_.begin() + to, true);
+        y = to - 1;
+    }
+    EndEarlySync();
+    const WriteOutcome written = sink_->Commit();
     if (!written)
         error = FileWriteError(file_, written.reason);
     return written.ok;

@@ -1,36 +1,55 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
-// A snapshot's file written while the transfer draws the frame: each row goes into the file as
-// it arrives, so once the last block is in, only the sync and the name are left to do. The rows
-// are written by a thread of their own, so the transfer asks for the next block at once. The
-// file has no name until Finish, so a capture that fails, or is stopped, leaves the old picture as
-// it was. The bytes are the ones WritePictureFile writes for the same frame.
+// A snapshot's file written while the transfer draws the frame: the rows go into the file as
+// they arrive, a run of them at a time, so once the last block is in, only the last run, the
+// sync and the name are left to do. A run is written where it is drawn, while the transfer
+// waits for the device's next block, which it has already asked for; only the early syncs,
+// which wait for the disk, go to a thread of their own. The file has no name until Finish, so a
+// capture that fails, or is stopped, leaves the old picture as it was. The bytes are the ones
+// WritePictureFile writes for the same frame.
 
 #include "FileWriter.h"
 #include "Frame.h"
 #include "SnapshotOutput.h"
 
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace ravik {
 
+// Where a streamed picture's bytes go: the unnamed file, or what a test keeps of them.
+class PictureSink {
+public:
+    virtual ~PictureSink() = default;
+    // `bytes` at `offset`; bytes written again over others replace them.
+    virtual void Write(std::uint64_t offset, std::span<const std::uint8_t> bytes) = 0;
+    // What is written so far made to last, so that the commit waits for little. Called from a
+    // thread of its own while writes go on.
+    virtual void SyncSoFar() = 0;
+    // The bytes under the file's name, synced as the picture's file is.
+    virtual WriteOutcome Commit() = 0;
+};
+
 class StreamedPicture final : public PixelSurface {
 public:
     // Rows drawn through the result go into `frame` (640 x 480, and kept so) and the file.
-    // Nothing where a picture
-    // cannot be written this way (PNG, the toolkit's formats, a name that is not replaced
-    // whole: standard output, a device, a shared file...); WritePictureFile writes those.
+    // Nothing where a picture cannot be written this way (PNG, the toolkit's formats, a name
+    // that is not replaced whole: standard output, a device, a shared file...);
+    // WritePictureFile writes those.
     static std::unique_ptr<StreamedPicture>
     Begin(const std::string& file, const OutputFormat& format, int scale, Frame& frame);
+    // The same into `sink`, for the file `file` (named in the user's texts).
+    static std::unique_ptr<StreamedPicture> Into(std::unique_ptr<PictureSink> sink,
+                                                 const std::string& file,
+                                                 const OutputFormat& format, int scale,
+                                                 Frame& frame);
 
     // Another capture into the frame begins: every row is written anew, and a row it does not
     // draw goes into the file as the frame then holds it.
@@ -45,41 +64,37 @@ public:
     bool Finish(std::string& error);
 
     class Layout;  // where each row goes and in what form
-    StreamedPicture(const std::string& file, FileInPieces pieces, std::unique_ptr<Layout> layout,
-                    Frame& frame);
+    StreamedPicture(std::unique_ptr<PictureSink> sink, const std::string& file,
+                    std::unique_ptr<Layout> layout, Frame& frame);
     ~StreamedPicture() override;
+    StreamedPicture(const StreamedPicture&) = delete;
+    StreamedPicture& operator=(const StreamedPicture&) = delete;
 
 private:
-    struct Piece {
-        std::size_t offset;
-        std::vector<std::uint8_t> bytes;  // none: sync what is in the file so far
-    };
     using Clock = std::chrono::steady_clock;
 
-    void WriteFileRows(int y);
-    bool IsTimeForEarlySync();
-    bool SyncEndsBeforeTheFrame();
-    enum class Wake { Writer, Later };
-    void HandOver(Piece piece, Wake wake = Wake::Writer);
-    void WritePieces();  // the writing thread
-    Clock::duration TimedSync();
-    void StopWriting();
+    void WriteRun();
+    void WriteRows(int from, int to);
+    bool IsTimeForEarlySync() const;
+    bool SyncEndsBeforeTheFrame() const;
+    void StartEarlySync();
+    void EndEarlySync();
 
+    std::unique_ptr<PictureSink> sink_;
     std::string file_;
-    FileInPieces pieces_;
     std::unique_ptr<Layout> layout_;
     Frame& frame_;
-    std::vector<bool> written_;       // a row a frame row: in the file as the frame holds it
+    int rowsPerWrite_;
+    std::vector<bool> written_;          // a row a frame row: in the file (or the run) as drawn
+    std::vector<std::uint8_t> encoded_;  // a run's rows as the file holds them, where needed
+    int runFrom_ = 0;                    // the rows drawn in turn and not written yet
+    int runTo_ = 0;
     int rowsDrawn_ = 0;               // since the last restart
     Clock::time_point firstRowAt_{};  // the first of those
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Piece> pending_;  // encoded rows not yet in the file
-    bool writerWaits_ = false;
-    std::optional<Clock::duration> syncTook_;  // the last early sync's time, once one ended
-    bool stopping_ = false;
-    std::thread writer_;  // last: started once the rest is set
+    std::jthread sync_;                      // the early sync under way, or the last one
+    std::atomic<bool> syncing_ = false;      // while it runs
+    std::atomic<Clock::rep> syncTook_ = -1;  // the last early sync's time, once one ended
 };
 
 }  // namespace ravik

@@ -137,6 +137,32 @@ TEST(CompareCommandOutcome, DiffAndUpdateEachWriteWhatTheySay)
     }
 }
 
+// The checksum is only told (and so only worked out) where the outcome is to carry it (the
+// first test holds the one told); the picture is whole without it, whether it is written as the
+// rows come or at the end.
+TEST(SnapshotCommandOutcome, TheChecksumIsLeftOutWhereItIsNotAskedFor)
+{
+    test::ScratchDirectory dir;
+    std::vector<std::uint16_t> screen = sim::SimDisplay::TestPattern();
+    for (std::uint16_t& word : screen)
+        word &= kPixelBits;
+    for (const char* name : {"shot.rgb555", "shot.png", "stable.rgb555"}) {
+        SCOPED_TRACE(name);
+        GatheredReport report;
+        SnapshotOptions options{.device = "sim", .file = (dir / name).string()};
+        options.frameSha256 = false;
+        if (std::string_view(name).starts_with("stable"))
+            options.stableFrames = 2;
+        const CommandOutcome outcome = RunSnapshotCommand(options, report);
+        EXPECT_FALSE(outcome.Failed()) << outcome.reason;
+        EXPECT_TRUE(outcome.frameSha256.empty());
+        Frame saved;
+        std::string error;
+        ASSERT_TRUE(LoadComparedPicture(options.file, saved, error)) << error;
+        EXPECT_TRUE(std::ranges::equal(saved.Words(), screen));
+    }
+}
+
 TEST(SnapshotCommandOutcome, PictureOnStandardOutputTakesNoNameAndTheVerdictIsANote)
 {
     test::ScratchDirectory dir;

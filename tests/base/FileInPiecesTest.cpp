@@ -109,7 +109,7 @@ TEST_F(FileInPiecesTest, ReplacesTheOldFileAtOnceOnCommitKeepingItsMode)
             if (n % 7 == 0)
                 file->Write(at, BytesOf(piece));
             if (n == order.size() / 2)
-                file->SyncSoFar();  // pieces still come after it
+                file->Fail(file->SyncSoFar());  // pieces still come after it
         }
         EXPECT_EQ(Read(path), kOldContent) << "nothing shows before the commit";
         EXPECT_EQ(Names(), std::vector<std::string>{"shot.bmp"});

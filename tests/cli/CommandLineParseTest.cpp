@@ -6,13 +6,15 @@
 #include "OptionTable.h"
 #include "RunInProcess.h"
 #include "ScratchDirectory.h"
+#include "TextOut.h"
+#include "UniqueFd.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <filesystem>
-#include <sstream>
-#include <streambuf>
 
 namespace ravik {
 namespace {
@@ -289,32 +291,14 @@ TEST(CommandHelp, ListsOnlyTheOptionsOfThatCommand)
         EXPECT_NE(all.out.find(std::string(option.name)), std::string::npos) << option.name;
 }
 
-// A stream whose every write fails as a full disk does.
-class FullDisk final : public std::streambuf {
-protected:
-    int_type overflow(int_type) override
-    {
-        errno = ENOSPC;
-        return traits_type::eof();
-    }
-    std::streamsize xsputn(const char*, std::streamsize) override
-    {
-        errno = ENOSPC;
-        return 0;
-    }
-};
-
 TEST(StandardOutput, CarriesOnlyThePictureAndAFailedWriteIsAFileError)
 {
     test::ScratchDirectory dir;
-    std::ostringstream out, err;
-    EXPECT_EQ(RunCommandLine({"snapshot", "--device", "sim", "--repeat", "1", "--format", "rgb555",
-                              "-"},
-                             out, err),
-              0)
-        << err.str();
-    EXPECT_EQ(out.str().size(), 614'400u);  // the frame and no name after it
-    EXPECT_EQ(err.str(), "");
+    const Ran picture =
+        RunArgs({"snapshot", "--device", "sim", "--repeat", "1", "--format", "rgb555", "-"});
+    EXPECT_EQ(picture.status, 0) << picture.err;
+    EXPECT_EQ(picture.out.size(), 614'400u);  // the frame and no name after it
+    EXPECT_EQ(picture.err, "");
 
     struct Case {
         std::vector<std::string> args;
@@ -335,11 +319,13 @@ TEST(StandardOutput, CarriesOnlyThePictureAndAFailedWriteIsAFileError)
               "ravik-display: cannot write the result to standard output: No space left on "
               "device; check what reads it"},
          }) {
-        FullDisk full;
-        std::ostream fullOut(&full);
-        std::ostringstream said;
+        // Standard output on a full disk.
+        const UniqueFd full(::open("/dev/full", O_WRONLY | O_CLOEXEC));
+        ASSERT_TRUE(full.Valid());
+        FdTextOut fullOut(full.Get(), FdTextOut::Holding::Held);
+        StringTextOut said;
         EXPECT_EQ(RunCommandLine(c.args, fullOut, said), 3) << c.args.front();
-        EXPECT_EQ(said.str(), c.lastLine + "\n") << c.args.front();
+        EXPECT_EQ(said.text, c.lastLine + "\n") << c.args.front();
     }
     // The run of two captures ended at the first name that could not be written.
     EXPECT_TRUE(std::filesystem::exists(dir / "s-1.rgb555"));

@@ -1,14 +1,25 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
-// The command line run in this process on string streams: its exit status and both outputs.
+// The command line run in this process on strings: its exit status and both outputs.
 
 #include "CommandLine.h"
+#include "TextOut.h"
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace ravik {
+
+// What the command line writes, kept in a string.
+class StringTextOut final : public TextOut {
+public:
+    void Write(std::string_view bytes) override { text.append(bytes); }
+    void Flush() override {}
+    bool Failed() const override { return false; }
+    int FailureReason() const override { return 0; }
+
+    std::string text;
+};
 
 struct Ran {
     int status;
@@ -18,9 +29,9 @@ struct Ran {
 
 inline Ran RunArgs(const std::vector<std::string>& args)
 {
-    std::ostringstream out, err;
+    StringTextOut out, err;
     const int status = RunCommandLine(args, out, err);
-    return {status, out.str(), err.str()};
+    return {status, out.text, err.text};
 }
 
 }  // namespace ravik

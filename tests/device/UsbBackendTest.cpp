@@ -21,8 +21,8 @@ class UsbBackendTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string error;
-        if (!ListUsbDevices(error).empty())
+        LinkFailure failure;
+        if (!ListUsbDevices(failure).empty())
             GTEST_SKIP() << "an FTDI device is attached";
         link.UseBackend(MakeUsbBackend());
     }
@@ -40,9 +40,10 @@ TEST_F(UsbBackendTest, NoDeviceListsNoneAndOpensNone)
         EXPECT_NE(FT_Open(link, index, &handle), FT_OK) << index;
         EXPECT_EQ(handle, nullptr);
     }
-    std::string error = "stale";
-    EXPECT_TRUE(ListUsbDevices(error).empty());
-    EXPECT_EQ(error, "");
+    LinkFailure failure{LinkFailureKind::Other, "stale", {}};
+    EXPECT_TRUE(ListUsbDevices(failure).empty());
+    EXPECT_EQ(failure.kind, LinkFailureKind::None);
+    EXPECT_EQ(failure.detail, "");
 }
 
 TEST_F(UsbBackendTest, NoDeviceIsTheCleanInitConnectFailure)

@@ -206,6 +206,52 @@ TEST(UsbCommandLine, DevicesListsEachChipWithWhatToDo)
     EXPECT_NE(pick.err.find("baud rate"), std::string::npos) << pick.err;
 }
 
+// A machine whose libftdi cannot be loaded (here a broken one, first in the library path, which
+// the dynamic loader refuses): every usb command names the library and the package to install,
+// in the user's language, and fails as a link that does not open; the program itself still
+// starts, and the serial port and the simulated display work as before.
+TEST(UsbCommandLine, WithoutLibftdiUsbSaysWhatToInstallAndOtherDevicesWork)
+{
+    ScratchDirectory dir;
+    std::ofstream(dir / "libftdi1.so.2");
+    fs::create_directories(dir / "work");
+    ProcessOptions options;
+    options.workingDirectory = dir / "work";
+    options.environment["LD_LIBRARY_PATH"] = dir.Path().string();
+
+    struct {
+        const char* locale;
+        std::string line;
+    } languages[] = {
+        {"C", "The USB library could not be loaded (libftdi1.so.2); install the package "
+              "libftdi1-2, then run the command again.\n"},
+        {"ru_RU.UTF-8", "Не удалось загрузить библиотеку USB (libftdi1.so.2); установите пакет "
+                        "libftdi1-2 и запустите команду снова.\n"},
+    };
+    for (const auto& language : languages) {
+        options.environment["LC_ALL"] = language.locale;
+        const ProcessResult shot = RunDisplay({"snapshot", "--device", "usb", "shot.bmp"}, options);
+        EXPECT_EQ(shot.exitCode, 1) << shot.err;
+        EXPECT_NE(shot.err.find("Error 1!\n" + language.line), std::string::npos) << shot.err;
+        EXPECT_FALSE(fs::exists(dir / "work" / "shot.bmp"));
+
+        const ProcessResult devices = RunDisplay({"devices"}, options);
+        EXPECT_EQ(devices.exitCode, 1) << devices.err;
+        EXPECT_EQ(devices.err, language.line);
+        EXPECT_EQ(devices.out, "");
+    }
+
+    options.environment["LC_ALL"] = "C";
+    Emulator tty({});
+    ASSERT_FALSE(tty.Device().empty());
+    for (const std::string& device : {tty.Device(), std::string("sim")}) {
+        const ProcessResult shot =
+            RunDisplay({"snapshot", "--device", device, "shot.bmp"}, options);
+        EXPECT_EQ(shot.exitCode, 0) << device << ": " << shot.err;
+        EXPECT_TRUE(fs::remove(dir / "work" / "shot.bmp")) << device;
+    }
+}
+
 TEST(UsbCommandLine, UnknownUsbFormsAreUsageErrors)
 {
     for (const char* device : {"usb:", "usb:1-", "usb:1-2.", "usb:-2", "usb:FT 1", "usb:a.b"}) {

@@ -8,8 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <langinfo.h>
+#include <netdb.h>
 
+#include <cctype>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -53,8 +54,16 @@ INSTANTIATE_TEST_SUITE_P(
         SetUpCase{"LcAllOverEveryCategory",
                   {{"LC_ALL", "C"}, {"LC_MESSAGES", "ru_RU.UTF-8"}, {"LANG", "ru_RU.UTF-8"}},
                   LocaleSetUp::Nothing},
-        // C.UTF-8 is a locale of its own (UTF-8 characters, gettext follows LANGUAGE in it).
-        SetUpCase{"CUtf8", {{"LANG", "C.UTF-8"}}, LocaleSetUp::ReadCategories},
+        // C.UTF-8 reads as C, unless LANGUAGE is given: gettext follows it there.
+        SetUpCase{"CUtf8", {{"LANG", "C.UTF-8"}}, LocaleSetUp::Nothing},
+        SetUpCase{"CUtf8SpelledAsItsFolder",
+                  {{"LC_ALL", "C.utf8"}, {"LANGUAGE", ""}},
+                  LocaleSetUp::Nothing},
+        SetUpCase{"CUtf8AndC", {{"LANG", "C.UTF-8"}, {"LC_TIME", "C"}}, LocaleSetUp::Nothing},
+        SetUpCase{"CUtf8WithLanguage",
+                  {{"LANG", "C.UTF-8"}, {"LANGUAGE", "ru"}},
+                  LocaleSetUp::ReadCategories},
+        SetUpCase{"CWithAnotherCodeset", {{"LANG", "C.ISO-8859-1"}}, LocaleSetUp::ReadCategories},
         SetUpCase{"EmptyLcAllDoesNotCount",
                   {{"LC_ALL", ""}, {"LANG", "ru_RU.UTF-8"}},
                   LocaleSetUp::ReadCategories},
@@ -66,32 +75,33 @@ INSTANTIATE_TEST_SUITE_P(
         SetUpCase{"OnlyOneCategory", {{"LC_MESSAGES", "ru_RU.UTF-8"}}, LocaleSetUp::Whole}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
-// What the program's C library calls show of the locale.
+// What the program's C library calls show of the locale: the system's reasons (in the
+// messages' language and the characters' set), the decimal point, and tolower of each byte.
 struct Shown {
-    std::string messages, characters, numbers;  // each category's locale name
-    std::string codeset;
-    std::string reason;   // strerror(ENOENT)
+    std::string reasons;  // strerror and gai_strerror
     std::string decimal;  // 2.5 as printf writes it
+    std::string lowered;
 
     bool operator==(const Shown&) const = default;
 };
 
 void PrintTo(const Shown& shown, std::ostream* out)
 {
-    *out << shown.messages << '/' << shown.characters << '/' << shown.numbers << ' '
-         << shown.codeset << " '" << shown.reason << "' " << shown.decimal;
+    *out << "'" << shown.reasons << "' " << shown.decimal;
 }
 
 Shown ShownNow()
 {
+    Shown shown;
+    for (const int error : {ENOENT, EACCES, EBUSY})
+        shown.reasons += std::string(std::strerror(error)) + '\n';
+    shown.reasons += gai_strerror(EAI_NONAME);
     char decimal[16];
     std::snprintf(decimal, sizeof decimal, "%.1f", 2.5);
-    return {std::setlocale(LC_MESSAGES, nullptr),
-            std::setlocale(LC_CTYPE, nullptr),
-            std::setlocale(LC_NUMERIC, nullptr),
-            nl_langinfo(CODESET),
-            std::strerror(ENOENT),
-            decimal};
+    shown.decimal = decimal;
+    for (int c = 0; c < 256; ++c)
+        shown.lowered += static_cast<char>(std::tolower(c));
+    return shown;
 }
 
 struct LocaleCase {

@@ -86,6 +86,9 @@ bool Loads(const std::vector<std::string>& libraries, const std::string& prefix)
 
 TEST(ProgramLibraries, EachProgramLoadsOnlyWhatItsInvocationsUse)
 {
+    // Neither loads the usb libraries before a usb device is used: the usb backend loads them
+    // itself then (the usb tests show it still reaches libftdi).
+    const std::vector<std::string> usbLibraries{"libftdi", "libusb", "libudev"};
     struct {
         const char* program;
         std::vector<std::string> loads;
@@ -94,11 +97,13 @@ TEST(ProgramLibraries, EachProgramLoadsOnlyWhatItsInvocationsUse)
         // The command line: no Qt at all (nor what Qt Core brings: ICU, GLib), no network link,
         // no service.
         {RAVIK_COMMAND_LINE_EXE,
-         {"libftdi1", "libpng"},
+         {"libpng"},
          {"libQt6", "libicu", "libglib", "libgensio", "libssl", "libcrypto", "libturbojpeg",
           "libEGL", "libfontconfig"}},
         {RAVIK_WHOLE_PROGRAM_EXE, {"libQt6Widgets", "libgensio", "libturbojpeg"}, {}},
     };
+    for (auto& c : cases)
+        c.never.insert(c.never.end(), usbLibraries.begin(), usbLibraries.end());
     if (RAVIK_CLI_CXX_RUNTIME_INSIDE) {
         // Its C++ runtime is linked in, not loaded.
         cases[0].never.push_back("libstdc++");

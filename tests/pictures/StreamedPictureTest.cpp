@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,83 @@ TEST(StreamedPicture, BeginsOnlyForItsOwnFormsOfAScreenIntoAReplacedFile)
     for (NotStreamed& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(StreamedPicture::Begin(c.file, c.format, c.scale, c.frame));
+    }
+}
+
+// Keeps what a streamed picture hands its file, and in what order.
+class RecordingSink final : public PictureSink {
+public:
+    struct Written {
+        std::uint64_t offset;
+        std::size_t size;
+    };
+    std::vector<std::uint8_t> bytes;
+    std::vector<Written> writes;
+    std::vector<std::size_t> bytesAtSync;  // bytes handed over before each early sync began
+    bool committed = false;
+    bool writtenAfterCommit = false;
+
+    void Write(std::uint64_t offset, std::span<const std::uint8_t> piece) override
+    {
+        const std::lock_guard lock(mutex_);
+        writtenAfterCommit = writtenAfterCommit || committed;
+        if (bytes.size() < offset + piece.size())
+            bytes.resize(offset + piece.size());
+        std::ranges::copy(piece, bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+        writes.push_back({offset, piece.size()});
+        handed_ += piece.size();
+    }
+    void SyncSoFar() override
+    {
+        const std::lock_guard lock(mutex_);
+        bytesAtSync.push_back(handed_);
+    }
+    WriteOutcome Commit() override
+    {
+        const std::lock_guard lock(mutex_);
+        committed = true;
+        return {true, {}};
+    }
+
+private:
+    std::mutex mutex_;
+    std::size_t handed_ = 0;
+};
+
+// Drawn in turn, as a transfer draws, the rows go out a run at a time: each byte once, the first
+// half of the frame in the file before the early sync begins, every byte before the commit and
+// none after.
+TEST(StreamedPicture, WritesRunsOfRowsOnceEachAndSyncsTheFirstHalfEarly)
+{
+    for (const StreamedCase& c : kStreamedCases) {
+        SCOPED_TRACE(c.name);
+        Frame frame;
+        auto sink = std::make_unique<RecordingSink>();
+        RecordingSink& record = *sink;
+        const std::unique_ptr<StreamedPicture> streamed =
+            StreamedPicture::Into(std::move(sink), c.file, {c.format, {}}, c.scale, frame);
+        ASSERT_TRUE(streamed);
+        const std::vector<std::uint16_t> screen = RandomScreen(3);
+        streamed->Restart();
+        for (int y = 0; y < kScreenHeight; ++y)
+            streamed->WriteRow(y, RowOf(screen, y));
+        std::string error;
+        ASSERT_TRUE(streamed->Finish(error)) << error;
+
+        std::vector<std::uint8_t> whole;
+        ASSERT_TRUE(EncodeSnapshot(frame, {c.format, c.scale}, nullptr, whole, error)) << error;
+        EXPECT_TRUE(record.bytes == whole) << "byte for byte";
+        std::size_t handed = 0;
+        for (const RecordingSink::Written& w : record.writes)
+            handed += w.size;
+        EXPECT_EQ(handed, whole.size()) << "each byte once";
+        EXPECT_GT(record.writes.size(), 2u) << "not all at the end";
+        EXPECT_LE(record.writes.size(), whole.size() / (64 * 1024) + 4)
+            << "runs of rows of many kilobytes, not rows";
+        ASSERT_FALSE(record.bytesAtSync.empty());
+        EXPECT_GE(record.bytesAtSync.front(), whole.size() / 2);
+        EXPECT_TRUE(record.committed);
+        EXPECT_FALSE(record.writtenAfterCommit);
     }
 }
 

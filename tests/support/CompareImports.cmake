@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: Apache-2.0
-# Fails when the libusb calls libftdi (DOUBLE's client) and the program (PROGRAM) import differ
-# from the libusb calls the double (DOUBLE) exports.
+# Fails when the libusb calls libftdi (DOUBLE's client) imports and the program makes (the calls
+# it loads by name, listed in CALLS: the usb backend's table) differ from the libusb calls the
+# double (DOUBLE) exports.
 function(libusb_symbols file flags out)
   execute_process(COMMAND nm -D ${flags} ${file} OUTPUT_VARIABLE text RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
@@ -13,7 +14,12 @@ function(libusb_symbols file flags out)
 endfunction()
 
 libusb_symbols(${LIBFTDI} --undefined-only from_libftdi)
-libusb_symbols(${PROGRAM} --undefined-only from_program)
+file(READ ${CALLS} table)
+string(REGEX MATCHALL "CALL\\(libusb_[a-z_]+\\)" calls "${table}")
+string(REGEX MATCHALL "libusb_[a-z_]+" from_program "${calls}")
+if(NOT from_program)
+  message(FATAL_ERROR "no libusb call found in the table of ${CALLS}")
+endif()
 libusb_symbols(${DOUBLE} --defined-only exported)
 set(imported ${from_libftdi} ${from_program})
 list(REMOVE_DUPLICATES imported)

@@ -249,9 +249,10 @@ TEST_F(UsbLinkTest, DevicesAreListedWithoutTakingThem)
         usbchip::AddDevice({.kind = ChipKind::FT232R, .serial = "", .bus = 3, .ports = {1, 4}});
     usbchip::Chip& c =
         usbchip::AddDevice({.serial = "FTCCC", .bus = 1, .ports = {5}, .permitted = false});
-    std::string error = "stale";
-    const auto devices = ListUsbDevices(error);
-    EXPECT_EQ(error, "");
+    LinkFailure failure{LinkFailureKind::Other, "stale", {}};
+    const auto devices = ListUsbDevices(failure);
+    EXPECT_EQ(failure.kind, LinkFailureKind::None);
+    EXPECT_EQ(failure.detail, "");
     ASSERT_EQ(devices.size(), 3u);
     struct Expected {
         bool hasSerial;
