@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "PngStrips.h"
 
+#include "DeflateLiterals.h"
 #include "Translate.h"
 #include "UsableCores.h"
 
@@ -334,7 +335,10 @@ public:
     std::span<const std::uint8_t> Next()
     {
         std::uint8_t* out = batch_.data();
+        batchRowsGiven_ = 0;
+        batchRowsAsTheyAre_ = 0;
         for (std::size_t n = 0; n < batchRows_ && y_ < end_; ++n, ++y_, out += rowBytes_ + 1) {
+            ++batchRowsGiven_;
             const std::span<const std::uint16_t> words = picture_.Row(y_);
             if (filters_ == PngRowFilters::NearestZeros) {
                 RowAsBytes(words, row_.data());
@@ -344,6 +348,7 @@ public:
                 continue;
             }
             const RowChoice choice = ChooseFilter(filters_, words, aboveWords_);
+            batchRowsAsTheyAre_ += choice.filter == kNone;
             out[0] = choice.filter;
             if (choice.filter == kUp && choice.repeatsAbove) {
                 std::memset(out + 1, 0, rowBytes_);  // and the row above's bytes are this row's
@@ -355,6 +360,14 @@ public:
             aboveWords_ = words.data();
         }
         return {batch_.data(), static_cast<std::size_t>(out - batch_.data())};
+    }
+
+    // Whether every row of the last batch was left as it is, for runs: noise, in which runs are
+    // not to be found.
+    bool BatchIsNoise() const
+    {
+        return filters_ == PngRowFilters::ForRuns && batchRowsGiven_ > 0 &&
+               batchRowsAsTheyAre_ == batchRowsGiven_;
     }
 
 private:
@@ -369,30 +382,51 @@ private:
     std::vector<std::uint8_t> row_;
     std::vector<std::uint8_t> trial_;  // a filter tried
     std::vector<std::uint8_t> batch_;
+    std::size_t batchRowsGiven_ = 0;
+    std::size_t batchRowsAsTheyAre_ = 0;
 };
+
+// A strip of noise for runs-only compression: zlib would look for runs at every byte and find
+// none, so the bytes go into blocks of literals, each with a Huffman code of its own, as zlib's
+// own would be, only sooner.
+void CompressNoiseStrip(StripRows& filtered, std::span<const std::uint8_t> batch, bool last,
+                        std::uint32_t& adler, Strip& strip)
+{
+    LiteralBlocks blocks;
+    for (; !batch.empty(); batch = filtered.Next()) {
+        adler = libdeflate_adler32(adler, batch.data(), batch.size());
+        blocks.Add(batch);
+    }
+    blocks.Finish(last);
+    strip.deflated.Append(blocks.Bytes());
+}
 
 bool CompressStrip(const Frame& picture, const PngCompression& compression, bool first, bool last,
                    Strip& strip)
 {
-    Deflater deflater(compression.level, ZlibStrategyNumber(compression.strategy));
-    if (!deflater.Ready())
-        return false;
     const std::size_t rows = static_cast<std::size_t>(strip.endRow - strip.firstRow);
     strip.filteredBytes = rows * (static_cast<std::size_t>(picture.Width()) * kChannels + 1);
-    // Room for the header, the flush's few bytes and the stream's checksum as well.
-    strip.deflated.Reserve(deflateBound(&deflater.Stream(), strip.filteredBytes) + 32);
     if (first)
         strip.deflated.Append(ZlibHeader(compression.level, compression.strategy));
     StripRows filtered(picture, strip, compression.filters);
     std::uint32_t adler = 1;  // of no bytes
-    for (std::span<const std::uint8_t> batch = filtered.Next(); !batch.empty();
-         batch = filtered.Next()) {
-        adler = libdeflate_adler32(adler, batch.data(), batch.size());
-        if (!DeflateInto(deflater.Stream(), batch, Z_NO_FLUSH, strip.deflated))
+    std::span<const std::uint8_t> batch = filtered.Next();
+    if (filtered.BatchIsNoise()) {
+        CompressNoiseStrip(filtered, batch, last, adler, strip);
+    } else {
+        Deflater deflater(compression.level, ZlibStrategyNumber(compression.strategy));
+        if (!deflater.Ready())
+            return false;
+        // Room for the header, the flush's few bytes and the stream's checksum as well.
+        strip.deflated.Reserve(deflateBound(&deflater.Stream(), strip.filteredBytes) + 32);
+        for (; !batch.empty(); batch = filtered.Next()) {
+            adler = libdeflate_adler32(adler, batch.data(), batch.size());
+            if (!DeflateInto(deflater.Stream(), batch, Z_NO_FLUSH, strip.deflated))
+                return false;
+        }
+        if (!DeflateInto(deflater.Stream(), {}, last ? Z_FINISH : Z_SYNC_FLUSH, strip.deflated))
             return false;
     }
-    if (!DeflateInto(deflater.Stream(), {}, last ? Z_FINISH : Z_SYNC_FLUSH, strip.deflated))
-        return false;
     strip.adler = adler;
     const std::span<const std::uint8_t> deflated = strip.deflated.Bytes();
     strip.crc = libdeflate_crc32(libdeflate_crc32(0, kIdat.data(), kIdat.size()), deflated.data(),

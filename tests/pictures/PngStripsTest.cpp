@@ -184,6 +184,16 @@ Frame MixedPicture(int width, int height, unsigned seed)
     return picture;
 }
 
+// Every pixel a colour of its own choosing, as a screen of noise is.
+Frame NoisePicture(int width, int height, unsigned seed)
+{
+    std::mt19937 random(seed);
+    Frame picture(width, height);
+    for (std::uint16_t& word : picture.Words())
+        word = static_cast<std::uint16_t>(random() & 0x7FFF);
+    return picture;
+}
+
 std::vector<Colour> ColoursOf(const Frame& picture)
 {
     std::vector<Colour> colours;
@@ -205,43 +215,49 @@ TEST(PngStrips, EverySizeAndStripCountReadsBackAsThePicture)
     const Size sizes[] = {{1, 1},   {1, 7},  {5, 1},     {3, 2},
                           {641, 3}, {17, 9}, {640, 480}, {4096, 24}};
     const int stripCounts[] = {1, 2, 3, 7, 16, 0};
-    for (const Size size : sizes) {
-        const Frame picture = MixedPicture(size.width, size.height, 7u * size.width + size.height);
-        const std::vector<Colour> expected = ColoursOf(picture);
-        for (const PngRowFilters filters :
-             {PngRowFilters::Up, PngRowFilters::ForRuns, PngRowFilters::NearestZeros})
-            for (const int strips : stripCounts) {
-                SCOPED_TRACE(testing::Message()
-                             << size.width << " x " << size.height << ", " << strips
-                             << " strips, filters " << static_cast<int>(filters));
-                PngCompression compression;
-                compression.filters = filters;
-                compression.strips = strips;
-                std::vector<std::uint8_t> bytes;
-                std::string error;
-                ASSERT_TRUE(EncodePngInStrips(picture, {}, compression, bytes, error)) << error;
+    for (const Size size : sizes)
+        for (const bool noise : {false, true}) {
+            // Noise alone, which quick strips write in blocks of their own literals.
+            const unsigned seed = 7u * size.width + size.height;
+            const Frame picture = noise ? NoisePicture(size.width, size.height, seed)
+                                        : MixedPicture(size.width, size.height, seed);
+            const std::vector<Colour> expected = ColoursOf(picture);
+            for (const PngRowFilters filters :
+                 {PngRowFilters::Up, PngRowFilters::ForRuns, PngRowFilters::NearestZeros})
+                for (const int strips : stripCounts) {
+                    SCOPED_TRACE(testing::Message()
+                                 << (noise ? "noise " : "mixed ") << size.width << " x "
+                                 << size.height << ", " << strips << " strips, filters "
+                                 << static_cast<int>(filters));
+                    PngCompression compression;
+                    compression.filters = filters;
+                    compression.strips = strips;
+                    std::vector<std::uint8_t> bytes;
+                    std::string error;
+                    ASSERT_TRUE(EncodePngInStrips(picture, {}, compression, bytes, error)) << error;
 
-                Frame ours(0, 0);
-                ASSERT_TRUE(DecodePngFrame(bytes, ours));
-                EXPECT_TRUE(ours == picture);
-                std::vector<Colour> read;
-                int width = 0, height = 0;
-                ASSERT_TRUE(ReadStrictly(bytes, read, width, height));
-                EXPECT_EQ(width, size.width);
-                EXPECT_EQ(height, size.height);
-                EXPECT_TRUE(read == expected);
+                    Frame ours(0, 0);
+                    ASSERT_TRUE(DecodePngFrame(bytes, ours));
+                    EXPECT_TRUE(ours == picture);
+                    std::vector<Colour> read;
+                    int width = 0, height = 0;
+                    ASSERT_TRUE(ReadStrictly(bytes, read, width, height));
+                    EXPECT_EQ(width, size.width);
+                    EXPECT_EQ(height, size.height);
+                    EXPECT_TRUE(read == expected);
 
-                const std::vector<Chunk> chunks = ChunksOf(bytes);
-                ASSERT_FALSE(chunks.empty());
-                const long idats = std::count_if(chunks.begin(), chunks.end(),
-                                                 [](const Chunk& c) { return c.type == "IDAT"; });
-                if (strips > 0) {
-                    EXPECT_EQ(idats, std::min(strips, size.height)) << "one IDAT a strip";
+                    const std::vector<Chunk> chunks = ChunksOf(bytes);
+                    ASSERT_FALSE(chunks.empty());
+                    const long idats =
+                        std::count_if(chunks.begin(), chunks.end(),
+                                      [](const Chunk& c) { return c.type == "IDAT"; });
+                    if (strips > 0) {
+                        EXPECT_EQ(idats, std::min(strips, size.height)) << "one IDAT a strip";
+                    }
+                    for (const Chunk& chunk : chunks)
+                        EXPECT_TRUE(chunk.crcRight) << chunk.type;
                 }
-                for (const Chunk& chunk : chunks)
-                    EXPECT_TRUE(chunk.crcRight) << chunk.type;
-            }
-    }
+        }
 }
 
 TEST(PngStrips, TheStripsMakeOneZlibStreamWithTheRightChecksum)
