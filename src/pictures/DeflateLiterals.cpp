@@ -17,9 +17,8 @@ constexpr int kCodeLengthCodes = 19;
 constexpr int kLongestCode = 15;
 constexpr int kLongestCodeLengthCode = 7;
 // The order in which a block's header gives the code lengths' own code lengths.
-constexpr std::array<int, kCodeLengthCodes> kCodeLengthOrder = {16, 17, 18, 0, 8,  7, 9,
-                                                                6,  10, 5,  11, 4, 12, 3,
-                                                                13, 2,  14, 1,  15};
+constexpr std::array<int, kCodeLengthCodes> kCodeLengthOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                                                11, 4,  12, 3, 13, 2, 14, 1, 15};
 
 // Huffman code lengths for `weights` (0: the symbol is not used).
 std::vector<int> HuffmanLengths(const std::vector<std::uint64_t>& weights)
@@ -43,8 +42,8 @@ std::vector<int> HuffmanLengths(const std::vector<std::uint64_t>& weights)
     }
     std::vector<int> lengths(weights.size(), 0);
     for (int s = 0; s < symbols; ++s)
-        for (int n = s; weights[static_cast<std::size_t>(s)] > 0 &&
-                        parent[static_cast<std::size_t>(n)] >= 0;
+        for (int n = s;
+             weights[static_cast<std::size_t>(s)] > 0 && parent[static_cast<std::size_t>(n)] >= 0;
              n = parent[static_cast<std::size_t>(n)])
             ++lengths[static_cast<std::size_t>(s)];
     return lengths;
@@ -57,8 +56,8 @@ std::vector<int> CodeLengths(std::span<const std::uint32_t> counts, int longest)
 {
     std::vector<std::uint64_t> weights(counts.begin(), counts.end());
     for (std::size_t s = 0;
-         s < weights.size() && std::count_if(weights.begin(), weights.end(),
-                                             [](std::uint64_t w) { return w > 0; }) < 2;
+         s < weights.size() &&
+         std::count_if(weights.begin(), weights.end(), [](std::uint64_t w) { return w > 0; }) < 2;
          ++s)
         weights[s] = std::max<std::uint64_t>(weights[s], 1);
     for (int shift = 0;; ++shift) {
@@ -148,8 +147,7 @@ void LiteralBlocks::Add(std::span<const std::uint8_t> bytes)
     const std::vector<int> lengthLengths = CodeLengths(lengthCounts, kLongestCodeLengthCode);
     const std::vector<std::uint32_t> lengthCodes = CanonicalCodes(lengthLengths);
     int sent = kCodeLengthCodes;
-    while (sent > 4 &&
-           lengthLengths[static_cast<std::size_t>(kCodeLengthOrder[sent - 1])] == 0)
+    while (sent > 4 && lengthLengths[static_cast<std::size_t>(kCodeLengthOrder[sent - 1])] == 0)
         --sent;
 
     out_.reserve(out_.size() + bytes.size() + 512);
