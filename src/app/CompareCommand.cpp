@@ -11,9 +11,14 @@
 #include "Translate.h"
 #include "UsableCores.h"
 
+#include <malloc.h>
+
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace ravik {
@@ -167,11 +172,34 @@ struct LoadedReference {
     bool loaded = false;
     ScreenReference reference;
     std::string error;
+    // Set once the three above are final, before the thread that loads them winds down.
+    std::atomic<bool> ready{false};
 };
 
+// Waits for `ready`: for a short while by looking again and again from this core while the
+// loader finishes on another (a thread put to sleep is woken only after a round trip through
+// the scheduler, often longer than the wait itself), then asleep. With a single core the loader
+// needs this one, so the wait sleeps at once.
+void AwaitLoaded(const std::atomic<bool>& ready, bool spin)
+{
+    constexpr auto kLongestSpin = std::chrono::milliseconds(2);
+    constexpr int kLooksBetweenClockReads = 64;
+    if (spin) {
+        const auto until = std::chrono::steady_clock::now() + kLongestSpin;
+        while (!ready.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
+            for (int i = 0; i < kLooksBetweenClockReads && !ready.load(std::memory_order_acquire);
+                 ++i)
+                PauseForAnotherCore();
+    }
+    ready.wait(false, std::memory_order_acquire);
+}
+
+// `spareActual`, when given, is `actual` itself, which its owner needs no more once compared:
+// the difference picture may be made in its memory.
 CommandOutcome CompareWithLoadedReference(const CompareRequest& request, const Frame& actual,
                                           const CaptureRecord* record, CommandReport& report,
-                                          ResultLineAs as, const ReferenceLoader& load);
+                                          ResultLineAs as, const ReferenceLoader& load,
+                                          Frame* spareActual);
 
 }  // namespace
 
@@ -188,10 +216,18 @@ CommandOutcome RunCompareCommand(const CompareOptions& options, CommandReport& r
     std::jthread earlyLoader;
     if (request.reference != kStandardStreamName && options.actual != kStandardStreamName &&
         PathExists(request.reference)) {
+        // The loader shares this thread's heap: a heap of its own would be set up first, which
+        // in a fresh process takes longer than anything else the loader waits for, for a
+        // thread whose memory is mostly its one picture. Not when a difference picture is to
+        // be written, whose compressing threads would then all wait for that one heap.
+        if (request.diff.empty())
+            mallopt(M_ARENA_MAX, 1);
         try {
             earlyLoader = ThreadBesideThisOne([&request, &early] {
                 early.loaded = LoadScreenReference(request.reference, request.mask, early.reference,
                                                    early.error);
+                early.ready.store(true, std::memory_order_release);
+                early.ready.notify_one();
             });
         } catch (const std::system_error&) {
             // No thread to be had: the reference is read after the picture.
@@ -202,9 +238,8 @@ CommandOutcome RunCompareCommand(const CompareOptions& options, CommandReport& r
     std::string error;
     if (!LoadComparedPicture(options.actual, actual, error))
         return FileFailure(kPrefix + error, report);
-    const ReferenceLoader takeEarly = [&earlyLoader, &early](ScreenReference& reference,
-                                                             std::string& loadError) {
-        earlyLoader.join();
+    const ReferenceLoader takeEarly = [&early](ScreenReference& reference, std::string& loadError) {
+        AwaitLoaded(early.ready, UsableCores() > 1);
         reference = std::move(early.reference);
         loadError = std::move(early.error);
         return early.loaded;
@@ -213,8 +248,8 @@ CommandOutcome RunCompareCommand(const CompareOptions& options, CommandReport& r
         return LoadScreenReference(request.reference, request.mask, reference, loadError);
     };
     const ReferenceLoader& load = loadingEarly ? takeEarly : loadNow;
-    CommandOutcome outcome =
-        CompareWithLoadedReference(request, actual, nullptr, report, ResultLineAs::Result, load);
+    CommandOutcome outcome = CompareWithLoadedReference(request, actual, nullptr, report,
+                                                        ResultLineAs::Result, load, &actual);
     outcome.actual = options.actual;
     return outcome;
 }
@@ -223,19 +258,20 @@ CommandOutcome CompareWithReference(const CompareRequest& request, const Frame& 
                                     const CaptureRecord* record, CommandReport& report,
                                     ResultLineAs as)
 {
-    return CompareWithLoadedReference(request, actual, record, report, as,
-                                      [&request](ScreenReference& reference, std::string& error) {
-                                          return LoadScreenReference(request.reference,
-                                                                     request.mask, reference,
-                                                                     error);
-                                      });
+    return CompareWithLoadedReference(
+        request, actual, record, report, as,
+        [&request](ScreenReference& reference, std::string& error) {
+            return LoadScreenReference(request.reference, request.mask, reference, error);
+        },
+        nullptr);
 }
 
 namespace {
 
 CommandOutcome CompareWithLoadedReference(const CompareRequest& request, const Frame& actual,
                                           const CaptureRecord* record, CommandReport& report,
-                                          ResultLineAs as, const ReferenceLoader& load)
+                                          ResultLineAs as, const ReferenceLoader& load,
+                                          Frame* spareActual)
 {
     CommandOutcome outcome;
     if (request.frameSha256 && actual.IsScreenSized())
@@ -268,9 +304,12 @@ CommandOutcome CompareWithLoadedReference(const CompareRequest& request, const F
     outcome.reference = request.reference;
     const ScreenVerdict verdict = JudgeScreen(reference, actual, request.limits);
     if (!request.diff.empty()) {
-        if (!WriteDiffPicture(request.diff,
-                              VerdictDiffPicture(reference, actual, request.limits, verdict),
-                              report, outcome))
+        // --update still writes the actual picture afterwards; otherwise it is done with.
+        const Frame diff =
+            spareActual && !request.update
+                ? VerdictDiffPicture(reference, std::move(*spareActual), request.limits, verdict)
+                : VerdictDiffPicture(reference, actual, request.limits, verdict);
+        if (!WriteDiffPicture(request.diff, diff, report, outcome))
             return outcome;
         outcome.diff = request.diff;
     }

@@ -4,6 +4,8 @@
 
 #include "CompareCommand.h"
 
+#include <utility>
+
 namespace ravik {
 namespace {
 
@@ -103,6 +105,15 @@ Frame VerdictDiffPicture(const ScreenReference& reference, const Frame& actual,
                                  *verdict.regions, limits.tolerance);
     return DiffPicture(reference.picture, actual, reference.mask ? &*reference.mask : nullptr,
                        limits.tolerance, verdict.box);
+}
+
+Frame VerdictDiffPicture(const ScreenReference& reference, Frame&& actual,
+                         const ComparisonLimits& limits, const ScreenVerdict& verdict)
+{
+    if (verdict.regions)
+        return VerdictDiffPicture(reference, std::as_const(actual), limits, verdict);
+    return DiffPicture(reference.picture, std::move(actual),
+                       reference.mask ? &*reference.mask : nullptr, limits.tolerance, verdict.box);
 }
 
 }  // namespace ravik

@@ -44,5 +44,8 @@ ScreenVerdict JudgeScreen(const ScreenReference& reference, const Frame& actual,
 // The actual picture dimmed, the differing pixels of `verdict` in full red.
 Frame VerdictDiffPicture(const ScreenReference& reference, const Frame& actual,
                          const ComparisonLimits& limits, const ScreenVerdict& verdict);
+// The same made in the actual picture's memory, where the verdict allows (DiffPicture).
+Frame VerdictDiffPicture(const ScreenReference& reference, Frame&& actual,
+                         const ComparisonLimits& limits, const ScreenVerdict& verdict);
 
 }  // namespace ravik

@@ -22,6 +22,17 @@ int CurrentCore();
 // this process has only one core or `core` is not known.
 void KeepOffCore(std::thread::native_handle_type thread, int core);
 
+// Tells the processor that this thread is waiting for another one, in a loop that looks at
+// what that thread writes: the core then spends less on the loop and leaves more to its twin.
+inline void PauseForAnotherCore()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
 // A thread that runs `work` beside the calling one, kept off the caller's core from either
 // side (KeepOffCore). Throws std::system_error as std::jthread does when no thread is to be had.
 template <typename Work>

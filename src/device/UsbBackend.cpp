@@ -48,26 +48,19 @@ constexpr std::size_t kStringSize = 128;
 // backend and the device list ask it before their first call.
 const UsbCalls& Usb()
 {
-    return *ProcessUsbLibrary().Calls();
+    return *ProcessUsbCalls();
 }
 
-// Why the usb libraries are not there to use: what is missing, by name.
-LinkFailure LibraryFailure(const UsbLibrary& library)
-{
-    return {LinkFailureKind::LibraryMissing, library.Missing(), {}};
-}
-
-// Whether the usb libraries are loaded (loading them on the first call); when they cannot be,
+// Whether the usb libraries are loaded (loading them if they are not yet); when they cannot be,
 // the reason is noted in `link`, and --verbose shows the dynamic loader's own words.
 bool UsbLibraryLoaded(LinkContext& link)
 {
-    const UsbLibrary& library = ProcessUsbLibrary();
-    if (library.Calls())
+    UsbLibraryFailure failure;
+    if (ProcessUsbCalls(&failure))
         return true;
     if (link.StepsWanted())
-        link.ReportStep(Fill(Tr("LinkSteps", "link: %1: %2"), {"dlopen", library.LoaderError()}));
-    const LinkFailure failure = LibraryFailure(library);
-    link.NoteFailure(failure.kind, failure.detail);
+        link.ReportStep(Fill(Tr("LinkSteps", "link: %1: %2"), {"dlopen", failure.loaderError}));
+    link.NoteFailure(LinkFailureKind::LibraryMissing, failure.missing);
     return false;
 }
 
@@ -692,8 +685,9 @@ std::shared_ptr<LinkBackend> MakeUsbBackend()
 std::vector<UsbDeviceInfo> ListUsbDevices(LinkFailure& failure)
 {
     failure = {};
-    if (!ProcessUsbLibrary().Calls()) {
-        failure = LibraryFailure(ProcessUsbLibrary());
+    UsbLibraryFailure missing;
+    if (!ProcessUsbCalls(&missing)) {
+        failure = {LinkFailureKind::LibraryMissing, missing.missing, {}};
         return {};
     }
     const FtdiContext context(Usb().ftdi_new());

@@ -3,6 +3,8 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
+#include <mutex>
 #include <utility>
 
 namespace ravik {
@@ -78,10 +80,27 @@ bool UsbLibrary::Resolve(const Handle& from, const char* soname, const char* nam
     return false;
 }
 
-const UsbLibrary& ProcessUsbLibrary()
+const UsbCalls* ProcessUsbCalls(UsbLibraryFailure* failure)
 {
-    static const UsbLibrary library(kLibftdiSoname, kLibusbSoname);
-    return library;
+    // Once loaded, the calls are read without a lock; the table is never destroyed, and with the
+    // libraries never unmapped its calls stay good until the process's very end.
+    static std::atomic<const UsbCalls*> loaded{nullptr};
+    if (const UsbCalls* calls = loaded.load(std::memory_order_acquire))
+        return calls;
+    static std::mutex loading;
+    static UsbCalls table;
+    const std::lock_guard lock(loading);
+    if (const UsbCalls* calls = loaded.load(std::memory_order_relaxed))
+        return calls;
+    const UsbLibrary library(kLibftdiSoname, kLibusbSoname);
+    if (!library.Calls()) {
+        if (failure)
+            *failure = {library.Missing(), library.LoaderError()};
+        return nullptr;
+    }
+    table = *library.Calls();
+    loaded.store(&table, std::memory_order_release);
+    return &table;
 }
 
 }  // namespace ravik

@@ -100,7 +100,16 @@ private:
     std::string loaderError_;
 };
 
-// The process's libraries, loaded by the first caller (from any thread) and kept until it exits.
-const UsbLibrary& ProcessUsbLibrary();
+// What kept the process's libraries from loading: as UsbLibrary's Missing() and LoaderError().
+struct UsbLibraryFailure {
+    std::string missing;
+    std::string loaderError;
+};
+
+// The process's libraries, loaded by the first caller that can (from any thread) and kept until
+// the process exits. Until then every call tries again, so a package installed while the window
+// or the service runs is found by the next command. Null when they cannot be loaded, and then
+// `failure`, if given, says why.
+const UsbCalls* ProcessUsbCalls(UsbLibraryFailure* failure = nullptr);
 
 }  // namespace ravik

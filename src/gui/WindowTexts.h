@@ -72,7 +72,7 @@ inline constexpr LinkReason kWindowLinkReasons[] = {
     {LinkFailureKind::TimedOut, TrNoop("WindowReason", "Время ожидания соединения истекло"),
      kWindowCheckNetwork},
     {LinkFailureKind::LibraryMissing, TrNoop("WindowReason", "Не удалось загрузить библиотеку USB"),
-     TrNoop("WindowReason", "установите пакет libftdi1-2 и запустите программу снова")},
+     TrNoop("WindowReason", "установите пакет libftdi1-2 и нажмите «Снимок» снова")},
     {LinkFailureKind::Other, TrNoop("WindowReason", "Сбой связи"),
      TrNoop("WindowReason", "проверьте устройство и кабель и нажмите «Снимок» снова")},
 };

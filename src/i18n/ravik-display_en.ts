@@ -2040,8 +2040,8 @@ Do you want to replace it?</translation>
         <translation>The USB library could not be loaded</translation>
     </message>
     <message>
-        <source>установите пакет libftdi1-2 и запустите программу снова</source>
-        <translation>install the package libftdi1-2, then start the program again</translation>
+        <source>установите пакет libftdi1-2 и нажмите «Снимок» снова</source>
+        <translation>install the package libftdi1-2, then press Snapshot again</translation>
     </message>
 </context>
 <context>

@@ -2047,7 +2047,7 @@ frame the device would receive; --format and --scale apply</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>установите пакет libftdi1-2 и запустите программу снова</source>
+        <source>установите пакет libftdi1-2 и нажмите «Снимок» снова</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace ravik {
 namespace {
@@ -93,14 +95,31 @@ Frame DiffPicture(const Frame& expected, const Frame& actual, const Frame* mask,
 Frame DiffPicture(const Frame& expected, const Frame& actual, const Frame* mask, int tolerance,
                   const std::optional<PixelBox>& differencesWithin)
 {
-    Frame diff = actual;
-    std::transform(diff.Words().begin(), diff.Words().end(), diff.Words().begin(), DimmedWord);
-    if (differencesWithin && expected.Width() == actual.Width() &&
-        expected.Height() == actual.Height())
-        ForEachDifferenceIn(*differencesWithin, expected, actual, mask, tolerance,
-                            [&](int x, int y, std::uint16_t, std::uint16_t) {
-                                diff.SetWord(x, y, kDiffRed);
-                            });
+    return DiffPicture(expected, Frame(actual), mask, tolerance, differencesWithin);
+}
+
+Frame DiffPicture(const Frame& expected, Frame&& actual, const Frame* mask, int tolerance,
+                  const std::optional<PixelBox>& differencesWithin)
+{
+    Frame diff = std::move(actual);
+    const bool compared = differencesWithin && expected.Width() == diff.Width() &&
+                          expected.Height() == diff.Height();
+    // Row by row: where a row differs is found while it still holds the actual words, then the
+    // row is dimmed and those places put in red.
+    std::vector<int> differing;
+    for (int y = 0; y < diff.Height(); ++y) {
+        differing.clear();
+        if (compared && y >= differencesWithin->top && y <= differencesWithin->bottom)
+            ForEachDifferenceIn({differencesWithin->left, y, differencesWithin->right, y}, expected,
+                                diff, mask, tolerance,
+                                [&](int x, int, std::uint16_t, std::uint16_t) {
+                                    differing.push_back(x);
+                                });
+        const std::span<std::uint16_t> row = diff.Row(y);
+        std::transform(row.begin(), row.end(), row.begin(), DimmedWord);
+        for (const int x : differing)
+            row[static_cast<std::size_t>(x)] = kDiffRed;
+    }
     return diff;
 }
 

@@ -88,6 +88,10 @@ Frame DiffPicture(const Frame& expected, const Frame& actual, const Frame* mask,
 // differ), so only that box is looked through again.
 Frame DiffPicture(const Frame& expected, const Frame& actual, const Frame* mask, int tolerance,
                   const std::optional<PixelBox>& differencesWithin);
+// The same made in the actual picture's own memory, for a caller that needs it no more: no
+// picture's worth of memory is touched for the first time.
+Frame DiffPicture(const Frame& expected, Frame&& actual, const Frame* mask, int tolerance,
+                  const std::optional<PixelBox>& differencesWithin);
 
 // "#rrggbb".
 std::string ColourText(Colour colour);

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "PngStrips.h"
 
+#include "DeflateLiterals.h"
 #include "Translate.h"
 #include "UsableCores.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -32,6 +34,10 @@ constexpr std::size_t kLargestStripBytes = std::size_t(1) << 29;
 constexpr std::size_t kBatchBytes = 64 * 1024;
 constexpr int kWindowBits = 15;  // 32 KiB, as the zlib header below says
 constexpr int kMemoryLevel = 8;  // zlib's default
+// Runs of equal bytes need none of the hash table that memory level sizes, which zlib clears
+// at the start and moves along with the window all the same: one level lower halves that work
+// and the memory touched, and a screen of noise comes out only 0.3 % larger.
+constexpr int kRunsMemoryLevel = 7;
 
 enum RowFilter : std::uint8_t { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4 };
 
@@ -76,8 +82,9 @@ int ZlibStrategyNumber(ZlibStrategy strategy)
 class Deflater {
 public:
     Deflater(int level, int strategy)
-        : ready_(deflateInit2(&stream_, level, Z_DEFLATED, -kWindowBits, kMemoryLevel, strategy) ==
-                 Z_OK)
+        : ready_(deflateInit2(&stream_, level, Z_DEFLATED, -kWindowBits,
+                              strategy == Z_RLE ? kRunsMemoryLevel : kMemoryLevel,
+                              strategy) == Z_OK)
     {
     }
     ~Deflater()
@@ -328,7 +335,10 @@ public:
     std::span<const std::uint8_t> Next()
     {
         std::uint8_t* out = batch_.data();
+        batchRowsGiven_ = 0;
+        batchRowsAsTheyAre_ = 0;
         for (std::size_t n = 0; n < batchRows_ && y_ < end_; ++n, ++y_, out += rowBytes_ + 1) {
+            ++batchRowsGiven_;
             const std::span<const std::uint16_t> words = picture_.Row(y_);
             if (filters_ == PngRowFilters::NearestZeros) {
                 RowAsBytes(words, row_.data());
@@ -338,6 +348,7 @@ public:
                 continue;
             }
             const RowChoice choice = ChooseFilter(filters_, words, aboveWords_);
+            batchRowsAsTheyAre_ += choice.filter == kNone;
             out[0] = choice.filter;
             if (choice.filter == kUp && choice.repeatsAbove) {
                 std::memset(out + 1, 0, rowBytes_);  // and the row above's bytes are this row's
@@ -349,6 +360,14 @@ public:
             aboveWords_ = words.data();
         }
         return {batch_.data(), static_cast<std::size_t>(out - batch_.data())};
+    }
+
+    // Whether every row of the last batch was left as it is, for runs: noise, in which runs are
+    // not to be found.
+    bool BatchIsNoise() const
+    {
+        return filters_ == PngRowFilters::ForRuns && batchRowsGiven_ > 0 &&
+               batchRowsAsTheyAre_ == batchRowsGiven_;
     }
 
 private:
@@ -363,35 +382,55 @@ private:
     std::vector<std::uint8_t> row_;
     std::vector<std::uint8_t> trial_;  // a filter tried
     std::vector<std::uint8_t> batch_;
+    std::size_t batchRowsGiven_ = 0;
+    std::size_t batchRowsAsTheyAre_ = 0;
 };
+
+// A strip of noise for runs-only compression: zlib would look for runs at every byte and find
+// none, so the bytes go into blocks of literals, each with a Huffman code of its own, as zlib's
+// own would be, only sooner.
+void CompressNoiseStrip(StripRows& filtered, std::span<const std::uint8_t> batch, bool last,
+                        std::uint32_t& adler, Strip& strip)
+{
+    LiteralBlocks blocks;
+    for (; !batch.empty(); batch = filtered.Next()) {
+        adler = libdeflate_adler32(adler, batch.data(), batch.size());
+        blocks.Add(batch);
+    }
+    blocks.Finish(last);
+    strip.deflated.Append(blocks.Bytes());
+}
 
 bool CompressStrip(const Frame& picture, const PngCompression& compression, bool first, bool last,
                    Strip& strip)
 {
-    Deflater deflater(compression.level, ZlibStrategyNumber(compression.strategy));
-    if (!deflater.Ready())
-        return false;
     const std::size_t rows = static_cast<std::size_t>(strip.endRow - strip.firstRow);
     strip.filteredBytes = rows * (static_cast<std::size_t>(picture.Width()) * kChannels + 1);
-    // Room for the header, the flush's few bytes and the stream's checksum as well.
-    strip.deflated.Reserve(deflateBound(&deflater.Stream(), strip.filteredBytes) + 32);
     if (first)
         strip.deflated.Append(ZlibHeader(compression.level, compression.strategy));
     StripRows filtered(picture, strip, compression.filters);
-    std::uint32_t adler = adler32(0, nullptr, 0);
-    for (std::span<const std::uint8_t> batch = filtered.Next(); !batch.empty();
-         batch = filtered.Next()) {
-        adler = adler32_z(adler, batch.data(), batch.size());
-        if (!DeflateInto(deflater.Stream(), batch, Z_NO_FLUSH, strip.deflated))
+    std::uint32_t adler = 1;  // of no bytes
+    std::span<const std::uint8_t> batch = filtered.Next();
+    if (filtered.BatchIsNoise()) {
+        CompressNoiseStrip(filtered, batch, last, adler, strip);
+    } else {
+        Deflater deflater(compression.level, ZlibStrategyNumber(compression.strategy));
+        if (!deflater.Ready())
+            return false;
+        // Room for the header, the flush's few bytes and the stream's checksum as well.
+        strip.deflated.Reserve(deflateBound(&deflater.Stream(), strip.filteredBytes) + 32);
+        for (; !batch.empty(); batch = filtered.Next()) {
+            adler = libdeflate_adler32(adler, batch.data(), batch.size());
+            if (!DeflateInto(deflater.Stream(), batch, Z_NO_FLUSH, strip.deflated))
+                return false;
+        }
+        if (!DeflateInto(deflater.Stream(), {}, last ? Z_FINISH : Z_SYNC_FLUSH, strip.deflated))
             return false;
     }
-    if (!DeflateInto(deflater.Stream(), {}, last ? Z_FINISH : Z_SYNC_FLUSH, strip.deflated))
-        return false;
     strip.adler = adler;
     const std::span<const std::uint8_t> deflated = strip.deflated.Bytes();
-    strip.crc = static_cast<std::uint32_t>(
-        crc32_z(crc32_z(0, reinterpret_cast<const Bytef*>(kIdat.data()), kIdat.size()),
-                deflated.data(), deflated.size()));
+    strip.crc = libdeflate_crc32(libdeflate_crc32(0, kIdat.data(), kIdat.size()), deflated.data(),
+                                 deflated.size());
     return true;
 }
 
@@ -436,8 +475,7 @@ void AppendChunk(std::vector<std::uint8_t>& bytes, std::string_view type,
     const std::size_t start = bytes.size();
     bytes.insert(bytes.end(), type.begin(), type.end());
     bytes.insert(bytes.end(), data.begin(), data.end());
-    AppendBigEndian(bytes, static_cast<std::uint32_t>(
-                               crc32_z(0, bytes.data() + start, bytes.size() - start)));
+    AppendBigEndian(bytes, libdeflate_crc32(0, bytes.data() + start, bytes.size() - start));
 }
 
 std::vector<std::uint8_t> HeaderChunk(const Frame& picture)
@@ -489,25 +527,41 @@ std::size_t FilteredBytes(int width, int height)
     return (static_cast<std::size_t>(width) * kChannels + 1) * static_cast<std::size_t>(height);
 }
 
-// As many strips as asked (or as pay), but never one too large for its chunk.
-int StripCount(const Frame& picture, const PngCompression& compression)
+int StripsForWork(std::size_t bytes, int height, unsigned cores)
 {
-    const std::size_t bytes = FilteredBytes(picture.Width(), picture.Height());
-    const std::size_t fewest = (bytes + kLargestStripBytes - 1) / kLargestStripBytes;
-    const int asked = compression.strips > 0 ? compression.strips
-                                             : StripsThatPay(picture.Width(), picture.Height(),
-                                                             static_cast<unsigned>(UsableCores()));
-    return std::clamp(std::max(asked, static_cast<int>(fewest)), 1, picture.Height());
+    const std::size_t paying = std::max<std::size_t>(1, bytes / kBytesAStripPays);
+    return static_cast<int>(std::min<std::size_t>(
+        {paying, std::max(1u, cores), static_cast<std::size_t>(std::max(1, height))}));
+}
+
+// The bytes a picture costs to compress for runs: a row that repeats the row above is filtered
+// into a run of zeros, which zlib goes through about four times as fast as a row of its own
+// (a flat screen is mostly such rows, so it pays for fewer threads than noise does).
+std::size_t BytesToCompressForRuns(const Frame& picture)
+{
+    const std::size_t rowBytes = static_cast<std::size_t>(picture.Width()) * kChannels + 1;
+    std::size_t repeated = 0;
+    for (int y = 1; y < picture.Height(); ++y)
+        repeated += std::ranges::equal(picture.Row(y), picture.Row(y - 1));
+    return FilteredBytes(picture.Width(), picture.Height()) - repeated * rowBytes * 3 / 4;
 }
 
 }  // namespace
 
 int StripsThatPay(int width, int height, unsigned cores)
 {
-    const std::size_t paying =
-        std::max<std::size_t>(1, FilteredBytes(width, height) / kBytesAStripPays);
-    return static_cast<int>(std::min<std::size_t>(
-        {paying, std::max(1u, cores), static_cast<std::size_t>(std::max(1, height))}));
+    return StripsForWork(FilteredBytes(width, height), height, cores);
+}
+
+int StripCount(const Frame& picture, const PngCompression& compression, unsigned cores)
+{
+    const std::size_t bytes = FilteredBytes(picture.Width(), picture.Height());
+    const std::size_t fewest = (bytes + kLargestStripBytes - 1) / kLargestStripBytes;
+    const std::size_t work =
+        compression.filters == PngRowFilters::ForRuns ? BytesToCompressForRuns(picture) : bytes;
+    const int asked = compression.strips > 0 ? compression.strips
+                                             : StripsForWork(work, picture.Height(), cores);
+    return std::clamp(std::max(asked, static_cast<int>(fewest)), 1, std::max(1, picture.Height()));
 }
 
 bool EncodePngInStrips(const Frame& picture, const PngContent& content,
@@ -520,7 +574,8 @@ bool EncodePngInStrips(const Frame& picture, const PngContent& content,
                      {Tr("PngFile", "the picture has no pixels")});
         return false;
     }
-    std::vector<Strip> strips = PlanStrips(picture.Height(), StripCount(picture, compression));
+    std::vector<Strip> strips = PlanStrips(
+        picture.Height(), StripCount(picture, compression, static_cast<unsigned>(UsableCores())));
     {
         const CoreLease lease(static_cast<unsigned>(strips.size()));
         CompressStrips(picture, compression, strips, lease.Cores());
@@ -538,7 +593,7 @@ bool EncodePngInStrips(const Frame& picture, const PngContent& content,
     for (std::size_t i = 0; i < checksum.size(); ++i)
         checksum[i] = static_cast<std::uint8_t>(adler >> (24 - 8 * i));
     last.deflated.Append(checksum);
-    last.crc = static_cast<std::uint32_t>(crc32_z(last.crc, checksum.data(), checksum.size()));
+    last.crc = libdeflate_crc32(last.crc, checksum.data(), checksum.size());
 
     std::size_t size = kSignature.size() + 1024;
     for (const Strip& strip : strips)

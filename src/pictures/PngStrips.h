@@ -50,6 +50,11 @@ inline constexpr PngCompression kKeptPng{6, ZlibStrategy::Filtered, PngRowFilter
 // much longer than starting a thread, no more than there are rows, at most `cores`.
 int StripsThatPay(int width, int height, unsigned cores);
 
+// How many strips `picture` is written in on `cores`: as many as `compression` asks for, else as
+// many as pay, the rows that repeat the row above counted as the little work they are when
+// compressing for runs; never one too large for its chunk.
+int StripCount(const Frame& picture, const PngCompression& compression, unsigned cores);
+
 // The file's bytes: 8 bits a channel, RGB, no interlacing; sBIT and the text chunks as `content`
 // says (the `quick` member plays no part: `compression` says how). On failure (a picture without
 // pixels, memory) returns false, leaves `bytes` empty and puts the reason into `error`.

@@ -5,6 +5,8 @@
 #include "CompareCommand.h"
 #include "DevicesCommand.h"
 #include "LogoCommand.h"
+#include "PictureComparison.h"
+#include "PictureRead.h"
 #include "Rgb555File.h"
 #include "ScratchDirectory.h"
 #include "SimDisplay.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -99,6 +102,39 @@ TEST(SnapshotCommandOutcome, NamesTheFileTheFrameAndTheComparison)
     EXPECT_EQ(different.frameSha256, equal.frameSha256);
     ASSERT_EQ(compared.results.size(), 1u);
     EXPECT_TRUE(compared.results[0].starts_with("6 pixels differ")) << compared.results[0];
+}
+
+// The difference picture is made from the actual picture, and --update still writes the actual
+// picture itself as the new reference, whatever became of it for the difference.
+TEST(CompareCommandOutcome, DiffAndUpdateEachWriteWhatTheySay)
+{
+    test::ScratchDirectory dir;
+    WriteSimScreen(dir / "ref.rgb555");
+    WriteSimScreen(dir / "act.rgb555", 100, 40, 3, 2);
+    const auto load = [](const fs::path& file) {
+        Frame frame(0, 0);
+        std::string error;
+        EXPECT_TRUE(LoadFrameByContent(file.string(), frame, error)) << error;
+        return frame;
+    };
+    const Frame reference = load(dir / "ref.rgb555");
+    const Frame actual = load(dir / "act.rgb555");
+    for (const bool update : {false, true}) {
+        const fs::path kept = dir / "kept.rgb555";
+        fs::copy_file(dir / "ref.rgb555", kept, fs::copy_options::overwrite_existing);
+        CompareOptions compare;
+        compare.request.reference = kept.string();
+        compare.request.diff = (dir / "diff.rgb555").string();
+        compare.request.update = update;
+        compare.actual = (dir / "act.rgb555").string();
+        GatheredReport report;
+        const CommandOutcome outcome = RunCompareCommand(compare, report);
+        EXPECT_FALSE(outcome.Failed()) << outcome.reason;
+        EXPECT_EQ(outcome.differingPixels, 6) << "update " << update;
+        EXPECT_TRUE(load(dir / "diff.rgb555") == DiffPicture(reference, actual, nullptr, 0))
+            << "update " << update;
+        EXPECT_TRUE(load(kept) == (update ? actual : reference)) << "update " << update;
+    }
 }
 
 // The checksum is only told (and so only worked out) where the outcome is to carry it (the

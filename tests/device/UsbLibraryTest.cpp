@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace ravik;
 
@@ -28,12 +30,33 @@ TEST(UsbLibrary, FindsEveryCallInTheInstalledLibraries)
     ASSERT_NE(context, nullptr);
     calls.ftdi_free(context);
 
-    // The process's own is the same libraries, loaded once.
-    const UsbCalls* process = ProcessUsbLibrary().Calls();
+    // The process's own are the same libraries, loaded once.
+    UsbLibraryFailure failure{"stale", "stale"};
+    const UsbCalls* process = ProcessUsbCalls(&failure);
     ASSERT_NE(process, nullptr);
     EXPECT_EQ(process->ftdi_new, calls.ftdi_new);
     EXPECT_EQ(process->libusb_open, calls.libusb_open);
-    EXPECT_EQ(&ProcessUsbLibrary(), &ProcessUsbLibrary());
+    EXPECT_EQ(ProcessUsbCalls(), process);
+}
+
+// However many threads ask first, they all get the one table, whole.
+TEST(UsbLibrary, ThreadsThatAskAtOnceGetTheOneTable)
+{
+    constexpr int kThreads = 8;
+    std::vector<const UsbCalls*> seen(kThreads);
+    std::vector<decltype(&::ftdi_new)> ftdiNew(kThreads);
+    {
+        std::vector<std::jthread> threads;
+        for (int i = 0; i < kThreads; ++i)
+            threads.emplace_back([&, i] {
+                seen[i] = ProcessUsbCalls();
+                ftdiNew[i] = seen[i] ? seen[i]->ftdi_new : nullptr;
+            });
+    }
+    for (int i = 0; i < kThreads; ++i) {
+        EXPECT_EQ(seen[i], seen[0]) << i;
+        EXPECT_NE(ftdiNew[i], nullptr) << i;
+    }
 }
 
 TEST(UsbLibrary, NamesWhatIsMissing)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <utility>
 
 using namespace ravik;
 
@@ -205,8 +206,27 @@ TEST(PictureComparison, DiffWithinTheComparisonsBoxIsTheWholeDiff)
                           {&scattered, &mask, 0}};
     for (const Case& c : cases) {
         const Comparison comparison = ComparePictures(reference, *c.actual, c.mask, c.tolerance);
-        EXPECT_TRUE(DiffPicture(reference, *c.actual, c.mask, c.tolerance, comparison.box) ==
-                    DiffPicture(reference, *c.actual, c.mask, c.tolerance))
+        const Frame whole = DiffPicture(reference, *c.actual, c.mask, c.tolerance);
+        EXPECT_TRUE(DiffPicture(reference, *c.actual, c.mask, c.tolerance, comparison.box) == whole)
             << comparison.differing << " differing, tolerance " << c.tolerance;
+        // Pixel by pixel: red where the comparison counts a difference, else dimmed.
+        long red = 0;
+        for (int y = 0; y < reference.Height(); ++y)
+            for (int x = 0; x < reference.Width(); ++x) {
+                const bool differs =
+                    !(c.mask && MaskIgnores(c.mask->Word(x, y))) &&
+                    WordsDiffer(reference.Word(x, y), c.actual->Word(x, y), c.tolerance);
+                red += differs;
+                EXPECT_EQ(whole.Word(x, y), differs ? kDiffRed : DimmedWord(c.actual->Word(x, y)))
+                    << x << "," << y;
+            }
+        EXPECT_EQ(red, comparison.differing);
+        // Made in the actual picture's own memory when it is handed over, the same picture.
+        Frame spare = *c.actual;
+        const std::uint16_t* const memory = spare.Words().data();
+        const Frame inPlace =
+            DiffPicture(reference, std::move(spare), c.mask, c.tolerance, comparison.box);
+        EXPECT_TRUE(inPlace == whole);
+        EXPECT_EQ(inPlace.Words().data(), memory);
     }
 }

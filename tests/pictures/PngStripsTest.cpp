@@ -184,6 +184,16 @@ Frame MixedPicture(int width, int height, unsigned seed)
     return picture;
 }
 
+// Every pixel a colour of its own choosing, as a screen of noise is.
+Frame NoisePicture(int width, int height, unsigned seed)
+{
+    std::mt19937 random(seed);
+    Frame picture(width, height);
+    for (std::uint16_t& word : picture.Words())
+        word = static_cast<std::uint16_t>(random() & 0x7FFF);
+    return picture;
+}
+
 std::vector<Colour> ColoursOf(const Frame& picture)
 {
     std::vector<Colour> colours;
@@ -205,43 +215,49 @@ TEST(PngStrips, EverySizeAndStripCountReadsBackAsThePicture)
     const Size sizes[] = {{1, 1},   {1, 7},  {5, 1},     {3, 2},
                           {641, 3}, {17, 9}, {640, 480}, {4096, 24}};
     const int stripCounts[] = {1, 2, 3, 7, 16, 0};
-    for (const Size size : sizes) {
-        const Frame picture = MixedPicture(size.width, size.height, 7u * size.width + size.height);
-        const std::vector<Colour> expected = ColoursOf(picture);
-        for (const PngRowFilters filters :
-             {PngRowFilters::Up, PngRowFilters::ForRuns, PngRowFilters::NearestZeros})
-            for (const int strips : stripCounts) {
-                SCOPED_TRACE(testing::Message()
-                             << size.width << " x " << size.height << ", " << strips
-                             << " strips, filters " << static_cast<int>(filters));
-                PngCompression compression;
-                compression.filters = filters;
-                compression.strips = strips;
-                std::vector<std::uint8_t> bytes;
-                std::string error;
-                ASSERT_TRUE(EncodePngInStrips(picture, {}, compression, bytes, error)) << error;
+    for (const Size size : sizes)
+        for (const bool noise : {false, true}) {
+            // Noise alone, which quick strips write in blocks of their own literals.
+            const unsigned seed = 7u * size.width + size.height;
+            const Frame picture = noise ? NoisePicture(size.width, size.height, seed)
+                                        : MixedPicture(size.width, size.height, seed);
+            const std::vector<Colour> expected = ColoursOf(picture);
+            for (const PngRowFilters filters :
+                 {PngRowFilters::Up, PngRowFilters::ForRuns, PngRowFilters::NearestZeros})
+                for (const int strips : stripCounts) {
+                    SCOPED_TRACE(testing::Message()
+                                 << (noise ? "noise " : "mixed ") << size.width << " x "
+                                 << size.height << ", " << strips << " strips, filters "
+                                 << static_cast<int>(filters));
+                    PngCompression compression;
+                    compression.filters = filters;
+                    compression.strips = strips;
+                    std::vector<std::uint8_t> bytes;
+                    std::string error;
+                    ASSERT_TRUE(EncodePngInStrips(picture, {}, compression, bytes, error)) << error;
 
-                Frame ours(0, 0);
-                ASSERT_TRUE(DecodePngFrame(bytes, ours));
-                EXPECT_TRUE(ours == picture);
-                std::vector<Colour> read;
-                int width = 0, height = 0;
-                ASSERT_TRUE(ReadStrictly(bytes, read, width, height));
-                EXPECT_EQ(width, size.width);
-                EXPECT_EQ(height, size.height);
-                EXPECT_TRUE(read == expected);
+                    Frame ours(0, 0);
+                    ASSERT_TRUE(DecodePngFrame(bytes, ours));
+                    EXPECT_TRUE(ours == picture);
+                    std::vector<Colour> read;
+                    int width = 0, height = 0;
+                    ASSERT_TRUE(ReadStrictly(bytes, read, width, height));
+                    EXPECT_EQ(width, size.width);
+                    EXPECT_EQ(height, size.height);
+                    EXPECT_TRUE(read == expected);
 
-                const std::vector<Chunk> chunks = ChunksOf(bytes);
-                ASSERT_FALSE(chunks.empty());
-                const long idats = std::count_if(chunks.begin(), chunks.end(),
-                                                 [](const Chunk& c) { return c.type == "IDAT"; });
-                if (strips > 0) {
-                    EXPECT_EQ(idats, std::min(strips, size.height)) << "one IDAT a strip";
+                    const std::vector<Chunk> chunks = ChunksOf(bytes);
+                    ASSERT_FALSE(chunks.empty());
+                    const long idats =
+                        std::count_if(chunks.begin(), chunks.end(),
+                                      [](const Chunk& c) { return c.type == "IDAT"; });
+                    if (strips > 0) {
+                        EXPECT_EQ(idats, std::min(strips, size.height)) << "one IDAT a strip";
+                    }
+                    for (const Chunk& chunk : chunks)
+                        EXPECT_TRUE(chunk.crcRight) << chunk.type;
                 }
-                for (const Chunk& chunk : chunks)
-                    EXPECT_TRUE(chunk.crcRight) << chunk.type;
-            }
-    }
+        }
 }
 
 TEST(PngStrips, TheStripsMakeOneZlibStreamWithTheRightChecksum)
@@ -329,6 +345,29 @@ TEST(PngStrips, StripsPayOnlyForEnoughRowsAndCores)
     EXPECT_EQ(StripsThatPay(100000, 3, 16), 3) << "never more strips than rows";
 }
 
+// A quick picture's rows that repeat the row above are little work, so a flat screen is written
+// in fewer strips than noise; a kept picture, and one whose strips are asked for, as before.
+TEST(PngStrips, RepeatedRowsPayForFewerStripsOfAQuickPicture)
+{
+    constexpr unsigned kCores = 16;
+    const Frame flat(640, 480, ColorToDevice(0x336699));
+    const Frame noise = MixedPicture(640, 480, 3);
+    Frame bands(640, 480);  // a new colour every 4 rows: a quarter of the rows their own
+    for (int y = 0; y < bands.Height(); ++y)
+        for (int x = 0; x < bands.Width(); ++x)
+            bands.SetWord(x, y, static_cast<std::uint16_t>((y / 4 * 0x0843) & 0x7FFF));
+    const int all = StripsThatPay(640, 480, kCores);
+    EXPECT_EQ(StripCount(flat, kKeptPng, kCores), all);
+    EXPECT_EQ(StripCount(flat, kQuickPng, kCores), 1) << "one colour: runs of zeros only";
+    EXPECT_GT(StripCount(bands, kQuickPng, kCores), StripCount(flat, kQuickPng, kCores));
+    EXPECT_GT(StripCount(noise, kQuickPng, kCores), StripCount(bands, kQuickPng, kCores));
+    EXPECT_LE(StripCount(noise, kQuickPng, kCores), all);
+    EXPECT_EQ(StripCount(noise, kQuickPng, 1), 1) << "one core: one strip";
+    PngCompression asked = kQuickPng;
+    asked.strips = 9;
+    EXPECT_EQ(StripCount(flat, asked, kCores), 9);
+}
+
 // What --diff writes (quick) and what a snapshot keeps: each in strips, the same pixels as
 // libpng's writer gives, a kept file about as small as libpng's.
 TEST(PngStrips, QuickAndKeptPicturesHaveLibpngsPixels)
@@ -351,7 +390,8 @@ TEST(PngStrips, QuickAndKeptPicturesHaveLibpngsPixels)
         const std::vector<Chunk> chunks = ChunksOf(bytes);
         EXPECT_EQ(std::count_if(chunks.begin(), chunks.end(),
                                 [](const Chunk& c) { return c.type == "IDAT"; }),
-                  StripsThatPay(640, 480, static_cast<unsigned>(UsableCores())));
+                  StripCount(picture, quick ? kQuickPng : kKeptPng,
+                             static_cast<unsigned>(UsableCores())));
         if (!quick) {
             EXPECT_LT(bytes.size(), libpngBytes.size() * 21 / 20)
                 << "libpng's " << libpngBytes.size();

@@ -5,6 +5,7 @@
 
 #include "Ser2net.h"
 #include "ServeSupport.h"
+#include "UsbChip.h"
 
 #include <QImage>
 #include <QJsonDocument>
@@ -340,6 +341,43 @@ TEST(Serve, ADeviceThatGoesAwayAndComesBackIsServedAgain)
     ASSERT_TRUE(WaitForEvent(events, "event: frame", at));
     EXPECT_EQ(Get(serve, "/snapshot.rgb555").status, 200);
     EXPECT_FALSE(serve.Process().Wait(0ms)) << "it never ends for a device fault";
+}
+
+// A service started on a machine whose libftdi cannot be loaded says which package to install,
+// keeps trying as for a device not yet plugged in, and serves the usb device once it is there.
+TEST(Serve, AUsbLibraryInstalledWhileItRunsIsUsedAtTheNextTry)
+{
+    // The folder stands in for the system's libraries: the USB chip double as libusb beside its
+    // plan, and first a libftdi that the dynamic loader refuses.
+    ScratchDirectory dir;
+    fs::create_symlink(USB_CHIP_LIBRARY, dir / "libusb-1.0.so.0");
+    test::WriteText(dir / usbchip::kPlanFile, "ft232h\n");
+    test::WriteText(dir / "libftdi1.so.2", "");
+    ProcessOptions options;
+    options.environment["LD_LIBRARY_PATH"] = dir.Path().string();
+
+    ServeProcess serve({"--device", "usb"}, options);
+    ASSERT_FALSE(serve.Url().empty()) << serve.Process().Stderr();
+    RawConnection events(serve.Port());
+    ASSERT_TRUE(events.Send("GET /events HTTP/1.1\r\nHost: x\r\nAccept-Language: ru\r\n\r\n"));
+    std::size_t at = 0;
+    EXPECT_TRUE(WaitForEvent(events,
+                             "\"reason\":\"Не удалось загрузить библиотеку USB (libftdi1.so.2); "
+                             "установите пакет libftdi1-2",
+                             at))
+        << events.ReadUntil("", 0s);
+    EXPECT_EQ(Get(serve, "/snapshot.rgb555").status, 503);
+    EXPECT_TRUE(Json(Get(serve, "/state").body)["lastError"].toString().startsWith(
+        "The USB library could not be loaded (libftdi1.so.2); install the package libftdi1-2"));
+
+    fs::remove(dir / "libftdi1.so.2");
+    fs::create_symlink(LIBFTDI_LIBRARY, dir / "libftdi1.so.2");
+    ASSERT_TRUE(WaitForEvent(events, "\"state\":\"connected\"", at))
+        << events.ReadUntil("", 0s) << Get(serve, "/state").body;
+    ASSERT_TRUE(WaitForEvent(events, "event: frame", at));
+    const HttpAnswer frame = Get(serve, "/snapshot.rgb555");
+    EXPECT_EQ(frame.status, 200);
+    EXPECT_EQ(frame.body.size(), kFrameBytes);
 }
 
 TEST(Serve, Ser2netThatGoesAwayAndComesBackIsServedAgain)
