@@ -88,7 +88,10 @@ def phases_of(notes, exec_at, reaped_at):
                        and n[0] > picture[0]), None)
         picture_closed = closed[1] if closed else picture_closed
     elif streamed := open_at(notes, last_byte) - {tty}:
-        # A picture written while the rows arrive was opened before them.
+        # A picture written while the rows arrive was opened before them; of what else is open
+        # then (the old picture, read), it is the one synced.
+        synced = [n[3] for n in after if n[2] == "fsync" and n[3] in streamed]
+        streamed = {synced[-1]} if synced else streamed
         closed = next((n for n in after if n[2] == "close" and n[3] in streamed), None)
         picture_closed = closed[1] if closed else picture_closed
     exit_at = next(n for n in notes if n[2] == "exit")[0]

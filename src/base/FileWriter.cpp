@@ -15,7 +15,10 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
 #include <random>
+#include <system_error>
+#include <thread>
 
 namespace ravik {
 namespace {
@@ -129,6 +132,43 @@ bool WriteAllAt(int fd, std::span<const std::uint8_t> bytes, off_t offset, off_t
     }
     return true;
 }
+
+// The file under `path` as it is now, read-only, to hold on to while it is replaced; invalid
+// where it cannot be opened so.
+UniqueFd OpenReplaced(const std::string& path)
+{
+    return UniqueFd(
+        ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+}
+
+// Files replaced, let go of beside the caller's work. Once replaced, a file's last reference
+// frees it, which takes a while: its cached pages go, and on a file system that discards the
+// blocks it frees, the disk is waited for (half a millisecond on every replacement where the
+// pictures were measured). One at a time, each after the one before; the last is waited for
+// when the program ends, so no file is left half freed.
+class ReplacedFiles {
+public:
+    static ReplacedFiles& Instance()
+    {
+        static ReplacedFiles files;
+        return files;
+    }
+    void LetGo(UniqueFd file)
+    {
+        const std::lock_guard lock(mutex_);
+        if (release_.joinable())
+            release_.join();
+        try {
+            release_ = std::jthread([file = std::move(file)]() mutable { file.Reset(); });
+        } catch (const std::system_error&) {
+            // No thread: the file went with the one that could not be started, here.
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    std::jthread release_;
+};
 
 // Names for temporary files beside `path`: short, so a target whose name is near the longest
 // allowed still gets one.
@@ -393,9 +433,9 @@ WriteTarget WriteTarget::Of(const std::string& path)
 }
 
 FileInPieces::FileInPieces(std::string path, std::string folder, UniqueFd fd, CrashSafety safety,
-                           bool syncsContent)
-    : path_(std::move(path)), folder_(std::move(folder)), fd_(std::move(fd)), safety_(safety),
-      syncsContent_(syncsContent)
+                           bool syncsContent, UniqueFd old)
+    : path_(std::move(path)), folder_(std::move(folder)), fd_(std::move(fd)), old_(std::move(old)),
+      safety_(safety), syncsContent_(syncsContent)
 {
 }
 
@@ -409,7 +449,8 @@ std::optional<FileInPieces> FileInPieces::Begin(const std::string& path, CrashSa
     if (!fd.Valid())
         return std::nullopt;
     return FileInPieces(path, std::move(folder), std::move(fd), safety,
-                        target.ReplacedAs(safety).SyncsContent());
+                        target.ReplacedAs(safety).SyncsContent(),
+                        target.exists ? OpenReplaced(target.path) : UniqueFd());
 }
 
 void FileInPieces::Write(std::uint64_t offset, std::span<const std::uint8_t> piece)
@@ -441,6 +482,12 @@ void FileInPieces::StartWritebackEveryStep(std::size_t written)
 int FileInPieces::SyncSoFar() const
 {
     return syncsContent_ && fd_.Valid() && ::fsync(fd_.Get()) != 0 ? errno : 0;
+}
+
+void FileInPieces::LetGoOfOldCache() const
+{
+    if (old_.Valid())
+        (void)::posix_fadvise(old_.Get(), 0, 0, POSIX_FADV_DONTNEED);
 }
 
 void FileInPieces::Fail(int error)
@@ -482,6 +529,7 @@ WriteOutcome FileInPieces::Commit()
     if (target.way == WriteTarget::Way::Replace && FolderOf(target.path) == folder_)
         return CommitOver(target);
     // The name means something else now (a FIFO, a shared file, another folder...).
+    old_.Reset();
     std::vector<std::uint8_t> bytes;
     const bool read = ReadBack(bytes);
     const int error = errno;
@@ -521,6 +569,9 @@ WriteOutcome FileInPieces::CommitOver(const WriteTarget& target)
     if (!fd.Close())
         return Failed(errno);
     Finish(target.path, how);
+    // Held open, the old file was not freed by the rename; it goes beside what comes next.
+    if (old_.Valid())
+        ReplacedFiles::Instance().LetGo(std::move(old_));
     return Succeeded();
 }
 
@@ -533,7 +584,8 @@ WriteOutcome FileInPieces::ReplaceWhole(const WriteTarget& target, CrashSafety s
     if (!fd.Valid())
         return HasNoUnnamedFiles(errno) ? ReplaceThroughNamedFile(target.path, how, bytes)
                                         : Failed(errno);
-    FileInPieces file(target.path, std::move(folder), std::move(fd), safety, false);
+    FileInPieces file(target.path, std::move(folder), std::move(fd), safety, false,
+                      target.exists ? OpenReplaced(target.path) : UniqueFd());
     if (!WriteAll(file.fd_.Get(), bytes))
         return Failed(errno);
     return file.CommitOver(target);

@@ -9,7 +9,9 @@
 //   ended by any signal leaves nothing behind; it gets one only for the rename, with the
 //   signals that end a process held for those two calls. Where the file system has no unnamed
 //   files, the named temporary is written with those signals held, and goes again on every
-//   failure.
+//   failure. The old file is held open across the rename and let go of on a thread of its
+//   own, so freeing it (which can wait for the disk) goes on beside the caller's next steps;
+//   the program waits for it only as it ends.
 // - A character or block device, a FIFO or a socket is written in place, so /dev/stdout or a
 //   FIFO with a reader gets the bytes and stays what it is. A FIFO nobody reads is an error,
 //   not a hang.
@@ -86,6 +88,11 @@ public:
     // hands to Fail (the file's error is told to one sync only).
     int SyncSoFar() const;
 
+    // Lets go of the cached pages of the file to be replaced (its content stays on the disk as
+    // it is), so that replacing it frees little more than its blocks. Like SyncSoFar, it may
+    // run on another thread while pieces are written.
+    void LetGoOfOldCache() const;
+
     // Keeps `error` (an errno) as the first failure, as a failed piece would: Commit reports it.
     void Fail(int error);
 
@@ -96,7 +103,7 @@ public:
 
 private:
     FileInPieces(std::string path, std::string folder, UniqueFd fd, CrashSafety safety,
-                 bool syncsContent);
+                 bool syncsContent, UniqueFd old = UniqueFd());
     friend WriteOutcome WriteWholeFile(const std::string&, std::span<const std::uint8_t>,
                                        CrashSafety);
     static WriteOutcome ReplaceWhole(const WriteTarget& target, CrashSafety safety,
@@ -108,6 +115,7 @@ private:
     std::string path_;    // the name asked for
     std::string folder_;  // where the unnamed file lies: its target's folder
     UniqueFd fd_;
+    UniqueFd old_;  // the file to be replaced, read-only, held until it is let go
     CrashSafety safety_ = CrashSafety::Durable;
     bool syncsContent_ = false;  // whether the content is synced before it takes the name
     int error_ = 0;              // the first failed piece's errno

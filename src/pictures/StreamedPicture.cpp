@@ -100,10 +100,13 @@ public:
     {
         file_.Write(offset, bytes);
     }
+    // While this thread is at it, the old picture's cached pages go too, so replacing it
+    // frees less.
     void SyncSoFar() override
     {
         if (const int error = file_.SyncSoFar(); error != 0)
             syncFailure_.store(error);
+        file_.LetGoOfOldCache();
     }
     WriteOutcome Commit() override
     {
@@ -177,7 +180,7 @@ void StreamedPicture::WriteRow(int y, std::span<const std::uint16_t> row)
     written_[static_cast<std::size_t>(y)] = true;
     if (++rowsDrawn_ == 1)
         firstRowAt_ = Clock::now();
-    if (runTo_ - runFrom_ >= rowsPerWrite_)
+    if (runTo_ - runFrom_ >= rowsPerWrite_ || EndsABlockOfTheLastPart(y))
         WriteRun();
     if (IsTimeForEarlySync()) {
         WriteRun();
@@ -212,6 +215,14 @@ void StreamedPicture::WriteRows(int from, int to)
         layout_->EncodeRows(frame_.Row(y),
                             std::span(encoded_).subspan(layout_->RowsAt(y) - first, rowBytes));
     sink_->Write(first, encoded_);
+}
+
+// In the frame's last part each block's rows go as the block is drawn, so that once the last
+// block is in, only its own rows are left to write.
+bool StreamedPicture::EndsABlockOfTheLastPart(int y) const
+{
+    const int height = frame_.Height();
+    return (y + 1) % kRowsPerGroup == 0 && rowsDrawn_ >= height - height / kLastPart;
 }
 
 bool StreamedPicture::IsTimeForEarlySync() const

@@ -75,6 +75,7 @@ private:
 
     void WriteRun();
     void WriteRows(int from, int to);
+    bool EndsABlockOfTheLastPart(int y) const;
     bool IsTimeForEarlySync() const;
     bool SyncEndsBeforeTheFrame() const;
     void StartEarlySync();

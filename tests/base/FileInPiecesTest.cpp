@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -57,6 +59,30 @@ std::string NewContent(std::size_t size)
     std::mt19937 random(7);
     std::ranges::generate(content, [&random] { return static_cast<char>(random()); });
     return content;
+}
+
+// Whether a descriptor of this process still holds the file `inode` on `device`.
+bool HeldOpen(dev_t device, ino_t inode)
+{
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        struct stat status {};
+        if (::stat(entry.path().c_str(), &status) == 0 && status.st_dev == device &&
+            status.st_ino == inode)
+            return true;
+    }
+    return false;
+}
+
+// Waits (up to a generous time for a busy machine) until the file is no longer held.
+bool LetGoOf(dev_t device, ino_t inode)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (HeldOpen(device, inode)) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
 
 class FileInPiecesTest : public ::testing::Test {
@@ -108,8 +134,10 @@ TEST_F(FileInPiecesTest, ReplacesTheOldFileAtOnceOnCommitKeepingItsMode)
             file->Write(at, BytesOf(piece));
             if (n % 7 == 0)
                 file->Write(at, BytesOf(piece));
-            if (n == order.size() / 2)
+            if (n == order.size() / 2) {
                 file->Fail(file->SyncSoFar());  // pieces still come after it
+                file->LetGoOfOldCache();
+            }
         }
         EXPECT_EQ(Read(path), kOldContent) << "nothing shows before the commit";
         EXPECT_EQ(Names(), std::vector<std::string>{"shot.bmp"});
@@ -119,6 +147,40 @@ TEST_F(FileInPiecesTest, ReplacesTheOldFileAtOnceOnCommitKeepingItsMode)
         EXPECT_EQ(StatOf(path).st_mode & 07777, 0640u);
         EXPECT_NE(StatOf(path).st_ino, oldInode) << "replaced, not written over";
         EXPECT_EQ(Names(), std::vector<std::string>{"shot.bmp"});
+    }
+}
+
+// The file replaced is held while it is, and let go of after (beside the caller, on a thread
+// of its own): no descriptor of ours keeps its space taken, whether the new file came in pieces
+// or whole, nor where the new one was abandoned.
+TEST_F(FileInPiecesTest, TheReplacedFileIsLetGoOf)
+{
+    const fs::path path = dir_ / "shot.rgb555";
+    for (const char* way : {"in pieces", "whole", "abandoned"}) {
+        SCOPED_TRACE(way);
+        Write(path, kOldContent);
+        const struct stat old = StatOf(path);
+        const std::string content = NewContent(4096 * 3);
+        if (std::string_view(way) == "whole") {
+            const ravik::WriteOutcome outcome =
+                ravik::WriteWholeFile(path.string(), BytesOf(content), CrashSafety::Consistent);
+            ASSERT_TRUE(outcome.ok) << outcome.reason;
+        } else {
+            std::optional<FileInPieces> file =
+                FileInPieces::Begin(path.string(), CrashSafety::Consistent);
+            ASSERT_TRUE(file);
+            file->Write(0, BytesOf(content));
+            if (std::string_view(way) == "abandoned") {
+                file.reset();
+                EXPECT_EQ(Read(path), kOldContent);
+                EXPECT_FALSE(HeldOpen(old.st_dev, old.st_ino));
+                continue;
+            }
+            const ravik::WriteOutcome outcome = file->Commit();
+            ASSERT_TRUE(outcome.ok) << outcome.reason;
+        }
+        EXPECT_TRUE(Read(path) == content);
+        EXPECT_TRUE(LetGoOf(old.st_dev, old.st_ino));
     }
 }
 
