@@ -192,6 +192,21 @@ bool UndoFilter(std::uint8_t filter, const std::uint8_t* in, const std::uint8_t*
     }
 }
 
+// Whether a row as filtered (its filter's byte first) holds the same bytes as `prior`, the row
+// above unfiltered, as writers mostly leave them: unfiltered and the same, or the row above with
+// nothing added.
+bool RepeatsRowAbove(const std::uint8_t* filtered, const std::uint8_t* prior, std::size_t bytes)
+{
+    if (filtered[0] == kNone)
+        return std::memcmp(filtered + 1, prior, bytes) == 0;
+    if (filtered[0] != kUp)
+        return false;
+    std::uint8_t any = 0;
+    for (std::size_t i = 1; i <= bytes; ++i)
+        any |= filtered[i];
+    return any == 0;
+}
+
 // Each row unfiltered into one of two row buffers (the other holds the row above), then handed
 // on; the inflated rows are only read, each before the row handed on before it is written
 // over, so the converted rows may take their place.
@@ -206,9 +221,16 @@ bool UnfilterRows(const PlainPng& png, const std::uint8_t* inflated, PlainRowSin
     for (int y = 0; y < png.height; ++y) {
         const std::uint8_t* const filtered = inflated +
                                              static_cast<std::size_t>(y) * (rowBytes + 1);
+        std::uint8_t* const to = out + static_cast<std::size_t>(y) * outRowBytes;
+        if (y > 0 && RepeatsRowAbove(filtered, prior, rowBytes)) {
+            // Most rows of a flat screen: what the row becomes is what the row above became,
+            // and the row above stays the row above.
+            std::memmove(to, to - outRowBytes, outRowBytes);
+            continue;
+        }
         if (!UndoFilter<Bpp>(filtered[0], filtered + 1, prior, row, rowBytes))
             return false;
-        take(row, png.width, out + static_cast<std::size_t>(y) * outRowBytes);
+        take(row, png.width, to);
         std::swap(prior, row);
     }
     return true;

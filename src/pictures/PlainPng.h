@@ -36,7 +36,9 @@ std::optional<PlainPng> PlainPngChunks(std::span<const std::uint8_t> bytes);
 // that row's converted pixels go.
 using PlainRowSink = void (*)(const std::uint8_t* row, int width, void* out);
 
-// Inflates and unfilters the image data, handing row y to `take` with out + y * outRowBytes.
+// Inflates and unfilters the image data, handing row y to `take` with out + y * outRowBytes; a
+// row found to be the same as the row above (stored unfiltered, or as the row above with
+// nothing added) is not handed over again: what `take` made of the row above is copied there.
 // False, with some rows perhaps handed over already, when the data is not exactly the rows the
 // header promises, each with a filter PNG knows.
 bool ReadPlainPngRows(const PlainPng& png, PlainRowSink take, std::uint8_t* out,

@@ -44,6 +44,8 @@ struct Picture {
     int filters = 0;   // libpng's PNG_FILTER_* for every row (PNG_ALL_FILTERS: its choice)
     int depth = 8;     // 16 only to see it declined
     std::uint32_t seed = 19;
+    // Rows in each run of rows the same (as a flat screen has), the first three black: 1, none.
+    int sameRows = 1;
 };
 
 // Every byte value in every channel: a simple generator's bytes; alpha includes 0 and 255.
@@ -57,6 +59,14 @@ std::vector<std::uint8_t> Samples(const Picture& p)
         samples[i] = static_cast<std::uint8_t>(seed >> 24);
         if (p.channels == 4 && i % 4 == 3 && (seed >> 8) % 5 == 0)
             samples[i] = (seed >> 12) % 2 ? 255 : 0;
+    }
+    const std::size_t rowBytes = samples.size() / static_cast<std::size_t>(p.height);
+    for (int y = 0; p.sameRows > 1 && y < p.height; ++y) {
+        const auto row = samples.begin() + static_cast<std::ptrdiff_t>(y * rowBytes);
+        if (y < 3)
+            std::fill_n(row, rowBytes, std::uint8_t{0});
+        else if (y % p.sameRows != 0)
+            std::copy_n(row - static_cast<std::ptrdiff_t>(rowBytes), rowBytes, row);
     }
     return samples;
 }
@@ -239,29 +249,42 @@ constexpr Picture Rgba(int width, int height, int filters)
     return {width, height, 4, filters};
 }
 
+constexpr Picture InRunsOfRows(Picture picture)
+{
+    picture.sameRows = 4;
+    return picture;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EveryFilterAndSize, PlainFiles,
-    testing::Values(PlainCase{"RGB, no filter", Rgb(37, 23, PNG_FILTER_NONE)},
-                    PlainCase{"RGB, Sub", Rgb(37, 23, PNG_FILTER_SUB)},
-                    PlainCase{"RGB, Up", Rgb(37, 23, PNG_FILTER_UP)},
-                    PlainCase{"RGB, Average", Rgb(37, 23, PNG_FILTER_AVG)},
-                    PlainCase{"RGB, Paeth", Rgb(37, 23, PNG_FILTER_PAETH)},
-                    PlainCase{"RGB, libpng's choice per row", Rgb(64, 40, PNG_ALL_FILTERS)},
-                    PlainCase{"RGBA, no filter", Rgba(33, 19, PNG_FILTER_NONE)},
-                    PlainCase{"RGBA, Sub", Rgba(33, 19, PNG_FILTER_SUB)},
-                    PlainCase{"RGBA, Up", Rgba(33, 19, PNG_FILTER_UP)},
-                    PlainCase{"RGBA, Average", Rgba(33, 19, PNG_FILTER_AVG)},
-                    PlainCase{"RGBA, Paeth", Rgba(33, 19, PNG_FILTER_PAETH)},
-                    PlainCase{"RGBA, libpng's choice per row", Rgba(50, 31, PNG_ALL_FILTERS)},
-                    PlainCase{"one pixel", Rgb(1, 1, PNG_ALL_FILTERS)},
-                    PlainCase{"one column", Rgb(1, 29, PNG_ALL_FILTERS)},
-                    PlainCase{"one row", Rgba(29, 1, PNG_ALL_FILTERS)},
-                    PlainCase{"a screen", Rgb(640, 480, PNG_ALL_FILTERS)},
-                    PlainCase{"nine pixels wide", Rgb(9, 5, PNG_FILTER_SUB)},
-                    PlainCase{"ten pixels wide", Rgb(10, 5, PNG_FILTER_UP)},
-                    PlainCase{"seventeen pixels wide", Rgb(17, 5, PNG_FILTER_NONE)},
-                    PlainCase{"IDAT chunks of 7 bytes", Rgba(21, 13, PNG_ALL_FILTERS), 7},
-                    PlainCase{"IDAT chunks of one byte", Rgb(5, 4, PNG_FILTER_PAETH), 1}));
+    testing::Values(
+        PlainCase{"RGB, no filter", Rgb(37, 23, PNG_FILTER_NONE)},
+        PlainCase{"RGB, Sub", Rgb(37, 23, PNG_FILTER_SUB)},
+        PlainCase{"RGB, Up", Rgb(37, 23, PNG_FILTER_UP)},
+        PlainCase{"RGB, Average", Rgb(37, 23, PNG_FILTER_AVG)},
+        PlainCase{"RGB, Paeth", Rgb(37, 23, PNG_FILTER_PAETH)},
+        PlainCase{"RGB, libpng's choice per row", Rgb(64, 40, PNG_ALL_FILTERS)},
+        PlainCase{"RGB, no filter, runs of rows the same",
+                  InRunsOfRows(Rgb(37, 23, PNG_FILTER_NONE))},
+        PlainCase{"RGB, Up, runs of rows the same", InRunsOfRows(Rgb(37, 23, PNG_FILTER_UP))},
+        PlainCase{"RGB, Sub, runs of rows the same", InRunsOfRows(Rgb(37, 23, PNG_FILTER_SUB))},
+        PlainCase{"RGBA, libpng's choice, runs of rows the same",
+                  InRunsOfRows(Rgba(33, 19, PNG_ALL_FILTERS))},
+        PlainCase{"RGBA, no filter", Rgba(33, 19, PNG_FILTER_NONE)},
+        PlainCase{"RGBA, Sub", Rgba(33, 19, PNG_FILTER_SUB)},
+        PlainCase{"RGBA, Up", Rgba(33, 19, PNG_FILTER_UP)},
+        PlainCase{"RGBA, Average", Rgba(33, 19, PNG_FILTER_AVG)},
+        PlainCase{"RGBA, Paeth", Rgba(33, 19, PNG_FILTER_PAETH)},
+        PlainCase{"RGBA, libpng's choice per row", Rgba(50, 31, PNG_ALL_FILTERS)},
+        PlainCase{"one pixel", Rgb(1, 1, PNG_ALL_FILTERS)},
+        PlainCase{"one column", Rgb(1, 29, PNG_ALL_FILTERS)},
+        PlainCase{"one row", Rgba(29, 1, PNG_ALL_FILTERS)},
+        PlainCase{"a screen", Rgb(640, 480, PNG_ALL_FILTERS)},
+        PlainCase{"nine pixels wide", Rgb(9, 5, PNG_FILTER_SUB)},
+        PlainCase{"ten pixels wide", Rgb(10, 5, PNG_FILTER_UP)},
+        PlainCase{"seventeen pixels wide", Rgb(17, 5, PNG_FILTER_NONE)},
+        PlainCase{"IDAT chunks of 7 bytes", Rgba(21, 13, PNG_ALL_FILTERS), 7},
+        PlainCase{"IDAT chunks of one byte", Rgb(5, 4, PNG_FILTER_PAETH), 1}));
 
 // A damaged or unusual variant of a plain RGBA file, whether the plain reader still reads it.
 struct Variant {
