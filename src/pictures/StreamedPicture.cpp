@@ -156,22 +156,26 @@ StreamedPicture::StreamedPicture(std::unique_ptr<PictureSink> sink, const std::s
 
 StreamedPicture::~StreamedPicture()
 {
-    EndEarlySync();
+    StopWriting();
 }
 
 void StreamedPicture::Restart()
 {
     WriteRun();
+    WaitForTheWriter();  // the rows handed over are about to be drawn again
     written_.assign(static_cast<std::size_t>(frame_.Height()), false);
     rowsDrawn_ = 0;
 }
 
 void StreamedPicture::WriteRow(int y, std::span<const std::uint16_t> row)
 {
-    frame_.WriteRow(y, row);
     if (y < 0 || y >= frame_.Height())
         return;
-    // A row out of turn (drawn again, or after a gap) ends the run: it goes into the file first.
+    // A row drawn again once handed over waits until the writer is done with it.
+    if (written_[static_cast<std::size_t>(y)] && (y < runFrom_ || y >= runTo_))
+        WaitForTheWriter();
+    frame_.WriteRow(y, row);
+    // A row out of turn (drawn again, or after a gap) ends the run: it is handed over first.
     if (y != runTo_) {
         WriteRun();
         runFrom_ = runTo_ = y;
@@ -184,7 +188,7 @@ void StreamedPicture::WriteRow(int y, std::span<const std::uint16_t> row)
         WriteRun();
     if (IsTimeForEarlySync()) {
         WriteRun();
-        StartEarlySync();
+        HandOver({0, 0});
     }
 }
 
@@ -196,7 +200,7 @@ void StreamedPicture::ReadRow(int y, std::span<std::uint16_t> row) const
 void StreamedPicture::WriteRun()
 {
     if (runTo_ > runFrom_)
-        WriteRows(runFrom_, runTo_);
+        HandOver({runFrom_, runTo_});
     runFrom_ = runTo_;
 }
 
@@ -225,7 +229,7 @@ bool StreamedPicture::EndsABlockOfTheLastPart(int y) const
     return (y + 1) % kRowsPerGroup == 0 && rowsDrawn_ >= height - height / kLastPart;
 }
 
-bool StreamedPicture::IsTimeForEarlySync() const
+bool StreamedPicture::IsTimeForEarlySync()
 {
     const int height = frame_.Height();
     return rowsDrawn_ == height / 2 ||
@@ -233,43 +237,91 @@ bool StreamedPicture::IsTimeForEarlySync() const
 }
 
 // Judged by the last early sync and the pace of the rows since the restart.
-bool StreamedPicture::SyncEndsBeforeTheFrame() const
+bool StreamedPicture::SyncEndsBeforeTheFrame()
 {
     const Clock::duration restExpected = (Clock::now() - firstRowAt_) *
                                          (frame_.Height() - rowsDrawn_) / rowsDrawn_;
-    const Clock::rep took = syncTook_.load();
-    return took >= 0 && kSyncRoom * Clock::duration(took) < restExpected;
+    const std::lock_guard lock(mutex_);
+    return syncTook_ && kSyncRoom * *syncTook_ < restExpected;
 }
 
-// On a thread of its own, as it waits for the disk; none while another is under way, and none
-// where no thread is to be had (the sync before the name does it all).
-void StreamedPicture::StartEarlySync()
+// A sync while another is still to come is left out. Without a thread to write with, the rows
+// are written here and the sync before the name does all the syncing.
+void StreamedPicture::HandOver(Task task)
 {
-    if (syncing_.load())
-        return;
-    EndEarlySync();
-    syncing_.store(true);
-    try {
-        sync_ = std::jthread([this] {
+    const bool sync = task.from == task.to;
+    {
+        const std::lock_guard lock(mutex_);
+        if (sync && syncing_)
+            return;
+        if (!writer_.joinable() && !stopping_) {
+            try {
+                writer_ = std::jthread([this] { Write(); });
+            } catch (const std::system_error&) {
+                stopping_ = true;  // none to be had: from now on here
+            }
+        }
+        if (writer_.joinable()) {
+            syncing_ = syncing_ || sync;
+            tasks_.push_back(task);
+        }
+    }
+    if (writer_.joinable())
+        wake_.notify_one();
+    else if (!sync)
+        WriteRows(task.from, task.to);
+}
+
+void StreamedPicture::Write()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+        if (tasks_.empty())
+            return;
+        const Task task = tasks_.front();
+        tasks_.pop_front();
+        busy_ = true;
+        lock.unlock();
+        if (task.from < task.to) {
+            WriteRows(task.from, task.to);
+            lock.lock();
+        } else {
             const Clock::time_point start = Clock::now();
             sink_->SyncSoFar();
-            syncTook_.store((Clock::now() - start).count());
-            syncing_.store(false);
-        });
-    } catch (const std::system_error&) {
-        syncing_.store(false);
+            const Clock::duration took = Clock::now() - start;
+            lock.lock();
+            syncTook_ = took;
+            syncing_ = false;
+        }
+        busy_ = false;
+        if (tasks_.empty())
+            idle_.notify_all();
     }
 }
 
-void StreamedPicture::EndEarlySync()
+void StreamedPicture::WaitForTheWriter()
 {
-    if (sync_.joinable())
-        sync_.join();
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return tasks_.empty() && !busy_; });
+}
+
+// Once every task handed over is done.
+void StreamedPicture::StopWriting()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    if (writer_.joinable())
+        writer_.join();
 }
 
 bool StreamedPicture::Finish(std::string& error)
 {
     WriteRun();
+    StopWriting();
     for (int y = 0; y < frame_.Height(); ++y) {
         if (written_[static_cast<std::size_t>(y)])
             continue;
@@ -281,7 +333,6 @@ bool StreamedPicture::Finish(std::string& error)
         std::fill(written_.begin() + y, written_.begin() + to, true);
         y = to - 1;
     }
-    EndEarlySync();
     const WriteOutcome written = sink_->Commit();
     if (!written)
         error = FileWriteError(file_, written.reason);

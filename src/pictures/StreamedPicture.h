@@ -1,21 +1,22 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A snapshot's file written while the transfer draws the frame: the rows go into the file as
-// they arrive, a run of them at a time, so once the last block is in, only the last run, the
-// sync and the name are left to do. A run is written where it is drawn, while the transfer
-// waits for the device's next block, which it has already asked for; only the early syncs,
-// which wait for the disk, go to a thread of their own. The file has no name until Finish, so a
-// capture that fails, or is stopped, leaves the old picture as it was. The bytes are the ones
-// WritePictureFile writes for the same frame.
+// they arrive, a run of them at a time, so once the last block is in, only the last rows, the
+// sync and the name are left to do. The runs are written, and the file synced early, by a
+// thread of its own, straight from the frame's rows, so the transfer only hands them over and
+// goes on. The file has no name until Finish, so a capture that fails, or is stopped, leaves the
+// old picture as it was. The bytes are the ones WritePictureFile writes for the same frame.
 
 #include "FileWriter.h"
 #include "Frame.h"
 #include "SnapshotOutput.h"
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -52,7 +53,8 @@ public:
                                                  Frame& frame);
 
     // Another capture into the frame begins: every row is written anew, and a row it does not
-    // draw goes into the file as the frame then holds it.
+    // draw goes into the file as the frame then holds it. Rows drawn are read by the writing
+    // thread until the next Restart or Finish; the frame's drawn rows are left alone till then.
     void Restart();
 
     void WriteRow(int y, std::span<const std::uint16_t> row) override;
@@ -72,30 +74,44 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    // What the writing thread is asked to do, in turn: frame rows [from, to) into the file as
+    // the frame holds them, or (from == to) a sync of what is in the file so far.
+    struct Task {
+        int from;
+        int to;
+    };
 
     void WriteRun();
     void WriteRows(int from, int to);
     bool EndsABlockOfTheLastPart(int y) const;
-    bool IsTimeForEarlySync() const;
-    bool SyncEndsBeforeTheFrame() const;
-    void StartEarlySync();
-    void EndEarlySync();
+    bool IsTimeForEarlySync();
+    bool SyncEndsBeforeTheFrame();
+    void HandOver(Task task);
+    void WaitForTheWriter();
+    void Write();  // the writing thread
+    void StopWriting();
 
     std::unique_ptr<PictureSink> sink_;
     std::string file_;
     std::unique_ptr<Layout> layout_;
     Frame& frame_;
     int rowsPerWrite_;
-    std::vector<bool> written_;          // a row a frame row: in the file (or the run) as drawn
-    std::vector<std::uint8_t> encoded_;  // a run's rows as the file holds them, where needed
-    int runFrom_ = 0;                    // the rows drawn in turn and not written yet
+    std::vector<bool> written_;          // a row a frame row: in the file (or handed over)
+    std::vector<std::uint8_t> encoded_;  // rows as the file holds them, where needed
+    int runFrom_ = 0;                    // the rows drawn in turn and not handed over yet
     int runTo_ = 0;
     int rowsDrawn_ = 0;               // since the last restart
     Clock::time_point firstRowAt_{};  // the first of those
 
-    std::jthread sync_;                      // the early sync under way, or the last one
-    std::atomic<bool> syncing_ = false;      // while it runs
-    std::atomic<Clock::rep> syncTook_ = -1;  // the last early sync's time, once one ended
+    std::mutex mutex_;
+    std::condition_variable wake_;  // the writer: a task, or the end
+    std::condition_variable idle_;  // the drawing side: every task done
+    std::deque<Task> tasks_;
+    bool busy_ = false;     // a task is under way
+    bool syncing_ = false;  // a sync is asked for or under way
+    bool stopping_ = false;
+    std::optional<Clock::duration> syncTook_;  // the last early sync's time, once one ended
+    std::jthread writer_;                      // started with the first task
 };
 
 }  // namespace ravik

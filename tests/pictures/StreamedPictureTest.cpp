@@ -54,8 +54,8 @@ void DrawAsARetriedCapture(StreamedPicture& streamed, Frame& frame)
         streamed.WriteRow(y, RowOf(failed, y));
     for (int y = kScreenHeight - 5; y < kScreenHeight; ++y)
         streamed.WriteRow(y, RowOf(failed, y));
-    std::ranges::fill(frame.Words(), kWhiteWord);
     streamed.Restart();
+    std::ranges::fill(frame.Words(), kWhiteWord);
     for (int y = kScreenHeight - 9; y >= 0; --y) {
         if (y % 5 == 0)
             streamed.WriteRow(y, RowOf(failed, y));
