@@ -318,10 +318,12 @@ void StreamedPicture::StopWriting()
         writer_.join();
 }
 
+// The writer is left waiting, idle, till the picture goes: its end (a thread's last steps take a
+// while) then comes beside the old picture's release, not before the sync.
 bool StreamedPicture::Finish(std::string& error)
 {
     WriteRun();
-    StopWriting();
+    WaitForTheWriter();
     for (int y = 0; y < frame_.Height(); ++y) {
         if (written_[static_cast<std::size_t>(y)])
             continue;
