@@ -411,7 +411,7 @@ bool CompressStrip(const Frame& picture, const PngCompression& compression, bool
     StripRows filtered(picture, strip, compression.filters);
     std::uint32_t adler = 1;  // of no bytes
     std::span<const std::uint8_t> batch = filtered.Next();
-    if (filtered.BatchIsNoise()) {
+    if (compression.strategy == ZlibStrategy::RunsOnly && filtered.BatchIsNoise()) {
         CompressNoiseStrip(filtered, batch, last, adler, strip);
     } else {
         Deflater deflater(compression.level, ZlibStrategyNumber(compression.strategy));
