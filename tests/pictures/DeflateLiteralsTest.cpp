@@ -51,7 +51,7 @@ Bytes ZlibPiece(const Bytes& bytes, bool last, int strategy = Z_DEFAULT_STRATEGY
     z.next_out = out.data();
     z.avail_out = static_cast<uInt>(out.size());
     EXPECT_NE(deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH), Z_STREAM_ERROR);
-    out.resize(out.size() - z.avail_out);
+    out.erase(out.end() - static_cast<std::ptrdiff_t>(z.avail_out), out.end());
     deflateEnd(&z);
     return out;
 }
