@@ -224,8 +224,10 @@ bool UnfilterRows(const PlainPng& png, const std::uint8_t* inflated, PlainRowSin
         std::uint8_t* const to = out + static_cast<std::size_t>(y) * outRowBytes;
         if (y > 0 && RepeatsRowAbove(filtered, prior, rowBytes)) {
             // Most rows of a flat screen: what the row becomes is what the row above became,
-            // and the row above stays the row above.
-            std::memmove(to, to - outRowBytes, outRowBytes);
+            // and the row above stays the row above. A reader that only checks the file has
+            // nowhere to put rows (no memory at all: memmove takes no null pointer).
+            if (outRowBytes > 0)
+                std::memmove(to, to - outRowBytes, outRowBytes);
             continue;
         }
         if (!UndoFilter<Bpp>(filtered[0], filtered + 1, prior, row, rowBytes))
