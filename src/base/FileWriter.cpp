@@ -165,6 +165,13 @@ public:
         }
     }
 
+    void AwaitAll()
+    {
+        const std::lock_guard lock(mutex_);
+        if (release_.joinable())
+            release_.join();
+    }
+
 private:
     std::mutex mutex_;
     std::jthread release_;
@@ -589,6 +596,11 @@ WriteOutcome FileInPieces::ReplaceWhole(const WriteTarget& target, CrashSafety s
     if (!WriteAll(file.fd_.Get(), bytes))
         return Failed(errno);
     return file.CommitOver(target);
+}
+
+void AwaitReplacedFilesLetGo()
+{
+    ReplacedFiles::Instance().AwaitAll();
 }
 
 WriteOutcome WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,

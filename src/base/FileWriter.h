@@ -61,6 +61,9 @@ WriteOutcome WriteWholeFile(const std::string& path, std::span<const std::uint8_
 WriteOutcome WriteWholeFile(const std::string& path, std::string_view bytes,
                             CrashSafety safety = CrashSafety::Durable);
 
+// Waits until every file replaced so far has been let go of (freed, where nothing else holds it).
+void AwaitReplacedFilesLetGo();
+
 struct WriteTarget;
 
 // A file written in pieces while its content is still being made (a picture as it arrives),

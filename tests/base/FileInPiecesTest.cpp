@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,7 +17,6 @@
 #include <numeric>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -71,18 +69,6 @@ bool HeldOpen(dev_t device, ino_t inode)
             return true;
     }
     return false;
-}
-
-// Waits (up to a generous time for a busy machine) until the file is no longer held.
-bool LetGoOf(dev_t device, ino_t inode)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (HeldOpen(device, inode)) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
 }
 
 class FileInPiecesTest : public ::testing::Test {
@@ -180,7 +166,8 @@ TEST_F(FileInPiecesTest, TheReplacedFileIsLetGoOf)
             ASSERT_TRUE(outcome.ok) << outcome.reason;
         }
         EXPECT_TRUE(Read(path) == content);
-        EXPECT_TRUE(LetGoOf(old.st_dev, old.st_ino));
+        ravik::AwaitReplacedFilesLetGo();
+        EXPECT_FALSE(HeldOpen(old.st_dev, old.st_ino));
     }
 }
 
